@@ -1,0 +1,26 @@
+# Shared settings for the project's own targets: strict warnings and the
+# src/ include root, so headers are included as "room/room.h".
+function(client_target target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# Adds a GoogleTest executable whose tests CTest discovers before running them,
+# labelled with one kind (unit, widget, protocol, e2e, fuzz, bench).
+function(client_gtest name label)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    client_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,105 @@
+#include "platform/frame_loop.h"
+
+#include <QAbstractAnimation>
+#include <QAnimationDriver>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// Qt's animations read their time from this driver, which moves only when the
+// frame loop moves.
+class FrameAnimationDriver final : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return _elapsed_ms; }
+
+    void step(double delta_sec) {
+        _elapsed_ms += static_cast<qint64>(std::llround(delta_sec * 1000.0));
+        advance();
+    }
+
+private:
+    qint64 _elapsed_ms = 0;
+};
+
+FrameLoop::FrameLoop(QObject* parent)
+    : QObject(parent), _animation_driver(std::make_unique<FrameAnimationDriver>()) {
+    _animation_driver->install();
+    _timer.setTimerType(Qt::PreciseTimer);
+    _timer.setInterval(16);
+    connect(&_timer, &QTimer::timeout, this, &FrameLoop::on_timer);
+}
+
+FrameLoop::~FrameLoop() {
+    _animation_driver->uninstall();
+}
+
+void FrameLoop::start() {
+    _wall.start();
+    _last_wall_ms = 0;
+    _timer.start();
+}
+
+void FrameLoop::stop() {
+    _timer.stop();
+}
+
+void FrameLoop::on_timer() {
+    const qint64 now = _wall.elapsed();
+    // A stalled process must not make everything jump: cap one frame at 0.25 s.
+    const double delta = std::min(0.25, double(now - _last_wall_ms) / 1000.0);
+    _last_wall_ms = now;
+    advance(delta);
+}
+
+void FrameLoop::advance(double delta_sec) {
+    delta_sec = std::max(0.0, delta_sec);
+    ++_frame_count;
+    _elapsed_sec += delta_sec;
+
+    std::vector<Deferred> waiting;
+    waiting.swap(_next_frame);
+    run_all(waiting);
+
+    // Animations started since the last frame register through posted events;
+    // deliver them first so their first step is not lost.
+    QCoreApplication::sendPostedEvents();
+    _animation_driver->step(delta_sec);
+
+    emit frame(delta_sec);
+
+    _fixed_accumulator += delta_sec;
+    // A small tolerance keeps 1/60 s frames from skipping a step to rounding.
+    while (_fixed_accumulator + 1e-9 >= FIXED_STEP_SEC) {
+        _fixed_accumulator -= FIXED_STEP_SEC;
+        emit fixed_update(FIXED_STEP_SEC);
+    }
+
+    // Calls put off to the end of this frame may put off further calls;
+    // those run in the same end-of-frame pass.
+    while (!_at_frame_end.empty()) {
+        std::vector<Deferred> calls;
+        calls.swap(_at_frame_end);
+        run_all(calls);
+    }
+}
+
+void FrameLoop::call_at_frame_end(QObject* context, std::function<void()> fn) {
+    _at_frame_end.push_back(Deferred{context, std::move(fn)});
+}
+
+void FrameLoop::call_next_frame(QObject* context, std::function<void()> fn) {
+    _next_frame.push_back(Deferred{context, std::move(fn)});
+}
+
+void FrameLoop::run_all(std::vector<Deferred>& calls) {
+    for (auto& call : calls) {
+        if (call.context) {
+            call.fn();
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#include "room/pending_result.h"
+
+namespace room {
+
+void PendingResult::succeed_with_listings(QList<RoomListing> listings) {
+    _listings = std::move(listings);
+    finish(State::Success);
+}
+
+void PendingResult::succeed_with_room(std::shared_ptr<Room> room) {
+    _room = std::move(room);
+    finish(State::Success);
+}
+
+void PendingResult::fail(const QString& error_text) {
+    _error_text = error_text;
+    finish(State::Failed);
+}
+
+void PendingResult::finish(State state) {
+    if (_state != State::Pending) {
+        return;
+    }
+    _state = state;
+    emit completed();
+}
+
+} // namespace room

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "room/room_listing.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace room {
+
+class Room;
+
+// The result of one room service operation that talks to the server. It
+// completes once, later, on the main thread, as Success or Failed. Deleting
+// it before it completes cancels the operation: nothing follows.
+class PendingResult : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Pending, Success, Failed };
+
+    explicit PendingResult(QObject* parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] State state() const { return _state; }
+    [[nodiscard]] bool is_done() const { return _state != State::Pending; }
+    [[nodiscard]] const QString& error_text() const { return _error_text; }
+    // Data of a listing: the entries (empty when the server sent no list).
+    [[nodiscard]] const QList<RoomListing>& listings() const { return _listings; }
+    // Data of a create or join: the joined room, shared with whoever keeps it.
+    [[nodiscard]] const std::shared_ptr<Room>& joined_room() const { return _room; }
+
+    // Completion, used by the room service implementations.
+    void succeed_with_listings(QList<RoomListing> listings);
+    void succeed_with_room(std::shared_ptr<Room> room);
+    void fail(const QString& error_text);
+
+signals:
+    void completed();
+
+private:
+    void finish(State state);
+
+    State _state = State::Pending;
+    QString _error_text;
+    QList<RoomListing> _listings;
+    std::shared_ptr<Room> _room;
+};
+
+} // namespace room

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "room/pending_result.h"
+#include "room/record_type.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace room {
+
+// The room service as the screens see it: listing, create and join. Each
+// operation returns a pending result that the caller owns (parent it to the
+// screen so that it dies with it).
+class RoomClient : public QObject {
+    Q_OBJECT
+public:
+    explicit RoomClient(QObject* parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] virtual QString endpoint() const = 0;
+
+    [[nodiscard]] virtual PendingResult* list_rooms(const QString& room_type) = 0;
+    // root_type: the record type the room's state must have; the join fails
+    // when the server's state does not match it.
+    [[nodiscard]] virtual PendingResult* create_room(const RecordType& root_type,
+                                                     const QString& room_type,
+                                                     const QVariantMap& options) = 0;
+    [[nodiscard]] virtual PendingResult*
+    join_by_id(const RecordType& root_type, const QString& room_id, const QVariantMap& options) = 0;
+    [[nodiscard]] virtual PendingResult* join_or_create(const RecordType& root_type,
+                                                        const QString& room_type,
+                                                        const QVariantMap& options) = 0;
+};
+
+} // namespace room

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "room/record_type.h"
+#include "room/state_node.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace room {
+
+// What went wrong while reading bytes from the server.
+struct DecodeError {
+    QString message;
+};
+
+// One change of a field of the root record, as collected while a frame is
+// decoded and delivered after the whole frame is applied. For a collection
+// field, Add/Remove are per item and Change accompanies every add, remove or
+// replace of an item; Replace is a plain field's new value (also becoming
+// absent) or the field being given another collection instance.
+struct RootFieldChange {
+    enum class Kind { Replace, Add, Remove, Change };
+    std::size_t field_index = 0;
+    Kind kind = Kind::Replace;
+    // For items: the map key or the list position (as a string for maps).
+    StateValue key;
+    StateValue value;
+    StateValue previous;
+};
+
+// Decodes the synchronised state of one room: the type reflection of the
+// join handshake, full states and patches (schema 4 encoding). Owns the state
+// tree. A full state always rebuilds the tree from scratch.
+class StateDecoder {
+public:
+    StateDecoder();
+    ~StateDecoder();
+    StateDecoder(const StateDecoder&) = delete;
+    StateDecoder& operator=(const StateDecoder&) = delete;
+
+    // Reads the handshake's type reflection and checks the server's root type
+    // against `expected_root`: every declared field must exist at its index
+    // with the same name and wire type (and element type). Extra trailing
+    // fields on the server are allowed.
+    [[nodiscard]] std::expected<void, DecodeError>
+    load_reflection(std::span<const std::byte> handshake, const RecordType& expected_root);
+
+    // Without a handshake (a reconnect that skipped it) the types stay.
+    [[nodiscard]] bool has_types() const;
+
+    // Applies a ROOM_STATE body (after the code byte). Changes of root fields
+    // are appended to `changes` (may be null).
+    [[nodiscard]] std::expected<void, DecodeError>
+    apply_full_state(std::span<const std::byte> body, std::vector<RootFieldChange>* changes);
+    // Applies a ROOM_STATE_PATCH body (after the code byte). On an error the
+    // rest of the frame is still applied where it can be, then the error is
+    // returned.
+    [[nodiscard]] std::expected<void, DecodeError>
+    apply_patch(std::span<const std::byte> body, std::vector<RootFieldChange>* changes);
+
+    // Drops the instances that no slot refers to any more. Called after the
+    // changes of a frame were delivered, so removed items stay readable
+    // while their notifications run.
+    void collect_garbage();
+
+    // The root record; null until the first full state.
+    [[nodiscard]] const StateRecord* root() const;
+    // The client's view of the server's types, after load_reflection.
+    [[nodiscard]] const RecordType* root_type() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace room

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "room/record_type.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace room {
+
+class StateNode;
+class StateRecord;
+class StateList;
+class StateMap;
+
+// One value of the synchronised state: absent, a primitive, or a child
+// record or collection. Every number is held as a double, as the server's own
+// clients read them. Strings are kept as the UTF-8 bytes that arrived.
+class StateValue {
+public:
+    enum class Kind : std::uint8_t { None, Boolean, Number, String, Node };
+
+    StateValue() = default;
+    static StateValue boolean(bool value);
+    static StateValue number(double value);
+    static StateValue string(std::string_view utf8);
+    static StateValue node(StateNode* node);
+
+    [[nodiscard]] Kind kind() const { return _kind; }
+    [[nodiscard]] bool is_none() const { return _kind == Kind::None; }
+
+    // Typed reads with a fallback for an absent value or a value of another kind.
+    [[nodiscard]] bool to_bool(bool fallback = false) const;
+    [[nodiscard]] double to_number(double fallback = 0.0) const;
+    [[nodiscard]] QString to_qstring(const QString& fallback = {}) const;
+    [[nodiscard]] const std::string& utf8() const { return _text; }
+    [[nodiscard]] bool is_string() const { return _kind == Kind::String; }
+
+    [[nodiscard]] StateNode* node_ptr() const { return _kind == Kind::Node ? _node : nullptr; }
+    [[nodiscard]] const StateRecord* record() const;
+    [[nodiscard]] const StateList* list() const;
+    [[nodiscard]] const StateMap* map() const;
+
+    // Stores a new value in place; reuses the string's buffer.
+    void set_none();
+    void set_boolean(bool value);
+    void set_number(double value);
+    void set_string(std::string_view utf8);
+    void set_node(StateNode* node);
+
+    friend bool operator==(const StateValue& a, const StateValue& b);
+
+private:
+    Kind _kind = Kind::None;
+    bool _boolean = false;
+    double _number = 0.0;
+    std::string _text;
+    StateNode* _node = nullptr;
+};
+
+// Base of the three kinds of instance in the state tree. Nodes are owned by
+// the tree that made them (StateTree); values only point at them.
+class StateNode {
+public:
+    enum class Kind : std::uint8_t { Record, List, Map };
+
+    virtual ~StateNode() = default;
+    StateNode(const StateNode&) = delete;
+    StateNode& operator=(const StateNode&) = delete;
+
+    [[nodiscard]] Kind kind() const { return _kind; }
+
+protected:
+    explicit StateNode(Kind kind) : _kind(kind) {}
+
+private:
+    Kind _kind;
+};
+
+// An instance of a record type: one value slot per field of its type.
+class StateRecord final : public StateNode {
+public:
+    explicit StateRecord(const RecordType& type);
+
+    [[nodiscard]] const RecordType& type() const { return *_type; }
+    // The field's value; none when the field is absent or the type has no such field.
+    [[nodiscard]] const StateValue& field(std::string_view name) const;
+    [[nodiscard]] const StateValue& field(std::size_t index) const;
+
+    [[nodiscard]] StateValue& slot(std::size_t index) { return _slots[index]; }
+    [[nodiscard]] std::size_t slot_count() const { return _slots.size(); }
+
+private:
+    const RecordType* _type;
+    std::vector<StateValue> _slots;
+};
+
+// An ordered list of primitives or of records.
+class StateList final : public StateNode {
+public:
+    StateList() : StateNode(Kind::List) {}
+
+    [[nodiscard]] std::size_t size() const { return _items.size(); }
+    // The element at a 0-based position; none when out of range.
+    [[nodiscard]] const StateValue& at(std::size_t index) const;
+
+    [[nodiscard]] std::vector<StateValue>& items() { return _items; }
+    [[nodiscard]] const std::vector<StateValue>& items() const { return _items; }
+
+private:
+    std::vector<StateValue> _items;
+};
+
+// A map from string keys to primitives or records, in insertion order.
+class StateMap final : public StateNode {
+public:
+    struct Entry {
+        std::string key;
+        StateValue value;
+    };
+
+    StateMap() : StateNode(Kind::Map) {}
+
+    [[nodiscard]] std::size_t size() const { return _entries.size(); }
+    [[nodiscard]] const std::vector<Entry>& entries() const { return _entries; }
+    [[nodiscard]] std::vector<QString> keys() const;
+    // The element at a key; none when the key is absent.
+    [[nodiscard]] const StateValue& at(std::string_view key) const;
+    [[nodiscard]] const StateValue& at(const QString& key) const;
+    [[nodiscard]] bool contains(std::string_view key) const;
+
+    // Sets or inserts (at the end) the value of a key; returns the stored value.
+    StateValue& insert(std::string_view key, StateValue value);
+    // Removes a key; returns false when it was absent.
+    bool erase(std::string_view key);
+    void clear() { _entries.clear(); }
+    [[nodiscard]] StateValue* find(std::string_view key);
+
+private:
+    std::vector<Entry> _entries;
+};
+
+} // namespace room

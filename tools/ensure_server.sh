@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the development server's npm packages from the lock file and
+# compiles it, each only when something changed.
+set -euo pipefail
+cd "$(dirname "$0")/../server"
+[ -f package.json ] || exit 0
+stamp=node_modules/.installed-lock
+if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
+    npm ci --legacy-peer-deps --no-audit --no-fund --loglevel=error >/dev/null
+    cp package-lock.json "$stamp"
+fi
+if [ -f tsconfig.json ]; then
+    newest_source=$(find src -name '*.ts' -newer dist/.built 2>/dev/null | head -n 1 || true)
+    if [ ! -f dist/.built ] || [ -n "$newest_source" ] || [ tsconfig.json -nt dist/.built ]; then
+        npx --no-install tsc -p tsconfig.json
+        touch dist/.built
+    fi
+fi
