@@ -1,0 +1,126 @@
+#include "settings/settings_manager.h"
+
+#include "platform/random_source.h"
+#include "settings/text_utils.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace settings {
+
+namespace {
+
+constexpr int FALLBACK_NICKNAME_MIN = 1000;
+constexpr int FALLBACK_NICKNAME_MAX = 9999;
+
+const QString SECTION_NAME = QString::fromLatin1(SettingsManager::SECTION);
+const QString NICKNAME_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_NICKNAME);
+const QString PLAYER_ID_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_ID);
+
+bool is_player_id_char(QChar ch) {
+    const char16_t code = ch.unicode();
+    return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') ||
+           (code >= u'0' && code <= u'9');
+}
+
+} // namespace
+
+SettingsManager::SettingsManager() : SettingsManager(default_data_dir()) {}
+
+SettingsManager::SettingsManager(const QString& data_dir, RandomFactory random_factory)
+    : _config_path(QDir(data_dir).filePath(QString::fromLatin1(CONFIG_FILE_NAME))),
+      _random_factory(std::move(random_factory)) {
+    // A missing or unreadable file leaves the store empty; nothing is reported.
+    static_cast<void>(_config.load_file(_config_path));
+}
+
+SettingsManager::~SettingsManager() = default;
+
+QString SettingsManager::default_data_dir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+std::unique_ptr<platform::RandomSource> SettingsManager::make_random() const {
+    if (_random_factory) {
+        if (auto random = _random_factory()) {
+            return random;
+        }
+    }
+    return std::make_unique<platform::RandomSource>();
+}
+
+QString SettingsManager::get_player_nickname() const {
+    const QString stored =
+        trimmed_text(_config.text(SECTION_NAME, NICKNAME_KEY).value_or(QString()));
+    if (!stored.isEmpty()) {
+        return stored;
+    }
+    if (_cached_nickname.isEmpty()) {
+        const int number = make_random()->range(FALLBACK_NICKNAME_MIN, FALLBACK_NICKNAME_MAX);
+        _cached_nickname = QStringLiteral("玩家#%1").arg(number, 4, 10, QLatin1Char('0'));
+    }
+    return _cached_nickname;
+}
+
+bool SettingsManager::has_player_nickname_configured() const {
+    return !trimmed_text(_config.text(SECTION_NAME, NICKNAME_KEY).value_or(QString())).isEmpty();
+}
+
+bool SettingsManager::is_valid_player_id(const QString& id) {
+    if (id.size() != PLAYER_ID_LENGTH) {
+        return false;
+    }
+    for (const QChar ch : id) {
+        if (!is_player_id_char(ch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SettingsManager::get_player_id() const {
+    const std::optional<QString> stored = _config.text(SECTION_NAME, PLAYER_ID_KEY);
+    if (stored && is_valid_player_id(*stored)) {
+        return *stored;
+    }
+    const auto random = make_random();
+    const auto alphabet_size = static_cast<std::uint32_t>(std::strlen(PLAYER_ID_CHARS));
+    QString id;
+    id.reserve(PLAYER_ID_LENGTH);
+    for (int i = 0; i < PLAYER_ID_LENGTH; ++i) {
+        id += QLatin1Char(PLAYER_ID_CHARS[random->next_u32() % alphabet_size]);
+    }
+    _config.set_text(SECTION_NAME, PLAYER_ID_KEY, id);
+    // A failed save still leaves the id answered from memory for this run.
+    static_cast<void>(save());
+    return id;
+}
+
+void SettingsManager::set_player_nickname(const QString& nickname) {
+    const QString trimmed = trimmed_text(nickname);
+    _cached_nickname = trimmed;
+    _config.set_text(SECTION_NAME, NICKNAME_KEY, trimmed);
+}
+
+int SettingsManager::save() const {
+    return error_code(_config.save_file(_config_path));
+}
+
+int SettingsManager::save_and_log_failure(const char* failure_text) const {
+    const int code = save();
+    if (code != 0) {
+        std::printf("%s%d\n", failure_text, code);
+        std::fflush(stdout);
+    }
+    return code;
+}
+
+void SettingsManager::load_settings() {
+    static_cast<void>(_config.load_file(_config_path));
+}
+
+} // namespace settings

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "settings/config_store.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class RandomSource;
+}
+
+namespace settings {
+
+// What the client remembers about its player between runs: the nickname that
+// other players see and the random player id sent with every room creation
+// and join. Values live in an in-memory store that every read answers from;
+// the file "settings.cfg" is read at creation and by load_settings, and is
+// written only by save and by the immediate save of a newly made player id.
+class SettingsManager {
+public:
+    static constexpr const char* CONFIG_FILE_NAME = "settings.cfg";
+    static constexpr const char* SECTION = "settings";
+    static constexpr const char* KEY_PLAYER_NICKNAME = "player_nickname";
+    static constexpr const char* KEY_PLAYER_ID = "player_id";
+    static constexpr int PLAYER_ID_LENGTH = 16;
+    static constexpr const char* PLAYER_ID_CHARS =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr int NICKNAME_MAX_LENGTH = 12;
+    // What callers print before the error code of a failed save.
+    static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
+    static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
+
+    // Makes a freshly seeded generator for each random nickname or id.
+    using RandomFactory = std::function<std::unique_ptr<platform::RandomSource>()>;
+
+    // Keeps "settings.cfg" in the user's data directory.
+    SettingsManager();
+    // Keeps "settings.cfg" in data_dir (tests pass a temporary folder). The
+    // random factory defaults to generators seeded from system entropy.
+    explicit SettingsManager(const QString& data_dir, RandomFactory random_factory = {});
+    ~SettingsManager();
+
+    // The user's data directory (QStandardPaths::AppDataLocation).
+    [[nodiscard]] static QString default_data_dir();
+    // The full path of "settings.cfg".
+    [[nodiscard]] QString config_path() const { return _config_path; }
+
+    // The stored nickname, trimmed, when it is a non-blank text; otherwise
+    // the fallback nickname "玩家#NNNN", made once and kept for the process.
+    [[nodiscard]] QString get_player_nickname() const;
+    [[nodiscard]] bool has_player_nickname_configured() const;
+    [[nodiscard]] int get_nickname_max_length() const { return NICKNAME_MAX_LENGTH; }
+    // The stored player id when valid; otherwise a new one, stored and saved
+    // at once (a failed save still leaves it answered from memory).
+    [[nodiscard]] QString get_player_id() const;
+
+    // Trims the nickname, makes it the fallback nickname and stores it in
+    // memory; nothing is written until save.
+    void set_player_nickname(const QString& nickname);
+    // Writes the whole store to "settings.cfg": zero on success, otherwise a
+    // non-zero code (see ConfigError) with the store in memory unchanged.
+    [[nodiscard]] int save() const;
+    // save, and on failure prints failure_text followed by the code as one
+    // line on standard output (e.g. "保存昵称失败: 4"). Answers the code.
+    int save_and_log_failure(const char* failure_text) const;
+    // Reads "settings.cfg" again; on failure the store becomes empty. The
+    // fallback nickname is kept.
+    void load_settings();
+
+    // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
+    [[nodiscard]] static bool is_valid_player_id(const QString& id);
+
+    // The store itself, read-only, e.g. for tests and diagnostics.
+    [[nodiscard]] const ConfigStore& store() const { return _config; }
+
+private:
+    [[nodiscard]] std::unique_ptr<platform::RandomSource> make_random() const;
+
+    QString _config_path;
+    RandomFactory _random_factory;
+    // Reads make the fallback nickname and a missing player id on demand, so
+    // they change the store and the cache from const operations.
+    mutable ConfigStore _config;
+    mutable QString _cached_nickname;
+};
+
+} // namespace settings

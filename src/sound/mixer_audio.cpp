@@ -1,0 +1,52 @@
+#include "sound/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+namespace sound {
+
+namespace {
+
+constexpr int OUTPUT_FREQUENCY = 44100;
+constexpr int OUTPUT_CHANNELS = 2;
+constexpr int CHUNK_SIZE = 2048;
+
+void log_line(const char* what, const char* detail) {
+    std::printf("[Sound] %s: %s\n", what, detail);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+MixerAudio::MixerAudio(int channel_count) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_line("音频初始化失败", SDL_GetError());
+        return;
+    }
+    _sdl_audio_started = true;
+    // Decoders for the formats the assets use; mp3 and ogg load on demand
+    // anyway, so a missing one only shows when a file of that kind is loaded.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(OUTPUT_FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
+        log_line("打开音频输出失败", Mix_GetError());
+        return;
+    }
+    _open = true;
+    _channel_count = Mix_AllocateChannels(channel_count);
+}
+
+MixerAudio::~MixerAudio() {
+    if (_open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+    }
+    if (_sdl_audio_started) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+} // namespace sound
