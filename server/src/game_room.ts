@@ -1,0 +1,252 @@
+// The "game" room: seats, host and ready flags in the lobby, then a match run
+// by `Match`, then the result table until someone asks for a rematch.
+import { Room, ServerError, type Client } from "@colyseus/core";
+import { ArraySchema } from "@colyseus/schema";
+import { Random } from "./random.js";
+import { roomRegistry } from "./room_registry.js";
+import {
+  BOMB_PLACE_RANGE, BOMB_PLACE_TOLERANCE, BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX,
+  CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY, NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS,
+  SUSPICION_RADIUS, TICKS_PER_SECOND, WORLD_H, WORLD_W,
+} from "./rules.js";
+import { GameState, HumanSlotInfo } from "./schema.js";
+import { serverSettings } from "./settings.js";
+import { cleanText, field, intInRange } from "./text_input.js";
+import { DEFAULT_ROOM_NAME, QUICK_ROOM_NAME } from "./texts.js";
+
+export interface RoomMetadata {
+  roomName: string;
+  botCount: number;
+  isPlaying: boolean;
+}
+
+/** One client message as the room received it, for the test control channel. */
+export interface ReceivedMessage {
+  sessionId: string;
+  type: string | number;
+  payload?: unknown;
+}
+
+/** Refusal of a join into a room that cannot take it. */
+const JOIN_REFUSED = 4217;
+
+let roomsCreated = 0;
+
+export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }> {
+  override maxClients = DEFAULT_CAPACITY;
+
+  /** Every client message received, in order; kept only with the test control channel. */
+  readonly received: ReceivedMessage[] = [];
+  /** The rules are frozen (no ticks) while set, so a test's state edits stay put. */
+  paused = false;
+  random!: Random;
+
+  /** Nicknames by session id, kept for the whole stay of a client. */
+  private readonly nicknames = new Map<string, string>();
+
+  override onCreate(options: unknown): void {
+    this.random = Random.derive(serverSettings.seed, roomsCreated++);
+    const quick = field(options, "mode") === "quick";
+    const capacity = quick
+      ? DEFAULT_CAPACITY
+      : (intInRange(field(options, "maxClients"), CAPACITY_MIN, CAPACITY_MAX) ?? DEFAULT_CAPACITY);
+    const botCount = quick
+      ? DEFAULT_BOT_COUNT
+      : (intInRange(field(options, "botCount"), BOT_COUNT_MIN, BOT_COUNT_MAX) ?? DEFAULT_BOT_COUNT);
+    const roomName = quick
+      ? QUICK_ROOM_NAME
+      : (cleanText(field(options, "roomName"), ROOM_NAME_MAX_CHARS) ?? DEFAULT_ROOM_NAME);
+
+    const state = new GameState();
+    state.phase = "lobby";
+    state.clientCount = 0;
+    state.worldW = WORLD_W;
+    state.worldH = WORLD_H;
+    state.suspicionRadius = SUSPICION_RADIUS;
+    state.bombPlaceRange = BOMB_PLACE_RANGE;
+    state.bombPlaceTolerance = BOMB_PLACE_TOLERANCE;
+    state.roomDisplayName = roomName;
+    state.humanCount = capacity;
+    state.botCount = botCount;
+    state.hostSessionId = "";
+    state.humanSlotInfos = new ArraySchema<HumanSlotInfo>();
+    for (let i = 0; i < capacity; i++) state.humanSlotInfos.push(freeSeat());
+    state.countdownRemainingSec = 0;
+    state.oathPhase = "idle";
+    state.oathRemainingSec = 0;
+    state.disasterPhase = "calm";
+    state.disasterRemainingSec = 0;
+    state.serverTimeMs = 0;
+    state.killFeed = new ArraySchema<string>();
+    this.state = state;
+    this.maxClients = capacity;
+    void this.setMetadata({ roomName, botCount, isPlaying: false });
+
+    this.registerMessages();
+    if (serverSettings.testControl) {
+      this.onMessage("*", (client, type, payload) => this.record(client, type, payload));
+    }
+    const tickRealMs = tickIntervalRealMs();
+    this.setSimulationInterval(() => this.tick(tickRealMs * serverSettings.timeScale / 1000), tickRealMs);
+    roomRegistry.add(this);
+  }
+
+  override onJoin(client: Client, _options: unknown): void {
+    if (this.state.phase !== "lobby") throw new ServerError(JOIN_REFUSED, "对局已经开始，无法加入");
+    const seats = this.seats();
+    let seat = seats.find((s) => !s.sessionId);
+    if (!seat && seats.length < (this.state.humanCount ?? 0)) {
+      seat = freeSeat();
+      seats.push(seat);
+    }
+    if (!seat) throw new ServerError(JOIN_REFUSED, "房间已满");
+    seat.sessionId = client.sessionId;
+    seat.ready = false;
+    const nickname = this.nicknames.get(client.sessionId);
+    if (nickname !== undefined) seat.nickname = nickname;
+    if (!this.state.hostSessionId) this.state.hostSessionId = client.sessionId;
+    this.state.clientCount = this.clients.length;
+  }
+
+  override onLeave(client: Client): void {
+    this.nicknames.delete(client.sessionId);
+    const seat = this.seats().find((s) => s.sessionId === client.sessionId);
+    if (seat) clearSeat(seat);
+    if (this.state.hostSessionId === client.sessionId) {
+      const next = this.seats().find((s) => !!s.sessionId && s.sessionId !== client.sessionId);
+      this.state.hostSessionId = next?.sessionId ?? "";
+    }
+    this.state.clientCount = this.clients.length;
+  }
+
+  override onDispose(): void {
+    roomRegistry.remove(this);
+  }
+
+  /** The client with this session id, if it is in the room. */
+  clientById(sessionId: string): Client | undefined {
+    return this.clients.find((c) => c.sessionId === sessionId);
+  }
+
+  /** The room as a test sees it: its state and the rules' own memory. */
+  describe(): unknown {
+    return {
+      roomId: this.roomId,
+      paused: this.paused,
+      locked: this.locked,
+      maxClients: this.maxClients,
+      metadata: this.metadata,
+      clients: this.clients.map((c) => c.sessionId),
+      state: this.state.toJSON(),
+    };
+  }
+
+  /** The seat list, made anew when a test removed it. */
+  seats(): ArraySchema<HumanSlotInfo> {
+    if (!this.state.humanSlotInfos) this.state.humanSlotInfos = new ArraySchema<HumanSlotInfo>();
+    return this.state.humanSlotInfos;
+  }
+
+  private registerMessages(): void {
+    this.handle("setNickname", (client, payload) => this.setNickname(client, payload));
+    this.handle("ready", (client) => this.toggleReady(client));
+    this.handle("setCapacity", (client, payload) => this.setCapacity(client, payload));
+    this.handle("setBotCount", (client, payload) => this.setBotCount(client, payload));
+  }
+
+  /** Registers a message handler that also records the message for tests. */
+  private handle(type: string, handler: (client: Client, payload: unknown) => void): void {
+    this.onMessage(type, (client: Client, payload: unknown) => {
+      this.record(client, type, payload);
+      handler(client, payload);
+    });
+  }
+
+  private record(client: Client, type: string | number, payload: unknown): void {
+    if (!serverSettings.testControl) return;
+    const entry: ReceivedMessage = { sessionId: client.sessionId, type };
+    if (payload !== undefined) entry.payload = payload;
+    this.received.push(entry);
+  }
+
+  private setNickname(client: Client, payload: unknown): void {
+    const nickname = cleanText(field(payload, "nickname"), NICKNAME_MAX_CHARS);
+    if (nickname === undefined) return;
+    this.nicknames.set(client.sessionId, nickname);
+    const seat = this.seats().find((s) => s.sessionId === client.sessionId);
+    if (seat) seat.nickname = nickname;
+  }
+
+  private toggleReady(client: Client): void {
+    if (this.state.phase !== "lobby") return;
+    const seat = this.seats().find((s) => s.sessionId === client.sessionId);
+    if (!seat) return;
+    seat.ready = !seat.ready;
+  }
+
+  private setCapacity(client: Client, payload: unknown): void {
+    if (!this.isHostInLobby(client)) return;
+    const capacity = intInRange(field(payload, "capacity"), CAPACITY_MIN, CAPACITY_MAX);
+    if (capacity === undefined || capacity < this.seatedCount()) return;
+    if (capacity === this.state.humanCount) return;
+    this.state.humanCount = capacity;
+    this.rebuildSeats(capacity);
+    void this.setMatchmaking({ maxClients: capacity });
+  }
+
+  private setBotCount(client: Client, payload: unknown): void {
+    if (!this.isHostInLobby(client)) return;
+    const botCount = intInRange(field(payload, "botCount"), BOT_COUNT_MIN, BOT_COUNT_MAX);
+    if (botCount === undefined || botCount === this.state.botCount) return;
+    this.state.botCount = botCount;
+    void this.setMetadata({ botCount });
+  }
+
+  private isHostInLobby(client: Client): boolean {
+    return this.state.phase === "lobby" && this.state.hostSessionId === client.sessionId;
+  }
+
+  private seatedCount(): number {
+    return this.seats().filter((s) => !!s.sessionId).length;
+  }
+
+  /**
+   * A new seat list of `capacity` seats: the seated players first, in their
+   * order, then free seats. The list is replaced as a whole rather than
+   * edited by position, which a client joining mid-tick could misapply.
+   */
+  private rebuildSeats(capacity: number): void {
+    const seated = this.seats().filter((s) => !!s.sessionId);
+    const seats = new ArraySchema<HumanSlotInfo>();
+    for (const old of seated) {
+      const seat = new HumanSlotInfo();
+      seat.sessionId = old.sessionId;
+      if (old.nickname !== undefined) seat.nickname = old.nickname;
+      seat.ready = old.ready ?? false;
+      seats.push(seat);
+    }
+    while (seats.length < capacity) seats.push(freeSeat());
+    this.state.humanSlotInfos = seats;
+  }
+
+  private tick(_dtSec: number): void {
+    if (this.paused) return;
+  }
+}
+
+/** Real milliseconds between two simulation steps for the current time scale. */
+export function tickIntervalRealMs(): number {
+  return Math.max(10, 1000 / TICKS_PER_SECOND / serverSettings.timeScale);
+}
+
+function freeSeat(): HumanSlotInfo {
+  const seat = new HumanSlotInfo();
+  seat.ready = false;
+  return seat;
+}
+
+function clearSeat(seat: HumanSlotInfo): void {
+  seat.sessionId = undefined;
+  seat.nickname = undefined;
+  seat.ready = false;
+}

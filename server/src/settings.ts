@@ -1,0 +1,21 @@
+// Process-wide settings of the server, taken from the command line at start.
+export interface ServerSettings {
+  host: string;
+  port: number;
+  certFile?: string;
+  keyFile?: string;
+  /** Seed of every random choice; rooms derive their own generators from it. */
+  seed: number;
+  /** Game time runs this many times faster than real time. */
+  timeScale: number;
+  /** The test-only control channel and the catch-all message recorder. */
+  testControl: boolean;
+}
+
+export const serverSettings: ServerSettings = {
+  host: "127.0.0.1",
+  port: 2567,
+  seed: 1,
+  timeScale: 1,
+  testControl: false,
+};

@@ -1,0 +1,81 @@
+// Starting and stopping the server: the command line, TLS and SIGTERM.
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { get } from "node:https";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { after, before, describe, it } from "node:test";
+import { startServer, type RunningServer } from "./harness.js";
+
+const MAIN = join(dirname(fileURLToPath(import.meta.url)), "..", "main.js");
+
+function httpsGet(url: string, ca?: Buffer): Promise<{ status: number; body: string }> {
+  return new Promise((resolve, reject) => {
+    const request = get(url, { ca }, (response) => {
+      let body = "";
+      response.on("data", (chunk) => { body += chunk; });
+      response.on("end", () => resolve({ status: response.statusCode ?? 0, body }));
+    });
+    request.on("error", reject);
+  });
+}
+
+describe("command line", () => {
+  const cases: Array<[string[], RegExp]> = [
+    [["--bogus"], /unknown option --bogus/],
+    [["--port", "70000"], /--port needs an integer/],
+    [["--cert", "a.pem"], /--cert and --key go together/],
+    [["--time-scale", "0"], /--time-scale needs a number/],
+    [["--seed", "-1"], /--seed needs an integer/],
+  ];
+  for (const [args, message] of cases) {
+    it(`refuses ${args.join(" ")}`, () => {
+      const run = spawnSync(process.execPath, [MAIN, ...args], { encoding: "utf8", timeout: 10_000 });
+      assert.equal(run.status, 2);
+      assert.match(run.stderr, message);
+      assert.equal(run.stdout, "");
+    });
+  }
+
+  it("fails with a readable error when the certificate cannot be read", () => {
+    const run = spawnSync(process.execPath, [MAIN, "--port", "0", "--cert", "/nonexistent.pem", "--key", "/nonexistent.key"],
+      { encoding: "utf8", timeout: 10_000 });
+    assert.equal(run.status, 1);
+    assert.match(run.stderr, /cannot load the TLS certificate or key/);
+  });
+});
+
+describe("TLS", () => {
+  let dir: string;
+  let server: RunningServer;
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), "server-tls-"));
+    execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-sha256",
+      "-keyout", join(dir, "key.pem"), "-out", join(dir, "cert.pem"), "-subj", "/CN=127.0.0.1",
+      "-addext", "subjectAltName=IP:127.0.0.1"], { stdio: "ignore" });
+    server = await startServer(["--cert", join(dir, "cert.pem"), "--key", join(dir, "key.pem")]);
+  });
+  after(async () => {
+    await server.stop();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  it("serves the listing over HTTPS with the given certificate", async () => {
+    const { readFileSync } = await import("node:fs");
+    const answer = await httpsGet(`https://127.0.0.1:${server.port}/matchmake/game`, readFileSync(join(dir, "cert.pem")));
+    assert.equal(answer.status, 200);
+    assert.deepEqual(JSON.parse(answer.body), []);
+  });
+
+  it("is not verified by a client that does not trust the certificate", async () => {
+    await assert.rejects(httpsGet(`https://127.0.0.1:${server.port}/matchmake/game`),
+      /self[- ]signed|unable to verify|certificate/i);
+  });
+
+  it("stops cleanly on SIGTERM", async () => {
+    await server.stop();
+    assert.equal(server.process.exitCode, 0);
+  });
+});
