@@ -6,9 +6,11 @@
 
 namespace sound {
 
+// The sound categories and their files, loaded together with the table
+// when SoundEffects starts.
 class SoundEffectsPreloads {
 public:
-    // Every category with its sound files, both in character-code order.
+    // Category -> its files as project paths, both in character-code order.
     [[nodiscard]] static const SoundEffectsTable& get_streams();
 };
 
