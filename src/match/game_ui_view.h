@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace match {
+
+// What the match controller asks of the side panel. The panel widget
+// implements it; tests use a recording fake. Its upward events (connect,
+// ready, leave, capacity and robot count changes) arrive as calls on the
+// controller's public slots.
+class GameUiView {
+public:
+    virtual ~GameUiView() = default;
+
+    virtual void set_connect_btn_visible(bool visible) = 0;
+    virtual void set_connect_btn_text(const QString& text) = 0;
+    virtual void set_connect_btn_disabled(bool disabled) = 0;
+    virtual void set_room_info(const QString& room_name, int human_count, int bot_count) = 0;
+    virtual void set_host_controls_editable(bool editable) = 0;
+    virtual void set_feed_lines(const QStringList& lines) = 0;
+    // seats: exactly eight entries, each a lobby seat record (QVariantMap) or
+    // an invalid QVariant for an empty seat.
+    virtual void set_lobby_player_list(const QVariantList& seats, int capacity, int bot_count,
+                                       int filled_count, const QString& own_session_id,
+                                       const QString& host_session_id) = 0;
+    virtual void set_defuse_prompt(bool show) = 0;
+    virtual void set_entity_list(const QVariantList& items) = 0;
+};
+
+} // namespace match

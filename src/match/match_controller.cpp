@@ -1,0 +1,726 @@
+#include "match/match_controller.h"
+
+#include "match/text_trim.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "room/room.h"
+#include "room/room_holder.h"
+#include "room/schemas/entity.h"
+#include "room/schemas/game_config.h"
+#include "room/schemas/game_state.h"
+#include "room/schemas/human_slot_info.h"
+#include "room/schemas/result_row.h"
+#include "room/state_node.h"
+#include "settings/settings_manager.h"
+#include "sound/music_player.h"
+#include "sound/sound_effects.h"
+
+#include <QMetaType>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace match {
+
+namespace {
+
+using room::StateRecord;
+using room::StateValue;
+using GS = room::schemas::GameStateFields;
+using EF = room::schemas::GameStateEntityFields;
+using SF = room::schemas::HumanSlotInfoFields;
+using RF = room::schemas::ResultRowFields;
+using CF = room::schemas::GameConfigFields;
+
+const QString PHASE_LOBBY = QStringLiteral("lobby");
+const QString PHASE_PLAYING = QStringLiteral("playing");
+const QString PHASE_FINISHED = QStringLiteral("finished");
+const QString DEFAULT_NICKNAME = QStringLiteral("玩家");
+const QString UNKNOWN_NUMBER = QStringLiteral("?");
+
+// A state number as a whole number: truncated toward zero, 0 when absent or
+// not a finite number, kept within the range of int.
+int whole_number(const StateValue& value) {
+    const double number = value.to_number(0.0);
+    if (!std::isfinite(number)) {
+        return 0;
+    }
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(number, low, high)));
+}
+
+bool is_number(const StateValue& value) {
+    return value.kind() == StateValue::Kind::Number;
+}
+
+QString text_or(const StateValue& value, const QString& fallback) {
+    QString text = value.to_qstring();
+    return text.isEmpty() ? fallback : text;
+}
+
+bool is_dictionary(const QVariant& payload) {
+    return payload.metaType().id() == QMetaType::QVariantMap;
+}
+
+QString head_text_cue(const QString& kind) {
+    if (kind == u"oath") {
+        return QStringLiteral("oath");
+    }
+    if (kind == u"suspicion") {
+        return QStringLiteral("suspicion");
+    }
+    if (kind == u"defuse") {
+        return QStringLiteral("defused");
+    }
+    return {};
+}
+
+} // namespace
+
+MatchController::MatchController(room::RoomHolder& holder, settings::SettingsManager* settings,
+                                 sound::SoundEffects* sound, sound::MusicPlayer* music,
+                                 platform::FrameLoop& frame_loop, platform::Clock& clock,
+                                 GameMapView& map, GameUiView& ui, QObject* parent)
+    : QObject(parent), _holder(holder), _settings(settings), _sound(sound), _bgm_player(music),
+      _frame_loop(frame_loop), _clock(clock), _map(map), _ui(ui),
+      _feed(
+          clock, [this](const QString& category) { _play_cue(category); }, map, ui) {}
+
+MatchController::~MatchController() {
+    // The room and the music player outlive the screen; their handlers point
+    // at this object.
+    _release_room();
+    // The music belongs to the match screen and ends with it.
+    if (_bgm_restart_connected && _bgm_player != nullptr) {
+        _bgm_player->set_finished_handler({});
+        _bgm_player->stop();
+    }
+}
+
+void MatchController::start() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    // The side panel's connect, ready, capacity and robot count events reach
+    // the public slots from creation on.
+    _update_virtual_controls_visibility();
+    if (_holder.has_room()) {
+        _client = _holder.client;
+        _room = _holder.room;
+        _ui.set_connect_btn_visible(false);
+        _apply_room_ready();
+    } else {
+        _ui.set_connect_btn_text(QStringLiteral("进入大厅"));
+    }
+}
+
+void MatchController::_apply_room_ready() {
+    _room->on_message(QStringLiteral("assign"), [this](const QVariant& p) { _on_assign(p); });
+    _room->on_message(QStringLiteral("eliminated"),
+                      [this](const QVariant& p) { _on_eliminated(p); });
+    _room->on_message(QStringLiteral("defuse_punishment"),
+                      [this](const QVariant& p) { _on_defuse_punishment(p); });
+    _room->on_message(QStringLiteral("defuse_blocked"),
+                      [this](const QVariant& p) { _on_defuse_blocked(p); });
+
+    connect(_room.get(), &room::Room::error_raised, this, &MatchController::_on_room_error);
+    connect(_room.get(), &room::Room::left, this, &MatchController::_on_room_leave);
+
+    // From here on the result overlay's leave and rematch, the map's ready
+    // button and the side panel's leave button act.
+    _room_bound = true;
+
+    _bind_room_state();
+    _ui.set_connect_btn_disabled(true);
+    _update_state_display();
+}
+
+void MatchController::_bind_room_state() {
+    for (const char* key : NOTIFICATION_KEYS) {
+        _room->on_field(QString::fromLatin1(key),
+                        [this](const room::FieldChange&) { _update_state_display(); });
+    }
+    connect(_room.get(), &room::Room::state_changed, this, &MatchController::_update_state_display);
+}
+
+void MatchController::_release_room() {
+    if (_room == nullptr) {
+        return;
+    }
+    _room->clear_handlers();
+    disconnect(_room.get(), nullptr, this, nullptr);
+    _released_room = std::move(_room);
+    _room.reset();
+}
+
+// Server messages ----------------------------------------------------------
+
+void MatchController::_on_assign(const QVariant& payload) {
+    if (!is_dictionary(payload)) {
+        return;
+    }
+    const QVariantMap fields = payload.toMap();
+    if (!fields.contains(QStringLiteral("entityId"))) {
+        return;
+    }
+    _my_entity_id = fields.value(QStringLiteral("entityId")).toString();
+    _eliminated_my_entity_id.clear();
+    _known_entity_ids.clear();
+    _known_entity_index.clear();
+    if (_has_room()) {
+        _send_nickname();
+        _update_state_display();
+    }
+}
+
+void MatchController::_on_eliminated(const QVariant& payload) {
+    if (!is_dictionary(payload)) {
+        return;
+    }
+    const QVariantMap fields = payload.toMap();
+    if (!fields.contains(QStringLiteral("message"))) {
+        return;
+    }
+    _eliminated_my_entity_id = _my_entity_id;
+    _my_entity_id.clear();
+    _feed.append_local(fields.value(QStringLiteral("message")).toString());
+    if (_has_room()) {
+        _update_state_display();
+    }
+}
+
+void MatchController::_on_defuse_punishment(const QVariant& payload) {
+    // The penalty applies whatever the payload holds.
+    if (is_dictionary(payload)) {
+        const QString message = payload.toMap().value(QStringLiteral("message")).toString();
+        if (!message.isEmpty()) {
+            _feed.append_local(message);
+        }
+    }
+    _map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
+                            DEFUSE_PENALTY_NOTE_COLOUR);
+    _defuse_penalty_until_ms = _clock.monotonic_ms() + DEFUSE_PENALTY_MS;
+}
+
+void MatchController::_on_defuse_blocked(const QVariant& payload) {
+    if (!is_dictionary(payload)) {
+        return;
+    }
+    const QString message = payload.toMap().value(QStringLiteral("message")).toString();
+    if (!message.isEmpty()) {
+        _feed.append_local(message);
+    }
+}
+
+// Room events --------------------------------------------------------------
+
+void MatchController::_on_room_leave() {
+    _feed.clear_all();
+    _holder.clear_room();
+    const bool to_room_browser = _intended_exit_to_lobby;
+    if (!to_room_browser) {
+        _holder.client.reset();
+    }
+    _intended_exit_to_lobby = false;
+    _release_room();
+    // Last: the screen change may replace this controller.
+    if (to_room_browser) {
+        emit exit_to_room_browser_requested();
+    } else {
+        emit exit_to_title_requested();
+    }
+}
+
+void MatchController::_on_room_error(int /*code*/, const QString& /*message*/) {
+    _go_back_to_title();
+}
+
+void MatchController::_go_back_to_title() {
+    _feed.clear_local();
+    _holder.clear_room();
+    _holder.client.reset();
+    _release_room();
+    emit exit_to_title_requested();
+}
+
+// Player requests ----------------------------------------------------------
+
+void MatchController::on_connect_pressed() {
+    // With a room held the button is hidden and disabled.
+    if (_holder.has_room() || _has_room()) {
+        return;
+    }
+    emit exit_to_room_browser_requested();
+}
+
+void MatchController::on_leave_room_pressed() {
+    if (_room_bound) {
+        _leave();
+    }
+}
+
+void MatchController::on_game_over_leave_pressed() {
+    if (_room_bound) {
+        _leave();
+    }
+}
+
+void MatchController::_leave() {
+    _intended_exit_to_lobby = true;
+    if (_has_room()) {
+        // The screen changes when the room's leave event comes.
+        _room->leave();
+        return;
+    }
+    _intended_exit_to_lobby = false;
+    _go_back_to_title();
+}
+
+void MatchController::on_game_over_rematch_pressed() {
+    if (_room_bound && _has_room()) {
+        _room->send(QStringLiteral("rematch"), {});
+    }
+}
+
+void MatchController::on_ready_pressed() {
+    if (_has_room()) {
+        _frame_loop.call_at_frame_end(this, [this] { _send_ready(); });
+    }
+}
+
+void MatchController::_send_ready() {
+    if (_has_room()) {
+        _room->send(QStringLiteral("ready"), {});
+    }
+}
+
+void MatchController::on_capacity_changed(int value) {
+    if (_has_room()) {
+        _room->send(QStringLiteral("setCapacity"), {{QStringLiteral("capacity"), value}});
+    }
+}
+
+void MatchController::on_bot_count_changed(int value) {
+    if (_has_room()) {
+        _room->send(QStringLiteral("setBotCount"), {{QStringLiteral("botCount"), value}});
+    }
+}
+
+void MatchController::_send_nickname() {
+    _room->send(QStringLiteral("setNickname"), {{QStringLiteral("nickname"), _player_nickname()}});
+}
+
+QString MatchController::_player_nickname() const {
+    const QString nickname = _settings != nullptr ? _settings->get_player_nickname() : QString();
+    return nickname.isEmpty() ? DEFAULT_NICKNAME : nickname;
+}
+
+// Music --------------------------------------------------------------------
+
+void MatchController::_start_bgm() {
+    if (_bgm_player == nullptr || !_bgm_player->has_music()) {
+        return;
+    }
+    if (!_bgm_restart_connected) {
+        _bgm_restart_connected = true;
+        _bgm_player->set_finished_handler([this] { _restart_bgm(); });
+    }
+    _bgm_player->play();
+}
+
+void MatchController::_restart_bgm() {
+    // Played again from the start, so the music loops.
+    if (_bgm_player != nullptr) {
+        _bgm_player->play();
+    }
+}
+
+void MatchController::_stop_bgm() {
+    if (_bgm_player != nullptr) {
+        _bgm_player->stop();
+    }
+}
+
+// The full refresh ---------------------------------------------------------
+
+void MatchController::_update_state_display() {
+    if (!_has_room()) {
+        return;
+    }
+    const StateRecord* state = _room->state();
+    if (state == nullptr) {
+        return;
+    }
+    ++_refresh_count;
+
+    const StateValue& phase = state->field(GS::phase);
+    if (phase.is_string()) {
+        const QString word = phase.to_qstring();
+        if (word == PHASE_LOBBY || word == PHASE_PLAYING || word == PHASE_FINISHED) {
+            _current_phase = word;
+        }
+    }
+
+    if (_current_phase != PHASE_LOBBY) {
+        _map.set_lobby_ready_overlay(false, false);
+        _ui.set_host_controls_editable(false);
+        _nickname_sent_in_lobby = false;
+    }
+
+    const StateValue& countdown = state->field(GS::countdownRemainingSec);
+    if (is_number(countdown)) {
+        _countdown_remaining = countdown.to_number();
+    }
+
+    _update_virtual_controls_visibility();
+
+    const int bot_count = whole_number(state->field(GS::botCount));
+    _ui.set_room_info(state->field(GS::roomDisplayName).to_qstring(),
+                      whole_number(state->field(GS::humanCount)), bot_count);
+
+    if (is_number(state->field(GS::worldW)) && is_number(state->field(GS::worldH)) &&
+        is_number(state->field(GS::suspicionRadius)) &&
+        is_number(state->field(GS::bombPlaceRange))) {
+        _map.set_world_config(whole_number(state->field(GS::worldW)),
+                              whole_number(state->field(GS::worldH)),
+                              whole_number(state->field(GS::suspicionRadius)),
+                              whole_number(state->field(GS::bombPlaceRange)),
+                              whole_number(state->field(GS::bombPlaceTolerance)));
+    }
+
+    _intake_config(*state);
+
+    _feed.merge_and_show(state->field(GS::killFeed), _last_my_bomb_target_public_number);
+
+    if (_current_phase == PHASE_LOBBY) {
+        _refresh_lobby(*state, bot_count);
+    } else if (_current_phase == PHASE_FINISHED) {
+        _refresh_finished(*state);
+    } else {
+        _refresh_playing(*state);
+    }
+}
+
+void MatchController::_intake_config(const StateRecord& state) {
+    const StateRecord* config = state.field(GS::config).record();
+    if (config == nullptr) {
+        return;
+    }
+    const auto take = [config](std::size_t index, double& target, double scale) {
+        const StateValue& value = config->field(index);
+        if (is_number(value)) {
+            target = value.to_number() * scale;
+        }
+    };
+    take(CF::oathResponseSec, _timing.oath_response_sec, 1.0);
+    take(CF::oathCdSec, _timing.oath_cd_sec, 1.0);
+    take(CF::disasterWarningSec, _timing.disaster_warning_sec, 1.0);
+    take(CF::disasterSec, _timing.disaster_disaster_sec, 1.0);
+    take(CF::bombDurationSec, _timing.bomb_duration_ms, 1000.0);
+    take(CF::bombArmSec, _timing.bomb_arm_ms, 1000.0);
+    take(CF::bombExposeSec, _timing.bomb_expose_ms, 1000.0);
+    take(CF::defuseWindowSec, _timing.defuse_window_ms, 1000.0);
+    _map.set_bomb_ring_timing(_timing.bomb_duration_ms, _timing.bomb_arm_ms,
+                              _timing.bomb_expose_ms);
+}
+
+void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
+    _map.set_death_anim_enabled(false);
+    _map.set_game_over(false, {}, QString(), false);
+
+    _known_entity_ids.clear();
+    _known_entity_index.clear();
+    _last_head_kind.clear();
+    _eliminated_my_entity_id.clear();
+    _was_bomb_exposed_on_me = false;
+    _bgm_started_for_game = false;
+
+    const int capacity = whole_number(state.field(GS::humanCount));
+    const QString host_session_id = state.field(GS::hostSessionId).to_qstring();
+    const room::StateList* seat_list = state.field(GS::humanSlotInfos).list();
+
+    QVariantList seats;
+    QStringList key_lines{QString::number(capacity), host_session_id};
+    int filled_count = 0;
+    for (int i = 0; i < LOBBY_SLOT_COUNT; ++i) {
+        const StateRecord* slot =
+            seat_list != nullptr ? seat_list->at(static_cast<std::size_t>(i)).record() : nullptr;
+        const QString session_id =
+            slot != nullptr ? slot->field(SF::sessionId).to_qstring() : QString();
+        if (session_id.isEmpty()) {
+            seats.append(QVariant());
+            key_lines.append(QString());
+            continue;
+        }
+        QString nickname = slot->field(SF::nickname).to_qstring();
+        if (trim_text(nickname).isEmpty()) {
+            nickname = DEFAULT_NICKNAME;
+        }
+        const bool ready = slot->field(SF::ready).to_bool(false);
+        seats.append(QVariantMap{{QStringLiteral("session_id"), session_id},
+                                 {QStringLiteral("nickname"), nickname},
+                                 {QStringLiteral("ready"), ready}});
+        key_lines.append(QStringLiteral("%1|%2|%3")
+                             .arg(session_id, nickname,
+                                  ready ? QStringLiteral("true") : QStringLiteral("false")));
+        ++filled_count;
+    }
+    const QString slots_key = key_lines.join(u'\n');
+
+    const QString own_session_id = _room->session_id();
+    bool own_ready = false;
+    for (const QVariant& seat : seats) {
+        const QVariantMap record = seat.toMap();
+        if (!record.isEmpty() && record.value(QStringLiteral("session_id")) == own_session_id) {
+            own_ready = record.value(QStringLiteral("ready")).toBool();
+            break;
+        }
+    }
+    _map.set_lobby_ready_overlay(true, own_ready);
+
+    if (!_nickname_sent_in_lobby) {
+        _send_nickname();
+        _nickname_sent_in_lobby = true;
+    }
+
+    if (slots_key != _last_lobby_slots_key) {
+        _last_lobby_slots_key = slots_key;
+        _ui.set_lobby_player_list(seats, capacity, bot_count, filled_count, own_session_id,
+                                  host_session_id);
+    }
+
+    _ui.set_defuse_prompt(false);
+    _map.set_banner_cd_bar(false, 0.0, NO_BAR_COLOUR);
+    _set_top_banner(false, QString(), false, QString());
+    _map.set_entities({}, QString());
+    _defuse_penalty_until_ms = 0;
+    _last_my_bomb_target_public_number.clear();
+    _map.set_disaster(QStringLiteral("calm"), 0.0, {});
+}
+
+void MatchController::_refresh_finished(const StateRecord& state) {
+    _map.set_death_anim_enabled(false);
+    _stop_bgm();
+
+    _last_disaster_phase.clear();
+    _disaster_display_sec = 0.0;
+
+    _map.set_disaster(QStringLiteral("calm"), 0.0, {});
+    _map.set_banner_cd_bar(false, 0.0, NO_BAR_COLOUR);
+    _set_top_banner(false, QString(), false, QString());
+
+    const QString winner_id = state.field(GS::winnerEntityId).to_qstring();
+    const bool won = !winner_id.isEmpty() &&
+                     (winner_id == _my_entity_id || winner_id == _eliminated_my_entity_id);
+    const QString own_id = _my_entity_id.isEmpty() ? _eliminated_my_entity_id : _my_entity_id;
+
+    QVariantList rows;
+    if (const room::StateList* result_rows = state.field(GS::resultRows).list()) {
+        for (const StateValue& element : result_rows->items()) {
+            const StateRecord* row = element.record();
+            if (row == nullptr) {
+                continue;
+            }
+            rows.append(QVariantMap{
+                {QStringLiteral("publicNumber"),
+                 text_or(row->field(RF::publicNumber), UNKNOWN_NUMBER)},
+                {QStringLiteral("nickname"), text_or(row->field(RF::nickname), DEFAULT_NICKNAME)},
+                {QStringLiteral("survivalSec"), row->field(RF::survivalSec).to_number(0.0)},
+                {QStringLiteral("outcome"), row->field(RF::outcome).to_qstring()},
+                {QStringLiteral("entityId"), row->field(RF::entityId).to_qstring()},
+            });
+        }
+    }
+    _map.set_game_over(true, rows, own_id, won);
+}
+
+void MatchController::_refresh_playing(const StateRecord& state) {
+    _last_lobby_slots_key.clear();
+    _map.set_game_over(false, {}, QString(), false);
+    _map.set_death_anim_enabled(true);
+
+    if (_countdown_remaining <= 0.0 && !_bgm_started_for_game) {
+        _bgm_started_for_game = true;
+        _start_bgm();
+    }
+
+    _update_hazard_phase_and_bar(state);
+    if (_countdown_remaining > 0.0) {
+        _show_start_countdown();
+    }
+
+    const room::StateMap* entities = state.field(GS::entities).map();
+    if (entities == nullptr) {
+        _was_bomb_exposed_on_me = false;
+        _defuse_penalty_until_ms = 0;
+        _ui.set_entity_list({});
+        _ui.set_defuse_prompt(false);
+        _map.set_defuse_overlay(false, 0.0);
+        _map.set_entities({}, QString());
+        return;
+    }
+
+    FigureRecords figures = _build_figure_records(*entities);
+    RefreshTargets targets;
+    _select_targets(state, figures, targets);
+    _track_bombs(state, figures, targets);
+    _apply_bomb_target_override(targets);
+    _update_defuse_status(state);
+    _mark_target_rings(figures, targets);
+    _ui.set_entity_list(_build_entity_list(*entities, targets));
+    _map.set_entities(figures, _my_entity_id);
+    _update_top_banner(state, figures);
+    _update_shelters(state);
+}
+
+FigureRecords MatchController::_build_figure_records(const room::StateMap& entities) {
+    FigureRecords figures;
+    figures.reserve(static_cast<qsizetype>(entities.size()));
+    for (const auto& entry : entities.entries()) {
+        const StateRecord* entity = entry.value.record();
+        if (entity == nullptr) {
+            continue;
+        }
+        const QString key = QString::fromStdString(entry.key);
+        const QString public_number = text_or(entity->field(EF::publicNumber), UNKNOWN_NUMBER);
+        const bool oath_done = entity->field(EF::oathDone).to_bool(false);
+        const QString head_kind = entity->field(EF::headTextKind).to_qstring();
+        figures.append(FigureEntry{
+            key, QVariantMap{
+                     {QStringLiteral("publicNumber"), public_number},
+                     {QStringLiteral("x"), entity->field(EF::x).to_number(0.0)},
+                     {QStringLiteral("y"), entity->field(EF::y).to_number(0.0)},
+                     {QStringLiteral("dir"), whole_number(entity->field(EF::dir))},
+                     {QStringLiteral("oathDone"), oath_done},
+                     {QStringLiteral("headText"), entity->field(EF::headText).to_qstring()},
+                     {QStringLiteral("headTextRemainingSec"),
+                      entity->field(EF::headTextRemainingSec).to_number(0.0)},
+                     {QStringLiteral("headTextKind"), head_kind},
+                 }});
+
+        _remember_entity(key, public_number);
+
+        bool& last_oath_done = _last_oath_done[key];
+        if (oath_done && !last_oath_done) {
+            _log(QStringLiteral("[宣誓] #%1 跟呼").arg(public_number));
+        }
+        last_oath_done = oath_done;
+
+        // The player's own head text sounds from the action input instead.
+        if (key != _my_entity_id && !head_kind.isEmpty() &&
+            head_kind != _last_head_kind.value(key)) {
+            const QString cue = head_text_cue(head_kind);
+            if (!cue.isEmpty()) {
+                _play_cue(cue);
+            }
+        }
+        _last_head_kind.insert(key, head_kind);
+    }
+    return figures;
+}
+
+void MatchController::_remember_entity(const QString& entity_id, const QString& public_number) {
+    const auto found = _known_entity_index.constFind(entity_id);
+    if (found != _known_entity_index.cend()) {
+        KnownEntity& known = _known_entity_ids[found.value()];
+        known.public_number = public_number;
+        known.seen_in_refresh = _refresh_count;
+        return;
+    }
+    _known_entity_index.insert(entity_id, _known_entity_ids.size());
+    _known_entity_ids.push_back(KnownEntity{entity_id, public_number, _refresh_count});
+}
+
+QVariantList MatchController::_build_entity_list(const room::StateMap& entities,
+                                                 const RefreshTargets& targets) const {
+    QVariantList items;
+    items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
+    for (const auto& entry : entities.entries()) {
+        if (entry.value.record() == nullptr) {
+            continue;
+        }
+        const QString key = QString::fromStdString(entry.key);
+        const auto known = _known_entity_index.constFind(key);
+        const bool marked = !targets.has_own_bomb;
+        items.append(QVariantMap{
+            {QStringLiteral("entity_id"), key},
+            {QStringLiteral("publicNumber"), _known_entity_ids[known.value()].public_number},
+            {QStringLiteral("is_me"), key == _my_entity_id},
+            {QStringLiteral("is_eliminated"), false},
+            {QStringLiteral("is_preferred_target"), marked &&
+                                                        !targets.preferred_entity_id.isEmpty() &&
+                                                        key == targets.preferred_entity_id},
+            {QStringLiteral("is_in_range"), marked && targets.in_range_ids.contains(key)},
+        });
+    }
+    // Figures that left the state, in the order first seen, after the present ones.
+    for (const KnownEntity& known : _known_entity_ids) {
+        if (known.seen_in_refresh == _refresh_count) {
+            continue;
+        }
+        items.append(QVariantMap{
+            {QStringLiteral("entity_id"), known.entity_id},
+            {QStringLiteral("publicNumber"),
+             known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number},
+            {QStringLiteral("is_me"), known.entity_id == _my_entity_id},
+            {QStringLiteral("is_eliminated"), true},
+            {QStringLiteral("is_preferred_target"), false},
+            {QStringLiteral("is_in_range"), false},
+        });
+    }
+    return items;
+}
+
+// Steps that come with the action input, target selection and the bomb,
+// defuse and hazard status. Each is called at its place in the refresh.
+
+void MatchController::_update_virtual_controls_visibility() {}
+
+void MatchController::_update_hazard_phase_and_bar(const StateRecord& /*state*/) {}
+
+void MatchController::_show_start_countdown() {}
+
+void MatchController::_select_targets(const StateRecord& /*state*/,
+                                      const FigureRecords& /*figures*/,
+                                      RefreshTargets& /*targets*/) {}
+
+void MatchController::_track_bombs(const StateRecord& /*state*/, FigureRecords& /*figures*/,
+                                   RefreshTargets& /*targets*/) {}
+
+void MatchController::_apply_bomb_target_override(const RefreshTargets& /*targets*/) {}
+
+void MatchController::_update_defuse_status(const StateRecord& /*state*/) {}
+
+void MatchController::_mark_target_rings(FigureRecords& /*figures*/,
+                                         const RefreshTargets& /*targets*/) {}
+
+void MatchController::_update_top_banner(const StateRecord& /*state*/,
+                                         const FigureRecords& /*figures*/) {}
+
+void MatchController::_update_shelters(const StateRecord& /*state*/) {}
+
+// Outputs ------------------------------------------------------------------
+
+void MatchController::_set_top_banner(bool show, const QString& text, bool blinking,
+                                      const QString& phase) {
+    _map.set_top_banner(show, text, blinking, phase);
+}
+
+void MatchController::_play_cue(const QString& category) {
+    if (_sound != nullptr) {
+        _sound->play_random_from_dir(category);
+    }
+}
+
+void MatchController::_log(const QString& line) {
+    const QByteArray utf8 = line.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    emit log_line_written(line);
+}
+
+} // namespace match

@@ -1,0 +1,337 @@
+#include "match_fixture.h"
+
+#include "room/schemas/entity.h"
+#include "room/schemas/game_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GS = room::schemas::GameStateFields;
+using EF = room::schemas::GameStateEntityFields;
+using match::MatchController;
+using test_support::FakeRoom;
+
+class MatchControllerTest : public match_test::MatchFixture {};
+
+// Creation and binding ------------------------------------------------------
+
+TEST_F(MatchControllerTest, WithoutRoomOffersTheConnectButtonAndBindsNothing) {
+    start(/*with_room=*/false);
+    EXPECT_EQ(ui.ops(), QStringList{QStringLiteral("set_connect_btn_text")});
+    EXPECT_EQ(ui.last(QStringLiteral("set_connect_btn_text")),
+              QVariantList{QStringLiteral("进入大厅")});
+    EXPECT_TRUE(map.calls().isEmpty());
+
+    room->apply({QStringLiteral("phase:replace")});
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 0);
+
+    // The leave and result buttons are wired only with a bound room.
+    controller->on_leave_room_pressed();
+    controller->on_game_over_leave_pressed();
+    controller->on_ready_pressed();
+    loop.advance(1.0 / 60);
+    EXPECT_EQ(title_requests, 0);
+    EXPECT_TRUE(room->sent().isEmpty());
+
+    controller->on_connect_pressed();
+    EXPECT_EQ(room_browser_requests, 1);
+}
+
+TEST_F(MatchControllerTest, BindingHidesThenDisablesTheConnectButtonThenRefreshes) {
+    start();
+    const QStringList ops = ui.ops();
+    ASSERT_GE(ops.size(), 3);
+    EXPECT_EQ(ops[0], QStringLiteral("set_connect_btn_visible"));
+    EXPECT_EQ(ui.calls()[0].args, QVariantList{false});
+    EXPECT_EQ(ops[1], QStringLiteral("set_connect_btn_disabled"));
+    EXPECT_EQ(ui.calls()[1].args, QVariantList{true});
+    EXPECT_EQ(ops[2], QStringLiteral("set_room_info"));
+    // The connect button does nothing while a room is held.
+    controller->on_connect_pressed();
+    EXPECT_EQ(room_browser_requests, 0);
+}
+
+TEST_F(MatchControllerTest, EachOfTheTwentyEightKeysAndTheStateEventRunsOneRefresh) {
+    start();
+    for (const char* key : MatchController::NOTIFICATION_KEYS) {
+        ui.clear();
+        room->notify(QString::fromLatin1(key));
+        EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 1) << key;
+    }
+    ui.clear();
+    room->apply({});
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 1);
+    // Fields without a subscription of their own reach the client only
+    // through the whole-state event.
+    ui.clear();
+    room->notify(QStringLiteral("worldW:replace"));
+    room->notify(QStringLiteral("config:replace"));
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 0);
+}
+
+TEST_F(MatchControllerTest, RefreshWithoutStateDoesNothing) {
+    room->set_state_present(false);
+    start();
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 0);
+    EXPECT_TRUE(map.calls().isEmpty());
+    EXPECT_TRUE(room->sent().isEmpty());
+}
+
+// Server messages -----------------------------------------------------------
+
+TEST_F(MatchControllerTest, AssignTakesTheEntityIdSendsTheNicknameAndRefreshes) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    forget_calls();
+    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e1"}});
+    EXPECT_EQ(controller->my_entity_id(), QStringLiteral("e1"));
+    const auto nicknames = room->sent_of_type(QStringLiteral("setNickname"));
+    ASSERT_EQ(nicknames.size(), 1);
+    EXPECT_EQ(nicknames[0].payload.value(QStringLiteral("nickname")).toString(),
+              QStringLiteral("玩家"));
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 1);
+}
+
+struct BadPayload {
+    const char* name;
+    QVariant payload;
+};
+
+class MalformedMessageTest : public match_test::MatchFixture,
+                             public ::testing::WithParamInterface<BadPayload> {};
+
+TEST_P(MalformedMessageTest, AssignAndEliminatedIgnoreTheWrongForm) {
+    start();
+    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e1"}});
+    forget_calls();
+    room->deliver(QStringLiteral("assign"), GetParam().payload);
+    room->deliver(QStringLiteral("eliminated"), GetParam().payload);
+    room->deliver(QStringLiteral("defuse_blocked"), GetParam().payload);
+    EXPECT_EQ(controller->my_entity_id(), QStringLiteral("e1"));
+    EXPECT_TRUE(controller->eliminated_my_entity_id().isEmpty());
+    EXPECT_TRUE(room->sent().isEmpty());
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(controller->feed().local_line_count(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, MalformedMessageTest,
+    ::testing::Values(BadPayload{"None", QVariant()},
+                      BadPayload{"Text", QVariant(QStringLiteral("e2"))},
+                      BadPayload{"List", QVariant(QVariantList{QStringLiteral("e2")})},
+                      BadPayload{"DictionaryWithoutTheKey",
+                                 QVariant(QVariantMap{{QStringLiteral("other"), "e2"}})}),
+    [](const ::testing::TestParamInfo<BadPayload>& info) { return std::string(info.param.name); });
+
+TEST_F(MatchControllerTest, EliminatedMovesTheIdAndShowsTheMessageAtOnce) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e1"}});
+    forget_calls();
+    room->deliver(QStringLiteral("eliminated"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("你被炸死了")}});
+    EXPECT_TRUE(controller->my_entity_id().isEmpty());
+    EXPECT_EQ(controller->eliminated_my_entity_id(), QStringLiteral("e1"));
+    EXPECT_EQ(ui.last_feed_lines(), QStringList{QStringLiteral("[12:00:00] 你被炸死了")});
+}
+
+TEST_F(MatchControllerTest, DefusePunishmentStartsThePenaltyWhateverThePayload) {
+    start();
+    clock.set_ms(10'000);
+    forget_calls();
+    room->deliver(QStringLiteral("defuse_punishment"), QVariant());
+    EXPECT_EQ(controller->defuse_penalty_until_ms(), 14'000);
+    EXPECT_EQ(map.last(QStringLiteral("set_self_foot_note")),
+              (QVariantList{QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
+                            test_support::colour_variant({1.0, 0.82, 0.2, 1.0})}));
+    EXPECT_EQ(controller->feed().local_line_count(), 0U);
+    // No refresh runs; a message shows at the next one.
+    room->deliver(QStringLiteral("defuse_punishment"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("拆弹失败")}});
+    room->deliver(QStringLiteral("defuse_punishment"),
+                  QVariantMap{{QStringLiteral("message"), QString()}});
+    EXPECT_EQ(ui.count(QStringLiteral("set_feed_lines")), 0);
+    tick();
+    EXPECT_EQ(ui.last_feed_lines(), QStringList{QStringLiteral("[12:00:00] 拆弹失败")});
+    EXPECT_EQ(map.count(QStringLiteral("set_self_foot_note")), 3);
+}
+
+TEST_F(MatchControllerTest, DefuseBlockedOnlyAddsItsMessage) {
+    start();
+    forget_calls();
+    room->deliver(QStringLiteral("defuse_blocked"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("拆弹被阻止")}});
+    room->deliver(QStringLiteral("defuse_blocked"), QVariantMap{});
+    room->deliver(QStringLiteral("some_other_type"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("不该出现")}});
+    EXPECT_TRUE(map.calls().isEmpty());
+    EXPECT_EQ(controller->defuse_penalty_until_ms(), 0);
+    tick();
+    EXPECT_EQ(ui.last_feed_lines(), QStringList{QStringLiteral("[12:00:00] 拆弹被阻止")});
+}
+
+// Player requests -------------------------------------------------------------
+
+TEST_F(MatchControllerTest, ReadyIsSentAtTheEndOfTheFrame) {
+    start();
+    forget_calls();
+    controller->on_ready_pressed();
+    EXPECT_TRUE(room->sent().isEmpty());
+    loop.advance(1.0 / 60);
+    ASSERT_EQ(room->sent().size(), 1);
+    EXPECT_EQ(room->sent()[0].type, QStringLiteral("ready"));
+    EXPECT_TRUE(room->sent()[0].payload.isEmpty());
+    loop.advance(1.0 / 60);
+    EXPECT_EQ(room->sent().size(), 1);
+}
+
+TEST_F(MatchControllerTest, ReadyIsDroppedWhenTheRoomIsGoneByTheEndOfTheFrame) {
+    start();
+    forget_calls();
+    controller->on_ready_pressed();
+    room->raise_error(4000, QStringLiteral("gone"));
+    loop.advance(1.0 / 60);
+    EXPECT_TRUE(room->sent().isEmpty());
+}
+
+TEST_F(MatchControllerTest, HostSettingsAndRematchAreSentWithTheirPayloads) {
+    start();
+    forget_calls();
+    controller->on_capacity_changed(6);
+    controller->on_bot_count_changed(3);
+    controller->on_game_over_rematch_pressed();
+    ASSERT_EQ(room->sent().size(), 3);
+    EXPECT_EQ(room->sent()[0].type, QStringLiteral("setCapacity"));
+    EXPECT_EQ(room->sent()[0].payload, (QVariantMap{{QStringLiteral("capacity"), 6}}));
+    EXPECT_EQ(room->sent()[1].type, QStringLiteral("setBotCount"));
+    EXPECT_EQ(room->sent()[1].payload, (QVariantMap{{QStringLiteral("botCount"), 3}}));
+    EXPECT_EQ(room->sent()[2].type, QStringLiteral("rematch"));
+    EXPECT_TRUE(room->sent()[2].payload.isEmpty());
+}
+
+TEST_F(MatchControllerTest, RequestsWithoutRoomSendNothing) {
+    start(/*with_room=*/false);
+    controller->on_capacity_changed(6);
+    controller->on_bot_count_changed(3);
+    controller->on_game_over_rematch_pressed();
+    controller->on_ready_pressed();
+    loop.advance(1.0 / 60);
+    EXPECT_TRUE(room->sent().isEmpty());
+}
+
+// Room events -----------------------------------------------------------------
+
+TEST_F(MatchControllerTest, RequestedLeaveGoesToTheRoomBrowserKeepingTheClient) {
+    start();
+    controller->append_local_feed(QStringLiteral("本地"));
+    controller->on_leave_room_pressed();
+    EXPECT_EQ(room->leave_calls(), 1);
+    EXPECT_EQ(room_browser_requests, 0);
+    room->end_membership();
+    EXPECT_EQ(room_browser_requests, 1);
+    EXPECT_EQ(title_requests, 0);
+    EXPECT_FALSE(holder.has_room());
+    EXPECT_EQ(holder.client, client);
+    EXPECT_EQ(controller->feed().local_line_count(), 0U);
+    // The room is let go: later state changes refresh nothing.
+    ui.clear();
+    tick();
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(MatchControllerTest, ResultOverlayLeaveActsLikeTheSidePanelLeave) {
+    start();
+    controller->on_game_over_leave_pressed();
+    EXPECT_EQ(room->leave_calls(), 1);
+    room->end_membership();
+    EXPECT_EQ(room_browser_requests, 1);
+}
+
+TEST_F(MatchControllerTest, LeaveThatThePlayerDidNotAskForDropsTheClient) {
+    start();
+    room->set_kill_feed({QStringLiteral("甲")});
+    tick();
+    room->end_membership();
+    EXPECT_EQ(title_requests, 1);
+    EXPECT_EQ(room_browser_requests, 0);
+    EXPECT_FALSE(holder.has_room());
+    EXPECT_EQ(holder.client, nullptr);
+    EXPECT_EQ(controller->feed().stamp_count(), 0U);
+    EXPECT_EQ(controller->feed().first_seen_count(), 0U);
+}
+
+TEST_F(MatchControllerTest, RoomErrorGoesBackToTheTitleAndLaterLeaveGoesThereDirectly) {
+    start();
+    controller->append_local_feed(QStringLiteral("本地"));
+    room->raise_error(4002, QStringLiteral("boom"));
+    EXPECT_EQ(title_requests, 1);
+    EXPECT_FALSE(holder.has_room());
+    EXPECT_EQ(holder.client, nullptr);
+    EXPECT_EQ(controller->feed().local_line_count(), 0U);
+    controller->on_leave_room_pressed();
+    EXPECT_EQ(title_requests, 2);
+    EXPECT_EQ(room->leave_calls(), 0);
+}
+
+TEST_F(MatchControllerTest, DestroyedControllerLeavesNoHandlersOnTheRoom) {
+    start();
+    controller.reset();
+    forget_calls();
+    tick();
+    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e1"}});
+    EXPECT_TRUE(room->sent().isEmpty());
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+// Music ------------------------------------------------------------------------
+
+TEST_F(MatchControllerTest, MusicStartsOncePerMatchLoopsAndStopsWhenFinished) {
+    set_phase(QStringLiteral("playing"));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(2.5));
+    start();
+    tick();
+    EXPECT_EQ(music.play_count(), 0);
+
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0.0));
+    tick();
+    tick();
+    EXPECT_EQ(music.play_count(), 1);
+    EXPECT_TRUE(controller->bgm_started_for_game());
+    EXPECT_EQ(music.handler_set_count(), 1);
+    music.finish_playback();
+    EXPECT_EQ(music.play_count(), 2);
+
+    set_phase(QStringLiteral("finished"));
+    tick();
+    EXPECT_FALSE(music.is_playing());
+    const int stops = music.stop_count();
+    EXPECT_GE(stops, 1);
+    tick();
+    EXPECT_GT(music.stop_count(), stops);
+
+    // A rematch straight into play does not restart it; the lobby re-arms it.
+    set_phase(QStringLiteral("playing"));
+    tick();
+    EXPECT_EQ(music.play_count(), 2);
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    EXPECT_FALSE(controller->bgm_started_for_game());
+    set_phase(QStringLiteral("playing"));
+    tick();
+    EXPECT_EQ(music.play_count(), 3);
+    EXPECT_EQ(music.handler_set_count(), 1);
+}
+
+TEST_F(MatchControllerTest, WithoutMusicNothingIsPlayedOrHooked) {
+    sound_testing::RecordingMusicPlayer silent(/*has_music=*/false);
+    set_phase(QStringLiteral("playing"));
+    controller = std::make_unique<match::MatchController>(holder, nullptr, nullptr, &silent, loop,
+                                                          clock, map, ui);
+    controller->start();
+    EXPECT_EQ(silent.play_count(), 0);
+    EXPECT_EQ(silent.handler_set_count(), 0);
+    EXPECT_TRUE(controller->bgm_started_for_game());
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "fake_room.h"
+#include "match/match_controller.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "platform/random_source.h"
+#include "recording_views.h"
+#include "room/room_client.h"
+#include "room/room_holder.h"
+#include "room/schemas/game_state.h"
+#include "sound/sound_effects.h"
+#include "sound_testing/recording_music_player.h"
+#include "sound_testing/recording_sound_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace match_test {
+
+// A room client that is only carried around by the session holder.
+class IdleRoomClient final : public room::RoomClient {
+public:
+    [[nodiscard]] QString endpoint() const override { return QStringLiteral("wss://127.0.0.1:1"); }
+    [[nodiscard]] room::PendingResult* list_rooms(const QString&) override { return nullptr; }
+    [[nodiscard]] room::PendingResult* create_room(const room::RecordType&, const QString&,
+                                                   const QVariantMap&) override {
+        return nullptr;
+    }
+    [[nodiscard]] room::PendingResult* join_by_id(const room::RecordType&, const QString&,
+                                                  const QVariantMap&) override {
+        return nullptr;
+    }
+    [[nodiscard]] room::PendingResult* join_or_create(const room::RecordType&, const QString&,
+                                                      const QVariantMap&) override {
+        return nullptr;
+    }
+};
+
+// A match controller on an in-memory room with recording views, sound and
+// music, a hand-stepped frame loop and a manual clock.
+class MatchFixture : public ::testing::Test {
+protected:
+    MatchFixture() {
+        holder.client = client;
+        holder.room = room;
+    }
+
+    // Creates the controller (with the room held unless told otherwise).
+    void start(bool with_room = true) {
+        if (!with_room) {
+            holder.room.reset();
+        }
+        controller = std::make_unique<match::MatchController>(holder, nullptr, &effects, &music,
+                                                              loop, clock, map, ui);
+        QObject::connect(controller.get(), &match::MatchController::log_line_written,
+                         [this](const QString& line) { logs.append(line); });
+        QObject::connect(controller.get(), &match::MatchController::exit_to_title_requested,
+                         [this] { ++title_requests; });
+        QObject::connect(controller.get(), &match::MatchController::exit_to_room_browser_requested,
+                         [this] { ++room_browser_requests; });
+        controller->start();
+    }
+
+    // One server update that touched the clock only: one notification and
+    // the whole-state event, so two refreshes.
+    void tick() { room->apply({QStringLiteral("serverTimeMs:replace")}); }
+
+    void forget_calls() {
+        map.clear();
+        ui.clear();
+        sound_backend.clear_plays();
+        room->clear_sent();
+        logs.clear();
+    }
+
+    // The categories of the cues played so far.
+    QStringList cues() const { return sound_backend.played_categories(); }
+
+    void set_phase(const QString& phase) {
+        room->set_field(room::schemas::GameStateFields::phase, test_support::FakeRoom::text(phase));
+    }
+
+    std::shared_ptr<test_support::FakeRoom> room = std::make_shared<test_support::FakeRoom>();
+    std::shared_ptr<IdleRoomClient> client = std::make_shared<IdleRoomClient>();
+    room::RoomHolder holder;
+    test_support::RecordingGameMap map;
+    test_support::RecordingGameUi ui;
+    sound_testing::RecordingSoundBackend sound_backend;
+    platform::RandomSource random{1};
+    sound::SoundEffects effects{sound_backend, random};
+    sound_testing::RecordingMusicPlayer music;
+    platform::FrameLoop loop;
+    platform::ManualClock clock;
+    std::unique_ptr<match::MatchController> controller;
+    QStringList logs;
+    int title_requests = 0;
+    int room_browser_requests = 0;
+};
+
+} // namespace match_test

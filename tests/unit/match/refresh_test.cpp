@@ -1,0 +1,583 @@
+#include "match_fixture.h"
+
+#include "room/schemas/entity.h"
+#include "room/schemas/game_config.h"
+#include "room/schemas/game_state.h"
+#include "room/schemas/result_row.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GS = room::schemas::GameStateFields;
+using EF = room::schemas::GameStateEntityFields;
+using RF = room::schemas::ResultRowFields;
+using CF = room::schemas::GameConfigFields;
+using test_support::FakeRoom;
+
+const QVariantList WHITE = test_support::colour_variant({1, 1, 1, 1}).toList();
+
+QVariantMap seat_record(const QString& session, const QString& nickname, bool ready) {
+    return {{QStringLiteral("session_id"), session},
+            {QStringLiteral("nickname"), nickname},
+            {QStringLiteral("ready"), ready}};
+}
+
+class RefreshTest : public match_test::MatchFixture {
+protected:
+    void assign(const QString& id) {
+        room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), id}});
+    }
+    void add_entity(const QString& id, const QString& number, double x = 0, double y = 0) {
+        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(number));
+        room->set_entity_field(id, EF::x, FakeRoom::number(x));
+        room->set_entity_field(id, EF::y, FakeRoom::number(y));
+    }
+    QStringList entity_list_ids() const {
+        QStringList ids;
+        for (const QVariant& item : ui.last_entity_list()) {
+            ids.append(item.toMap().value(QStringLiteral("entity_id")).toString());
+        }
+        return ids;
+    }
+};
+
+// Phase intake and branch choice ------------------------------------------------
+
+struct PhaseCase {
+    const char* name;
+    QVariant phase_value; // string, number, or invalid for absent
+    const char* previous; // phase accepted before, or null
+    const char* expected;
+};
+
+class PhaseIntakeTest : public RefreshTest, public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(PhaseIntakeTest, AcceptsOnlyTheThreeWordsAndRunsTheMatchingBranch) {
+    const PhaseCase& c = GetParam();
+    if (c.previous != nullptr) {
+        set_phase(QString::fromUtf8(c.previous));
+    }
+    start();
+    if (c.phase_value.typeId() == QMetaType::QString) {
+        set_phase(c.phase_value.toString());
+    } else if (c.phase_value.isValid()) {
+        room->set_field(GS::phase, FakeRoom::number(c.phase_value.toDouble()));
+    } else {
+        room->clear_field(GS::phase);
+    }
+    forget_calls();
+    room->apply({QStringLiteral("phase:replace")});
+    const QString expected = QString::fromUtf8(c.expected);
+    EXPECT_EQ(controller->current_phase(), expected);
+    // The branch shows in its first calls on the map.
+    const QVariantList death_anim = map.last(QStringLiteral("set_death_anim_enabled"));
+    ASSERT_FALSE(death_anim.isEmpty());
+    EXPECT_EQ(death_anim[0].toBool(), expected == u"playing");
+    EXPECT_EQ(map.last(QStringLiteral("set_game_over"))[0].toBool(), expected == u"finished");
+    EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay"))[0].toBool(),
+              expected == u"lobby");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, PhaseIntakeTest,
+    ::testing::Values(
+        PhaseCase{"Lobby", QStringLiteral("lobby"), "playing", "lobby"},
+        PhaseCase{"Playing", QStringLiteral("playing"), nullptr, "playing"},
+        PhaseCase{"Finished", QStringLiteral("finished"), nullptr, "finished"},
+        PhaseCase{"UnknownWordKeepsPlaying", QStringLiteral("paused"), "playing", "playing"},
+        PhaseCase{"UnknownWordKeepsFinished", QStringLiteral("Lobby"), "finished", "finished"},
+        PhaseCase{"NumberIgnored", QVariant(2.0), "finished", "finished"},
+        PhaseCase{"FirstRefreshWithoutPhaseIsLobby", QVariant(), nullptr, "lobby"},
+        PhaseCase{"FirstUnknownWordIsLobby", QStringLiteral("waiting"), nullptr, "lobby"}),
+    [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RefreshTest, OutsideTheLobbyTheReadyOverlayAndHostControlsAreHidden) {
+    set_phase(QStringLiteral("finished"));
+    start();
+    EXPECT_EQ(map.calls_of(QStringLiteral("set_lobby_ready_overlay")).first().args,
+              (QVariantList{false, false}));
+    EXPECT_EQ(ui.last(QStringLiteral("set_host_controls_editable")), QVariantList{false});
+}
+
+// Steps shared by every phase ------------------------------------------------------
+
+TEST_F(RefreshTest, RoomInformationUsesDefaultsAndWholeNumbers) {
+    start();
+    EXPECT_EQ(ui.last(QStringLiteral("set_room_info")), (QVariantList{QString(), 0, 0}));
+    room->set_field(GS::roomDisplayName, FakeRoom::text(QStringLiteral("房间")));
+    room->set_field(GS::humanCount, FakeRoom::number(4));
+    room->set_field(GS::botCount, FakeRoom::number(3.7));
+    tick();
+    EXPECT_EQ(ui.last(QStringLiteral("set_room_info")),
+              (QVariantList{QStringLiteral("房间"), 4, 3}));
+}
+
+TEST_F(RefreshTest, WorldConfigGoesToTheMapOnlyWhenTheFourFieldsArePresent) {
+    room->set_field(GS::worldW, FakeRoom::number(800));
+    room->set_field(GS::worldH, FakeRoom::number(450));
+    room->set_field(GS::suspicionRadius, FakeRoom::number(60));
+    start();
+    EXPECT_EQ(map.count(QStringLiteral("set_world_config")), 0);
+    room->set_field(GS::bombPlaceRange, FakeRoom::number(50));
+    tick();
+    EXPECT_EQ(map.last(QStringLiteral("set_world_config")), (QVariantList{800, 450, 60, 50, 0}));
+    room->set_field(GS::bombPlaceTolerance, FakeRoom::number(13));
+    tick();
+    EXPECT_EQ(map.last(QStringLiteral("set_world_config")), (QVariantList{800, 450, 60, 50, 13}));
+}
+
+TEST_F(RefreshTest, TimingStartsAtTheDefaultsAndTakesConfigFieldByField) {
+    start();
+    const auto& t = controller->timing();
+    EXPECT_DOUBLE_EQ(t.oath_response_sec, 2.0);
+    EXPECT_DOUBLE_EQ(t.oath_cd_sec, 10.0);
+    EXPECT_DOUBLE_EQ(t.disaster_warning_sec, 5.0);
+    EXPECT_DOUBLE_EQ(t.disaster_disaster_sec, 5.0);
+    EXPECT_DOUBLE_EQ(t.bomb_duration_ms, 7000.0);
+    EXPECT_DOUBLE_EQ(t.bomb_arm_ms, 1000.0);
+    EXPECT_DOUBLE_EQ(t.bomb_expose_ms, 5000.0);
+    EXPECT_DOUBLE_EQ(t.defuse_window_ms, 2000.0);
+    EXPECT_EQ(map.count(QStringLiteral("set_bomb_ring_timing")), 0);
+
+    room->config().slot(CF::bombDurationSec) = FakeRoom::number(9.0);
+    room->config().slot(CF::oathCdSec) = FakeRoom::number(4.0);
+    room->config().slot(CF::disasterSafeSec) = FakeRoom::number(99.0);
+    room->apply({});
+    EXPECT_DOUBLE_EQ(t.bomb_duration_ms, 9000.0);
+    EXPECT_DOUBLE_EQ(t.oath_cd_sec, 4.0);
+    EXPECT_DOUBLE_EQ(t.bomb_arm_ms, 1000.0);
+    EXPECT_EQ(map.last(QStringLiteral("set_bomb_ring_timing")),
+              (QVariantList{9000.0, 1000.0, 5000.0}));
+
+    // A state that loses its config keeps the values.
+    room->clear_field(GS::config);
+    map.clear();
+    room->apply({});
+    EXPECT_DOUBLE_EQ(t.bomb_duration_ms, 9000.0);
+    EXPECT_EQ(map.count(QStringLiteral("set_bomb_ring_timing")), 0);
+}
+
+TEST_F(RefreshTest, FeedIsShownInEveryPhase) {
+    room->set_kill_feed({QStringLiteral("甲")});
+    for (const char* phase : {"lobby", "playing", "finished"}) {
+        set_phase(QString::fromLatin1(phase));
+        if (!controller) {
+            start();
+        }
+        ui.clear();
+        tick();
+        EXPECT_EQ(ui.last_feed_lines(), QStringList{QStringLiteral("[12:00:00] 甲")}) << phase;
+    }
+}
+
+// Branch A, lobby -----------------------------------------------------------------------
+
+TEST_F(RefreshTest, LobbyRefreshMakesItsCallsInOrder) {
+    room->set_field(GS::humanCount, FakeRoom::number(4));
+    room->set_field(GS::botCount, FakeRoom::number(2));
+    room->set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("host")));
+    room->add_seat(QStringLiteral("host"), QStringLiteral("房主"), false);
+    room->add_seat(QStringLiteral("session-me"), QStringLiteral("我"), true);
+    start();
+    EXPECT_EQ(map.ops(), (QStringList{
+                             QStringLiteral("set_death_anim_enabled"),
+                             QStringLiteral("set_game_over"),
+                             QStringLiteral("set_lobby_ready_overlay"),
+                             QStringLiteral("set_banner_cd_bar"),
+                             QStringLiteral("set_top_banner"),
+                             QStringLiteral("set_entities"),
+                             QStringLiteral("set_disaster"),
+                         }));
+    EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{false});
+    EXPECT_EQ(map.last(QStringLiteral("set_game_over")),
+              (QVariantList{false, QVariantList{}, QString(), false}));
+    EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, true}));
+    EXPECT_EQ(map.last(QStringLiteral("set_banner_cd_bar")), (QVariantList{false, 0.0, WHITE}));
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner")),
+              (QVariantList{false, QString(), false, QString()}));
+    EXPECT_EQ(map.last(QStringLiteral("set_entities")), (QVariantList{QVariantList{}, QString()}));
+    EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
+              (QVariantList{QStringLiteral("calm"), 0.0, QVariantList{}}));
+
+    EXPECT_EQ(ui.ops().mid(2), (QStringList{
+                                   QStringLiteral("set_room_info"),
+                                   QStringLiteral("set_feed_lines"),
+                                   QStringLiteral("set_lobby_player_list"),
+                                   QStringLiteral("set_defuse_prompt"),
+                               }));
+    const QVariantList seats_call = ui.last(QStringLiteral("set_lobby_player_list"));
+    const QVariantList seats = seats_call[0].toList();
+    ASSERT_EQ(seats.size(), 8);
+    EXPECT_EQ(seats[0].toMap(), seat_record(QStringLiteral("host"), QStringLiteral("房主"), false));
+    EXPECT_EQ(seats[1].toMap(),
+              seat_record(QStringLiteral("session-me"), QStringLiteral("我"), true));
+    for (int i = 2; i < 8; ++i) {
+        EXPECT_FALSE(seats[i].isValid()) << i;
+    }
+    EXPECT_EQ(seats_call.mid(1),
+              (QVariantList{4, 2, 2, QStringLiteral("session-me"), QStringLiteral("host")}));
+    EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{false});
+}
+
+TEST_F(RefreshTest, LobbySeatsShowTheFirstEightAndTreatBlankSessionsAsFree) {
+    room->add_seat(QStringLiteral("a"), QStringLiteral("   "), true);
+    room->add_seat(QString(), QStringLiteral("幽灵"), true);
+    room->add_none_seat();
+    room->add_bare_seat().slot(0) = FakeRoom::text(QStringLiteral("b"));
+    room->add_seat(QStringLiteral("c"), QStringLiteral("\t\n"), false);
+    room->add_seat(QStringLiteral("d"), QStringLiteral(" 小明 "), false);
+    room->add_seat(QStringLiteral("e"), QStringLiteral("E"), false);
+    room->add_seat(QStringLiteral("f"), QStringLiteral("F"), false);
+    room->add_seat(QStringLiteral("g"), QStringLiteral("G"), true);
+    room->add_seat(QStringLiteral("h"), QStringLiteral("H"), true);
+    start();
+    const QVariantList call = ui.last(QStringLiteral("set_lobby_player_list"));
+    const QVariantList seats = call[0].toList();
+    ASSERT_EQ(seats.size(), 8);
+    EXPECT_EQ(seats[0].toMap(), seat_record(QStringLiteral("a"), QStringLiteral("玩家"), true));
+    EXPECT_FALSE(seats[1].isValid());
+    EXPECT_FALSE(seats[2].isValid());
+    EXPECT_EQ(seats[3].toMap(), seat_record(QStringLiteral("b"), QStringLiteral("玩家"), false));
+    EXPECT_EQ(seats[4].toMap(), seat_record(QStringLiteral("c"), QStringLiteral("玩家"), false));
+    EXPECT_EQ(seats[5].toMap(), seat_record(QStringLiteral("d"), QStringLiteral(" 小明 "), false));
+    EXPECT_EQ(seats[7].toMap(), seat_record(QStringLiteral("f"), QStringLiteral("F"), false));
+    EXPECT_EQ(call[3].toInt(), 6);
+    // Not seated among the eight: the own ready flag is false.
+    EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, false}));
+}
+
+struct SeatChange {
+    const char* name;
+    std::function<void(FakeRoom&)> change;
+    bool sends_list;
+};
+
+class SeatChangeKeyTest : public RefreshTest, public ::testing::WithParamInterface<SeatChange> {};
+
+TEST_P(SeatChangeKeyTest, SeatListIsSentOnlyWhenTheKeyChanges) {
+    room->set_field(GS::humanCount, FakeRoom::number(4));
+    room->set_field(GS::botCount, FakeRoom::number(2));
+    room->set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("a")));
+    room->add_seat(QStringLiteral("a"), QStringLiteral("甲"), false);
+    room->add_seat(QString(), QString(), false);
+    start();
+    ui.clear();
+    GetParam().change(*room);
+    room->apply({QStringLiteral("humanSlotInfos:change")});
+    EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), GetParam().sends_list ? 1 : 0);
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SeatChangeKeyTest,
+    ::testing::Values(
+        SeatChange{"Nothing", [](FakeRoom&) {}, false},
+        SeatChange{"RobotCountAlone",
+                   [](FakeRoom& r) { r.set_field(GS::botCount, FakeRoom::number(5)); }, false},
+        SeatChange{"NicknameOfAFreeSeat",
+                   [](FakeRoom& r) { r.seat(1).slot(1) = FakeRoom::text(QStringLiteral("幽灵")); },
+                   false},
+        SeatChange{"Capacity",
+                   [](FakeRoom& r) { r.set_field(GS::humanCount, FakeRoom::number(5)); }, true},
+        SeatChange{"Host",
+                   [](FakeRoom& r) {
+                       r.set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("b")));
+                   },
+                   true},
+        SeatChange{"Ready", [](FakeRoom& r) { r.seat(0).slot(2) = FakeRoom::flag(true); }, true},
+        SeatChange{"Nickname",
+                   [](FakeRoom& r) { r.seat(0).slot(1) = FakeRoom::text(QStringLiteral("乙")); },
+                   true},
+        SeatChange{"NewSeat",
+                   [](FakeRoom& r) { r.seat(1).slot(0) = FakeRoom::text(QStringLiteral("b")); },
+                   true}),
+    [](const ::testing::TestParamInfo<SeatChange>& info) { return std::string(info.param.name); });
+
+TEST_F(RefreshTest, SeatListShowsTheNewRobotCountWhenSentForAnotherReason) {
+    room->set_field(GS::botCount, FakeRoom::number(2));
+    start();
+    room->set_field(GS::botCount, FakeRoom::number(5));
+    tick();
+    room->set_field(GS::humanCount, FakeRoom::number(3));
+    tick();
+    EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 2);
+    EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[2].toInt(), 5);
+}
+
+TEST_F(RefreshTest, NicknameIsSentOncePerStayInTheLobby) {
+    start();
+    tick();
+    tick();
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("setNickname")).size(), 1);
+    set_phase(QStringLiteral("playing"));
+    tick();
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    tick();
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("setNickname")).size(), 2);
+    // An unknown word keeps the lobby stay going.
+    set_phase(QStringLiteral("???"));
+    tick();
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("setNickname")).size(), 2);
+}
+
+TEST_F(RefreshTest, LobbyRefreshSendsTheSeatListAgainAfterPlay) {
+    start();
+    set_phase(QStringLiteral("playing"));
+    tick();
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 2);
+}
+
+TEST_F(RefreshTest, LobbyRefreshForgetsKnownFiguresAndTheEliminatedId) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    assign(QStringLiteral("e1"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("1"));
+    add_entity(QStringLiteral("e2"), QStringLiteral("2"));
+    tick();
+    room->deliver(QStringLiteral("eliminated"), QVariantMap{{QStringLiteral("message"), "出局"}});
+    EXPECT_EQ(controller->eliminated_my_entity_id(), QStringLiteral("e1"));
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    EXPECT_TRUE(controller->eliminated_my_entity_id().isEmpty());
+    room->remove_entity(QStringLiteral("e2"));
+    set_phase(QStringLiteral("playing"));
+    tick();
+    EXPECT_EQ(entity_list_ids(), QStringList{QStringLiteral("e1")});
+}
+
+// Branch B, finished --------------------------------------------------------------------
+
+struct WinnerCase {
+    const char* name;
+    const char* assigned; // own entity id by "assign", or null
+    bool eliminated;      // then "eliminated" moved it away
+    const char* winner;   // winnerEntityId, or null when absent
+    bool won;
+    const char* own_for_table;
+};
+
+class WinnerTest : public RefreshTest, public ::testing::WithParamInterface<WinnerCase> {};
+
+TEST_P(WinnerTest, DecidesTheWinAndTheOwnRow) {
+    const WinnerCase& c = GetParam();
+    set_phase(QStringLiteral("playing"));
+    start();
+    if (c.assigned != nullptr) {
+        assign(QString::fromUtf8(c.assigned));
+    }
+    if (c.eliminated) {
+        room->deliver(QStringLiteral("eliminated"),
+                      QVariantMap{{QStringLiteral("message"), QStringLiteral("出局")}});
+    }
+    if (c.winner != nullptr) {
+        room->set_field(GS::winnerEntityId, FakeRoom::text(QString::fromUtf8(c.winner)));
+    }
+    set_phase(QStringLiteral("finished"));
+    tick();
+    const QVariantList game_over = map.last(QStringLiteral("set_game_over"));
+    EXPECT_TRUE(game_over[0].toBool());
+    EXPECT_EQ(game_over[2].toString(), QString::fromUtf8(c.own_for_table));
+    EXPECT_EQ(game_over[3].toBool(), c.won);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinnerTest,
+    ::testing::Values(WinnerCase{"OwnFigureWins", "e1", false, "e1", true, "e1"},
+                      WinnerCase{"EliminatedEarlierIdWins", "e1", true, "e1", true, "e1"},
+                      WinnerCase{"OtherWins", "e1", false, "e2", false, "e1"},
+                      WinnerCase{"NoAssign", nullptr, false, "e1", false, ""},
+                      WinnerCase{"NoAssignEmptyWinner", nullptr, false, "", false, ""},
+                      WinnerCase{"WinnerAbsent", "e1", false, nullptr, false, "e1"}),
+    [](const ::testing::TestParamInfo<WinnerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RefreshTest, FinishedRefreshBuildsResultRowsWithDefaults) {
+    set_phase(QStringLiteral("finished"));
+    room::StateRecord& full = room->add_result_row();
+    full.slot(RF::publicNumber) = FakeRoom::text(QStringLiteral("12"));
+    full.slot(RF::nickname) = FakeRoom::text(QStringLiteral("小红"));
+    full.slot(RF::survivalSec) = FakeRoom::number(42.5);
+    full.slot(RF::outcome) = FakeRoom::text(QStringLiteral("胜利"));
+    full.slot(RF::entityId) = FakeRoom::text(QStringLiteral("e9"));
+    room->add_none_result_row();
+    room::StateRecord& blank = room->add_result_row();
+    blank.slot(RF::publicNumber) = FakeRoom::text(QString());
+    blank.slot(RF::nickname) = FakeRoom::text(QString());
+    start();
+    EXPECT_EQ(map.ops(), (QStringList{
+                             QStringLiteral("set_lobby_ready_overlay"),
+                             QStringLiteral("set_death_anim_enabled"),
+                             QStringLiteral("set_disaster"),
+                             QStringLiteral("set_banner_cd_bar"),
+                             QStringLiteral("set_top_banner"),
+                             QStringLiteral("set_game_over"),
+                         }));
+    EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
+              (QVariantList{QStringLiteral("calm"), 0.0, QVariantList{}}));
+    const QVariantList rows = map.last(QStringLiteral("set_game_over"))[1].toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap(), (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("12")},
+                                            {QStringLiteral("nickname"), QStringLiteral("小红")},
+                                            {QStringLiteral("survivalSec"), 42.5},
+                                            {QStringLiteral("outcome"), QStringLiteral("胜利")},
+                                            {QStringLiteral("entityId"), QStringLiteral("e9")}}));
+    EXPECT_EQ(rows[1].toMap(), (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
+                                            {QStringLiteral("nickname"), QStringLiteral("玩家")},
+                                            {QStringLiteral("survivalSec"), 0.0},
+                                            {QStringLiteral("outcome"), QString()},
+                                            {QStringLiteral("entityId"), QString()}}));
+    // The figures, the list and the defuse prompt stay as play left them.
+    EXPECT_EQ(map.count(QStringLiteral("set_entities")), 0);
+    EXPECT_EQ(ui.count(QStringLiteral("set_entity_list")), 0);
+    EXPECT_EQ(ui.count(QStringLiteral("set_defuse_prompt")), 0);
+}
+
+// Branch C, playing ---------------------------------------------------------------------
+
+TEST_F(RefreshTest, PlayingRefreshBuildsFigureRecordsWithDefaults) {
+    set_phase(QStringLiteral("playing"));
+    room::StateRecord& full = room->put_entity(QStringLiteral("e1"));
+    full.slot(EF::publicNumber) = FakeRoom::text(QStringLiteral("17"));
+    full.slot(EF::x) = FakeRoom::number(12.5);
+    full.slot(EF::y) = FakeRoom::number(30.25);
+    full.slot(EF::dir) = FakeRoom::number(3);
+    full.slot(EF::oathDone) = FakeRoom::flag(true);
+    full.slot(EF::headText) = FakeRoom::text(QStringLiteral("我宣誓"));
+    full.slot(EF::headTextRemainingSec) = FakeRoom::number(1.5);
+    full.slot(EF::headTextKind) = FakeRoom::text(QStringLiteral("oath"));
+    room->put_entity(QStringLiteral("e2")).slot(EF::publicNumber) = FakeRoom::text(QString());
+    room->put_none_entity(QStringLiteral("e3"));
+    start();
+    const match::FigureRecords& figures = map.last_figures();
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures[0].entity_id, QStringLiteral("e1"));
+    EXPECT_EQ(figures[0].record,
+              (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("17")},
+                           {QStringLiteral("x"), 12.5},
+                           {QStringLiteral("y"), 30.25},
+                           {QStringLiteral("dir"), 3},
+                           {QStringLiteral("oathDone"), true},
+                           {QStringLiteral("headText"), QStringLiteral("我宣誓")},
+                           {QStringLiteral("headTextRemainingSec"), 1.5},
+                           {QStringLiteral("headTextKind"), QStringLiteral("oath")}}));
+    EXPECT_EQ(figures[1].record, (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
+                                              {QStringLiteral("x"), 0.0},
+                                              {QStringLiteral("y"), 0.0},
+                                              {QStringLiteral("dir"), 0},
+                                              {QStringLiteral("oathDone"), false},
+                                              {QStringLiteral("headText"), QString()},
+                                              {QStringLiteral("headTextRemainingSec"), 0.0},
+                                              {QStringLiteral("headTextKind"), QString()}}));
+    EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), QString());
+    EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{true});
+    EXPECT_EQ(map.last(QStringLiteral("set_game_over")),
+              (QVariantList{false, QVariantList{}, QString(), false}));
+}
+
+TEST_F(RefreshTest, FigureListKeepsFiguresThatLeftAsOutAfterThePresentOnes) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    assign(QStringLiteral("e2"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("1"));
+    add_entity(QStringLiteral("e2"), QStringLiteral("2"));
+    add_entity(QStringLiteral("e3"), QStringLiteral("3"));
+    tick();
+    room->set_entity_field(QStringLiteral("e1"), EF::publicNumber,
+                           FakeRoom::text(QStringLiteral("11")));
+    tick();
+    room->remove_entity(QStringLiteral("e1"));
+    room->remove_entity(QStringLiteral("e3"));
+    room->apply({QStringLiteral("entities:remove"), QStringLiteral("entities:change")});
+    const QVariantList items = ui.last_entity_list();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].toMap(), (QVariantMap{{QStringLiteral("entity_id"), QStringLiteral("e2")},
+                                             {QStringLiteral("publicNumber"), QStringLiteral("2")},
+                                             {QStringLiteral("is_me"), true},
+                                             {QStringLiteral("is_eliminated"), false},
+                                             {QStringLiteral("is_preferred_target"), false},
+                                             {QStringLiteral("is_in_range"), false}}));
+    EXPECT_EQ(items[1].toMap(), (QVariantMap{{QStringLiteral("entity_id"), QStringLiteral("e1")},
+                                             {QStringLiteral("publicNumber"), QStringLiteral("11")},
+                                             {QStringLiteral("is_me"), false},
+                                             {QStringLiteral("is_eliminated"), true},
+                                             {QStringLiteral("is_preferred_target"), false},
+                                             {QStringLiteral("is_in_range"), false}}));
+    EXPECT_EQ(items[2].toMap().value(QStringLiteral("entity_id")), QStringLiteral("e3"));
+    // A figure that comes back takes its place among the present ones.
+    add_entity(QStringLiteral("e3"), QStringLiteral("3"));
+    tick();
+    EXPECT_EQ(entity_list_ids(),
+              (QStringList{QStringLiteral("e2"), QStringLiteral("e3"), QStringLiteral("e1")}));
+    // "assign" forgets every figure seen.
+    assign(QStringLiteral("e2"));
+    EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e3")}));
+}
+
+TEST_F(RefreshTest, PlayingWithoutEntitiesEmptiesTheListAndTheMapAndEndsThePenalty) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    clock.set_ms(1000);
+    room->deliver(QStringLiteral("defuse_punishment"), QVariant());
+    ASSERT_GT(controller->defuse_penalty_until_ms(), 0);
+    forget_calls();
+    tick();
+    EXPECT_EQ(controller->defuse_penalty_until_ms(), 0);
+    EXPECT_EQ(ui.last(QStringLiteral("set_entity_list")), QVariantList{QVariantList{}});
+    EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{false});
+    EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{false, 0.0}));
+    EXPECT_EQ(map.last(QStringLiteral("set_entities")), (QVariantList{QVariantList{}, QString()}));
+    EXPECT_EQ(map.count(QStringLiteral("set_top_banner")), 0);
+    EXPECT_EQ(map.count(QStringLiteral("set_disaster")), 0);
+}
+
+TEST_F(RefreshTest, OathLineIsPrintedWhenAFigureSwears) {
+    set_phase(QStringLiteral("playing"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("5"));
+    start();
+    EXPECT_TRUE(logs.isEmpty());
+    room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(true));
+    tick();
+    tick();
+    EXPECT_EQ(logs, QStringList{QStringLiteral("[宣誓] #5 跟呼")});
+    room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(false));
+    tick();
+    room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(true));
+    tick();
+    EXPECT_EQ(logs.size(), 2);
+}
+
+TEST_F(RefreshTest, HeadTextKindsOfOtherFiguresPlayTheirCueOnChange) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    assign(QStringLiteral("me"));
+    add_entity(QStringLiteral("me"), QStringLiteral("1"));
+    add_entity(QStringLiteral("o"), QStringLiteral("2"));
+    tick();
+    const auto kind = [this](const char* id, const char* k) {
+        room->set_entity_field(QString::fromLatin1(id), EF::headTextKind,
+                               FakeRoom::text(QString::fromLatin1(k)));
+        tick();
+    };
+    kind("o", "oath");
+    kind("o", "oath");
+    EXPECT_EQ(cues(), QStringList{QStringLiteral("oath")});
+    kind("o", "");
+    kind("o", "oath");
+    kind("o", "suspicion");
+    kind("o", "defuse");
+    kind("o", "shout");
+    kind("me", "oath");
+    EXPECT_EQ(cues(), (QStringList{QStringLiteral("oath"), QStringLiteral("oath"),
+                                   QStringLiteral("suspicion"), QStringLiteral("defused")}));
+}
+
+TEST_F(RefreshTest, MatchScreenOpeningOnALongFeedPlaysEachNewLine) {
+    room->set_kill_feed({QStringLiteral("炸弹爆炸"), QStringLiteral("被灾害杀死")});
+    start();
+    EXPECT_EQ(cues(), (QStringList{QStringLiteral("explosion"), QStringLiteral("disaster-death")}));
+}
+
+} // namespace

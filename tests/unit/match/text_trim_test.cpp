@@ -1,0 +1,36 @@
+#include "match/text_trim.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextTrimTest, RemovesSpacesLineBreaksAndControlCharactersAtBothEnds) {
+    EXPECT_EQ(match::trim_text(QStringLiteral(" \t\n\u0001小明 \u0007")), QStringLiteral("小明"));
+    EXPECT_EQ(match::trim_text(QStringLiteral("a b")), QStringLiteral("a b"));
+    EXPECT_EQ(match::trim_text(QStringLiteral(" \u3000 ")), QString());
+}
+
+struct IntegerCase {
+    const char* a;
+    const char* b;
+    bool equal;
+};
+
+class EqualAsIntegersTest : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(EqualAsIntegersTest, ComparesDecimalWholeNumbersByValue) {
+    EXPECT_EQ(
+        match::equal_as_integers(QString::fromUtf8(GetParam().a), QString::fromUtf8(GetParam().b)),
+        GetParam().equal)
+        << GetParam().a << " vs " << GetParam().b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EqualAsIntegersTest,
+    ::testing::Values(IntegerCase{"7", "7", true}, IntegerCase{"007", "7", true},
+                      IntegerCase{"+7", "7", true}, IntegerCase{"-0", "0", true},
+                      IntegerCase{"-7", "7", false}, IntegerCase{"", "", false},
+                      IntegerCase{"+", "+", false}, IntegerCase{"7.0", "7", false},
+                      IntegerCase{" 7", "7", false}, IntegerCase{"７", "7", false}));
+
+} // namespace
