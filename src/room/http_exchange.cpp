@@ -1,0 +1,115 @@
+#include "room/http_exchange.h"
+
+#include "room/tls_configuration.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QStringList>
+
+namespace room {
+namespace {
+
+QNetworkRequest make_request(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setSslConfiguration(room_tls_configuration());
+    request.setTransferTimeout(HttpExchange::TIMEOUT_MS);
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+} // namespace
+
+HttpExchange* HttpExchange::get(QNetworkAccessManager& network, const QUrl& url, QObject* owner,
+                                Callback done) {
+    return new HttpExchange(network.get(make_request(url)), owner, std::move(done));
+}
+
+HttpExchange* HttpExchange::post_json(QNetworkAccessManager& network, const QUrl& url,
+                                      const QByteArray& json, QObject* owner, Callback done) {
+    QNetworkRequest request = make_request(url);
+    // Without this header the matchmaker silently ignores the options.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return new HttpExchange(network.post(request, json), owner, std::move(done));
+}
+
+HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done)
+    : QObject(owner), _reply(reply), _done(std::move(done)) {
+    connect(_reply, &QNetworkReply::readyRead, this, &HttpExchange::read_available);
+    connect(_reply, &QNetworkReply::finished, this, &HttpExchange::on_finished);
+    connect(_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        // Recorded for the failure text only; the handshake fails by itself.
+        QStringList texts;
+        for (const QSslError& error : errors) {
+            texts.append(error.errorString());
+        }
+        _tls_errors = texts.join(QStringLiteral("; "));
+    });
+    connect(_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MAX_ANSWER_BYTES) {
+            _too_large = true;
+            _reply->abort();
+        }
+    });
+}
+
+HttpExchange::~HttpExchange() {
+    _finished = true;
+    if (_reply) {
+        _reply->disconnect(this);
+        _reply->abort();
+        _reply->deleteLater();
+    }
+}
+
+void HttpExchange::read_available() {
+    if (_too_large) {
+        return;
+    }
+    if (_body.size() + _reply->bytesAvailable() > MAX_ANSWER_BYTES) {
+        _too_large = true;
+        _reply->abort();
+        return;
+    }
+    _body += _reply->readAll();
+}
+
+void HttpExchange::on_finished() {
+    read_available();
+    if (_too_large) {
+        finish(std::unexpected(
+            QStringLiteral("服务器的回答过大（超过 %1 字节）").arg(MAX_ANSWER_BYTES)));
+        return;
+    }
+    const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() > 0) {
+        finish(HttpAnswer{status.toInt(), _body});
+        return;
+    }
+    if (!_tls_errors.isEmpty()) {
+        finish(std::unexpected(QStringLiteral("证书验证失败：%1").arg(_tls_errors)));
+        return;
+    }
+    if (_reply->error() == QNetworkReply::OperationCanceledError) {
+        finish(std::unexpected(QStringLiteral("服务器没有及时回答")));
+        return;
+    }
+    finish(std::unexpected(QStringLiteral("无法连接服务器：%1").arg(_reply->errorString())));
+}
+
+void HttpExchange::finish(std::expected<HttpAnswer, QString> outcome) {
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    // The callback may delete the owner and with it this exchange.
+    Callback done = std::move(_done);
+    deleteLater();
+    done(std::move(outcome));
+}
+
+} // namespace room

@@ -1,0 +1,174 @@
+#include "room/protocol_frame.h"
+
+#include "room/frame_reader.h"
+#include "room/msgpack_codec.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace room {
+namespace {
+
+DecodeError frame_error(const QString& what) {
+    return DecodeError{what};
+}
+
+std::expected<ServerFrame, DecodeError> parse_join_room(FrameReader& reader) {
+    JoinRoomFrame join;
+    for (QString* text : {&join.reconnection_token, &join.serializer}) {
+        const auto length = reader.read_u8();
+        const auto bytes = length ? reader.read_bytes(*length) : std::nullopt;
+        if (!bytes) {
+            return std::unexpected(frame_error(QStringLiteral("truncated JOIN_ROOM frame")));
+        }
+        *text = QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
+                                  static_cast<qsizetype>(bytes->size()));
+    }
+    join.handshake = reader.rest();
+    return join;
+}
+
+std::expected<ServerFrame, DecodeError> parse_error(FrameReader& reader) {
+    const auto code = reader.read_number();
+    const auto message = code ? reader.read_string() : std::nullopt;
+    if (!message) {
+        return std::unexpected(frame_error(QStringLiteral("truncated ERROR frame")));
+    }
+    if (!reader.at_end()) {
+        return std::unexpected(frame_error(QStringLiteral("extra bytes after an ERROR frame")));
+    }
+    ErrorFrame error;
+    if (std::isfinite(*code) && *code >= std::numeric_limits<int>::min() &&
+        *code <= std::numeric_limits<int>::max()) {
+        error.code = static_cast<int>(*code);
+    }
+    error.message = *message;
+    return error;
+}
+
+std::expected<ServerFrame, DecodeError> parse_message(FrameReader& reader, bool raw_bytes) {
+    const auto first = reader.peek();
+    if (!first) {
+        return std::unexpected(frame_error(QStringLiteral("message frame without a type")));
+    }
+    MessageFrame message;
+    if (FrameReader::opens_message_type_string(*first)) {
+        const auto type = reader.read_string();
+        if (!type) {
+            return std::unexpected(frame_error(QStringLiteral("truncated message type")));
+        }
+        message.type = *type;
+    } else {
+        const auto type = reader.read_number();
+        if (!type) {
+            return std::unexpected(frame_error(QStringLiteral("bad message type")));
+        }
+        message.type = numeric_message_type_key(*type);
+    }
+    const auto payload = reader.rest();
+    if (payload.empty()) {
+        return message;
+    }
+    if (raw_bytes) {
+        message.payload = QByteArray(reinterpret_cast<const char*>(payload.data()),
+                                     static_cast<qsizetype>(payload.size()));
+        return message;
+    }
+    auto decoded = decode_msgpack(payload);
+    if (!decoded) {
+        return std::unexpected(frame_error(
+            QStringLiteral("message \"%1\": %2").arg(message.type, decoded.error().message)));
+    }
+    message.payload = std::move(*decoded);
+    return message;
+}
+
+void append_schema_string(QByteArray& out, const QByteArray& utf8) {
+    const auto size = static_cast<std::uint32_t>(utf8.size());
+    if (size < 32) {
+        out.append(static_cast<char>(0xa0 | size));
+    } else if (size <= 0xff) {
+        out.append(static_cast<char>(0xd9));
+        out.append(static_cast<char>(size));
+    } else if (size <= 0xffff) {
+        out.append(static_cast<char>(0xda));
+        out.append(static_cast<char>(size & 0xff));
+        out.append(static_cast<char>(size >> 8));
+    } else {
+        out.append(static_cast<char>(0xdb));
+        for (int shift = 0; shift < 32; shift += 8) {
+            out.append(static_cast<char>((size >> shift) & 0xff));
+        }
+    }
+    out.append(utf8);
+}
+
+QByteArray single_byte(FrameCode code) {
+    return QByteArray(1, static_cast<char>(code));
+}
+
+} // namespace
+
+std::expected<ServerFrame, DecodeError> parse_server_frame(std::span<const std::byte> frame) {
+    FrameReader reader(frame);
+    const auto code = reader.read_u8();
+    if (!code) {
+        return std::unexpected(frame_error(QStringLiteral("empty frame")));
+    }
+    switch (static_cast<FrameCode>(*code)) {
+    case FrameCode::JoinRoom:
+        return parse_join_room(reader);
+    case FrameCode::Error:
+        return parse_error(reader);
+    case FrameCode::RoomData:
+        return parse_message(reader, false);
+    case FrameCode::RoomDataBytes:
+        return parse_message(reader, true);
+    case FrameCode::RoomState:
+        return StateFrame{false, reader.rest()};
+    case FrameCode::RoomStatePatch:
+        return StateFrame{true, reader.rest()};
+    case FrameCode::Ping:
+        return PingFrame{};
+    default:
+        return OtherFrame{*code};
+    }
+}
+
+QString numeric_message_type_key(double type) {
+    const bool integral =
+        std::isfinite(type) && std::trunc(type) == type && std::fabs(type) < 9007199254740992.0;
+    const QString number = integral ? QString::number(static_cast<qint64>(type))
+                                    : QString::number(type, 'g', QLocale::FloatingPointShortest);
+    return QStringLiteral("i") + number;
+}
+
+QByteArray build_join_ack() {
+    return single_byte(FrameCode::JoinRoom);
+}
+
+QByteArray build_leave_request() {
+    return single_byte(FrameCode::LeaveRoom);
+}
+
+QByteArray build_ping() {
+    return single_byte(FrameCode::Ping);
+}
+
+std::expected<QByteArray, QString> build_message(const QString& type, const QVariantMap& payload) {
+    if (type.isEmpty()) {
+        return std::unexpected(QStringLiteral("a message needs a type"));
+    }
+    auto body = encode_msgpack(payload);
+    if (!body) {
+        return std::unexpected(body.error());
+    }
+    QByteArray frame = single_byte(FrameCode::RoomData);
+    append_schema_string(frame, type.toUtf8());
+    frame.append(*body);
+    return frame;
+}
+
+} // namespace room

@@ -1,0 +1,134 @@
+#include "room/matchmake_answer.h"
+#include "room/server_endpoint.h"
+
+#include <gmock/gmock.h>
+
+namespace room {
+namespace {
+
+using testing::HasSubstr;
+
+TEST(SeatReservation, ReadsTheMatchmakersAnswer) {
+    const auto seat = read_seat_reservation(
+        200,
+        R"({"name":"game","sessionId":"_t9oeBnkr","roomId":"u6zdcWX1Z","processId":"7qRXpaZak"})");
+    ASSERT_TRUE(seat.has_value()) << seat.error().toStdString();
+    EXPECT_EQ(seat->room_type, "game");
+    EXPECT_EQ(seat->session_id, "_t9oeBnkr");
+    EXPECT_EQ(seat->room_id, "u6zdcWX1Z");
+    EXPECT_EQ(seat->process_id, "7qRXpaZak");
+    EXPECT_TRUE(seat->public_address.isEmpty());
+
+    const auto elsewhere = read_seat_reservation(
+        200,
+        R"({"sessionId":"s","roomId":"r","processId":"p","publicAddress":"h:1/x","devMode":true})");
+    ASSERT_TRUE(elsewhere.has_value());
+    EXPECT_EQ(elsewhere->public_address, "h:1/x");
+}
+
+TEST(SeatReservation, TurnsBadAnswersIntoReadableFailures) {
+    const struct {
+        const char* name;
+        int status;
+        QByteArray body;
+        const char* expected_part;
+    } cases[] = {
+        {"unknown room id", 522, R"({"code":522,"error":"room \"abc\" not found"})",
+         R"(room "abc" not found)"},
+        {"custom code", 4321, R"({"code":4321,"error":"match already running"})", "4321"},
+        {"server error without body", 500, "", "500"},
+        {"error page", 503, "<html>busy</html>", "503"},
+        {"error with a success status", 200, R"({"code":4212,"error":"room locked"})",
+         "room locked"},
+        {"not json", 200, "hello", "JSON"},
+        {"json list", 200, "[]", "JSON"},
+        {"no seat", 200, R"({"name":"game"})", "roomId"},
+        {"session id missing", 200, R"({"roomId":"r","processId":"p"})", "sessionId"},
+    };
+    for (const auto& c : cases) {
+        const auto seat = read_seat_reservation(c.status, c.body);
+        ASSERT_FALSE(seat.has_value()) << c.name;
+        EXPECT_THAT(seat.error().toStdString(), HasSubstr(c.expected_part)) << c.name;
+    }
+}
+
+TEST(RoomListing, ReadsEntries) {
+    const auto listings = read_room_listing(200, R"([
+        {"clients":1,"maxClients":4,"locked":false,"private":false,
+         "metadata":{"roomName":"cap","botCount":2,"isPlaying":false},
+         "createdAt":"2026-12-30T03:37:00.272Z","unlisted":false,
+         "name":"game","processId":"MjgK4uaV-","roomId":"VtXfhBEZm"},
+        {"clients":3,"maxClients":null,"roomId":"second"},
+        "not an entry",
+        {"clients":0}
+    ])");
+    ASSERT_TRUE(listings.has_value());
+    ASSERT_EQ(listings->size(), 3);
+    const RoomListing& first = listings->at(0);
+    EXPECT_EQ(first.room_id, "VtXfhBEZm");
+    EXPECT_EQ(first.client_count, 1);
+    EXPECT_EQ(first.max_client_count, 4);
+    EXPECT_EQ(first.metadata.value("roomName").toString(), "cap");
+    EXPECT_EQ(first.metadata.value("botCount").toInt(), 2);
+    EXPECT_EQ(first.metadata.value("isPlaying").toBool(), false);
+    // null means no limit; absent metadata is empty.
+    EXPECT_EQ(listings->at(1).max_client_count, std::nullopt);
+    EXPECT_TRUE(listings->at(1).metadata.isEmpty());
+    // An entry without an id is kept: the browser decides what to offer.
+    EXPECT_TRUE(listings->at(2).room_id.isEmpty());
+}
+
+TEST(RoomListing, DataThatIsNoListMeansNoRooms) {
+    for (const QByteArray& body :
+         {QByteArray(R"({"rooms":[]})"), QByteArray("garbage"), QByteArray(), QByteArray("[]")}) {
+        const auto listings = read_room_listing(200, body);
+        ASSERT_TRUE(listings.has_value()) << body.toStdString();
+        EXPECT_TRUE(listings->isEmpty()) << body.toStdString();
+    }
+}
+
+TEST(RoomListing, HttpErrorsFail) {
+    const auto missing_route = read_room_listing(404, "<html>Cannot GET</html>");
+    ASSERT_FALSE(missing_route.has_value());
+    EXPECT_THAT(missing_route.error().toStdString(), HasSubstr("404"));
+}
+
+TEST(ServerEndpoint, DerivesMatchmakingAndSocketUrls) {
+    const auto endpoint = ServerEndpoint::from_url("wss://127.0.0.1:2567");
+    ASSERT_TRUE(endpoint.has_value());
+    EXPECT_TRUE(endpoint->is_secure());
+    EXPECT_EQ(endpoint->text(), "wss://127.0.0.1:2567");
+    EXPECT_EQ(endpoint->http_url({"matchmake", "game"}).toString(),
+              "https://127.0.0.1:2567/matchmake/game");
+    const SeatReservation seat{"game", "r1", "s1", "p1", {}};
+    EXPECT_EQ(endpoint->socket_url(seat).toString(), "wss://127.0.0.1:2567/p1/r1?sessionId=s1");
+}
+
+TEST(ServerEndpoint, KeepsAPathPrefixAndEscapesSegments) {
+    const auto endpoint = ServerEndpoint::from_url("ws://example.org/games/");
+    ASSERT_TRUE(endpoint.has_value());
+    EXPECT_FALSE(endpoint->is_secure());
+    EXPECT_EQ(endpoint->http_url({"matchmake", "joinById", "a/b?c"}).toString(QUrl::FullyEncoded),
+              "http://example.org/games/matchmake/joinById/a%2Fb%3Fc");
+    const SeatReservation seat{"game", "r1", "s 1", "p1", {}};
+    EXPECT_EQ(endpoint->socket_url(seat).toString(QUrl::FullyEncoded),
+              "ws://example.org/games/p1/r1?sessionId=s%201");
+}
+
+TEST(ServerEndpoint, UsesThePublicAddressOfTheSeat) {
+    const auto endpoint = ServerEndpoint::from_url("https://127.0.0.1:2567");
+    ASSERT_TRUE(endpoint.has_value());
+    const SeatReservation seat{"game", "r1", "s1", "p1", "rooms.example.org:9000/base"};
+    EXPECT_EQ(endpoint->socket_url(seat).toString(),
+              "wss://rooms.example.org:9000/base/p1/r1?sessionId=s1");
+}
+
+TEST(ServerEndpoint, RefusesWhatIsNoServerUrl) {
+    for (const char* url : {"", "ftp://127.0.0.1", "127.0.0.1:2567", "wss://"}) {
+        const auto endpoint = ServerEndpoint::from_url(url);
+        EXPECT_FALSE(endpoint.has_value()) << url;
+    }
+}
+
+} // namespace
+} // namespace room
