@@ -1,0 +1,315 @@
+#include "settings/settings_manager.h"
+
+#include "platform/random_source.h"
+#include "settings/text_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using settings::SettingsManager;
+
+QByteArray read_all(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A data folder per test, and managers ("runs of the client") over it whose
+// random generators come from a fixed sequence of seeds.
+class SettingsManagerTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(_dir.isValid()); }
+
+    [[nodiscard]] std::unique_ptr<SettingsManager> start(const QString& data_dir = {}) {
+        return std::make_unique<SettingsManager>(
+            data_dir.isEmpty() ? _dir.path() : data_dir, [this] {
+                ++_generators_made;
+                return platform::RandomSource::seeded(1000u +
+                                                      static_cast<unsigned>(_generators_made));
+            });
+    }
+    [[nodiscard]] QString config_file() const { return _dir.filePath("settings.cfg"); }
+    void write_config(const QByteArray& bytes) { write_all(config_file(), bytes); }
+    [[nodiscard]] settings::ConfigStore stored_file() const {
+        settings::ConfigStore store;
+        EXPECT_EQ(store.load_file(config_file()), settings::ConfigError::none);
+        return store;
+    }
+
+    QTemporaryDir _dir;
+    int _generators_made = 0;
+};
+
+// Checked apart from SettingsManager::is_valid_player_id, so a fault there shows.
+const QRegularExpression VALID_PLAYER_ID(QStringLiteral("^[a-zA-Z0-9]{16}$"));
+const QRegularExpression FALLBACK_NICKNAME(QStringLiteral("^玩家#(\\d{4})$"));
+
+TEST_F(SettingsManagerTest, FirstRunAnswersOneFallbackNicknamePerProcessAndWritesNothing) {
+    auto first_run = start();
+    EXPECT_FALSE(first_run->has_player_nickname_configured());
+    const QString nickname = first_run->get_player_nickname();
+    const QRegularExpressionMatch match = FALLBACK_NICKNAME.match(nickname);
+    ASSERT_TRUE(match.hasMatch()) << nickname.toStdString();
+    EXPECT_GE(match.captured(1).toInt(), 1000);
+    EXPECT_LE(match.captured(1).toInt(), 9999);
+    EXPECT_EQ(first_run->get_player_nickname(), nickname);
+    EXPECT_EQ(first_run->get_player_nickname(), nickname);
+    EXPECT_FALSE(first_run->has_player_nickname_configured());
+    EXPECT_FALSE(QFile::exists(config_file())) << "the fallback is never written by itself";
+
+    auto second_run = start();
+    const QString next = second_run->get_player_nickname();
+    EXPECT_TRUE(FALLBACK_NICKNAME.match(next).hasMatch());
+    EXPECT_NE(next, nickname) << "each run makes its own";
+    EXPECT_EQ(_generators_made, 2) << "one generator per fallback made";
+}
+
+TEST_F(SettingsManagerTest, FallbackNicknamesSpanTheirWholeRange) {
+    auto manager = start();
+    int low = 10000;
+    int high = 0;
+    for (int i = 0; i < 3000; ++i) {
+        manager->set_player_nickname(QString()); // forget the fallback
+        const QRegularExpressionMatch match =
+            FALLBACK_NICKNAME.match(manager->get_player_nickname());
+        ASSERT_TRUE(match.hasMatch());
+        low = std::min(low, match.captured(1).toInt());
+        high = std::max(high, match.captured(1).toInt());
+    }
+    EXPECT_GE(low, 1000);
+    EXPECT_LT(low, 1050);
+    EXPECT_LE(high, 9999);
+    EXPECT_GT(high, 9950);
+}
+
+TEST_F(SettingsManagerTest, FirstPlayerIdIsMadeSavedAndThenStable) {
+    auto manager = start();
+    const QString id = manager->get_player_id();
+    EXPECT_TRUE(VALID_PLAYER_ID.match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(stored_file().text("settings", "player_id"), id);
+    EXPECT_EQ(stored_file().sections(), QStringList{"settings"});
+
+    ASSERT_TRUE(QFile::remove(config_file()));
+    EXPECT_EQ(manager->get_player_id(), id);
+    EXPECT_FALSE(QFile::exists(config_file())) << "a valid id is answered without writing";
+
+    ASSERT_EQ(manager->save(), 0);
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(start()->get_player_id(), id) << "run " << run;
+    }
+}
+
+TEST_F(SettingsManagerTest, PlayerIdDrawsEachCharacterFromTheSixtyTwo) {
+    auto manager = start();
+    const QString id = manager->get_player_id();
+    // The same seed as the manager's first generator gives the same draws.
+    const auto random = platform::RandomSource::seeded(1001u);
+    QString expected;
+    for (int i = 0; i < SettingsManager::PLAYER_ID_LENGTH; ++i) {
+        expected += QLatin1Char(SettingsManager::PLAYER_ID_CHARS[random->next_u32() % 62]);
+    }
+    EXPECT_EQ(id, expected);
+    EXPECT_EQ(std::strlen(SettingsManager::PLAYER_ID_CHARS), 62u);
+}
+
+TEST_F(SettingsManagerTest, InvalidStoredIdsAreReplacedAndSaved) {
+    const QByteArray cases[] = {
+        "player_id = \"abcdefghijklmno\"",   // 15
+        "player_id = \"abcdefghijklmnopq\"", // 17
+        "player_id = \"abcdefgh-jklmnop\"",  // a dash
+        "player_id = \"abcdefgh jklmnop\"",  // a space
+        "player_id = \"abcdéfghijklmnop\"",  // an accented letter
+        "player_id = \"abcdefgh中jklmnop\"", // a Chinese letter
+        "player_id = \"abcdefgh😀klmnop\"",   // 16 UTF-16 units, 15 characters
+        "player_id = 1234567890123456",      // not a text
+        "player_id = \"\"",
+    };
+    for (const QByteArray& line : cases) {
+        write_config("[settings]\n" + line + "\nplayer_nickname = \"kept\"\n");
+        auto manager = start();
+        const QString id = manager->get_player_id();
+        EXPECT_TRUE(VALID_PLAYER_ID.match(id).hasMatch()) << line.toStdString();
+        EXPECT_FALSE(line.contains(id.toUtf8())) << "replaced: " << line.toStdString();
+        EXPECT_EQ(stored_file().text("settings", "player_id"), id) << line.toStdString();
+        EXPECT_EQ(stored_file().text("settings", "player_nickname"), QStringLiteral("kept"));
+        EXPECT_EQ(manager->get_player_id(), id);
+    }
+}
+
+TEST_F(SettingsManagerTest, StoredNicknameIsTrimmedAndBlankOrNonTextCountsAsAbsent) {
+    const struct {
+        QByteArray value;
+        bool configured;
+        QString answered;
+    } cases[] = {
+        {"\"  小明\\t \"", true, QStringLiteral("小明")},
+        {"\"\\n\\u0001 bob \\u007f\"", true, QStringLiteral("bob")},
+        {"\"   \"", false, QString()},
+        {"\"\\t\\r\\n\"", false, QString()},
+        {"42", false, QString()},
+        {"true", false, QString()},
+        {"[\"a\"]", false, QString()},
+    };
+    for (const auto& c : cases) {
+        write_config("[settings]\nplayer_nickname = " + c.value + "\n");
+        auto manager = start();
+        EXPECT_EQ(manager->has_player_nickname_configured(), c.configured) << c.value.toStdString();
+        const QString nickname = manager->get_player_nickname();
+        if (c.configured) {
+            EXPECT_EQ(nickname, c.answered);
+        } else {
+            EXPECT_TRUE(FALLBACK_NICKNAME.match(nickname).hasMatch()) << c.value.toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsManagerTest, SetNicknameIsAnsweredAtOnceAndWrittenOnlyBySave) {
+    auto manager = start();
+    manager->set_player_nickname(QStringLiteral("  \t小明同学😀\n"));
+    EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("小明同学😀"));
+    EXPECT_TRUE(manager->has_player_nickname_configured());
+    EXPECT_FALSE(QFile::exists(config_file()));
+
+    ASSERT_EQ(manager->save(), 0);
+    auto next_run = start();
+    EXPECT_EQ(next_run->get_player_nickname(), QStringLiteral("小明同学😀"));
+    EXPECT_EQ(settings::code_point_length(next_run->get_player_nickname()), 5);
+    EXPECT_EQ(next_run->get_nickname_max_length(), 12);
+}
+
+TEST_F(SettingsManagerTest, NicknameLongerThanTheLimitIsStoredWhole) {
+    const QString long_name = QStringLiteral("一二三四五六七八九十😀😀😀🎉");
+    ASSERT_EQ(settings::code_point_length(long_name), 14);
+    auto manager = start();
+    manager->set_player_nickname(long_name);
+    ASSERT_EQ(manager->save(), 0);
+    EXPECT_EQ(start()->get_player_nickname(), long_name);
+}
+
+TEST_F(SettingsManagerTest, NicknameThatTrimsToEmptyStoresEmptyAndRenewsTheFallback) {
+    auto manager = start();
+    const QString first_fallback = manager->get_player_nickname();
+    manager->set_player_nickname(QStringLiteral("named"));
+    EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("named"));
+
+    manager->set_player_nickname(QStringLiteral(" \t "));
+    EXPECT_EQ(manager->store().text("settings", "player_nickname"), QString());
+    EXPECT_FALSE(manager->has_player_nickname_configured());
+    const QString second_fallback = manager->get_player_nickname();
+    EXPECT_TRUE(FALLBACK_NICKNAME.match(second_fallback).hasMatch());
+    EXPECT_NE(second_fallback, first_fallback);
+}
+
+TEST_F(SettingsManagerTest, SetNicknameBecomesTheFallbackWhenTheStoreIsReloadedEmpty) {
+    auto manager = start();
+    manager->set_player_nickname(QStringLiteral("小红"));
+    manager->load_settings(); // no file: the store empties, the fallback stays
+    EXPECT_FALSE(manager->has_player_nickname_configured());
+    EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("小红"));
+}
+
+TEST_F(SettingsManagerTest, LoadSettingsReadsTheFileAgain) {
+    auto manager = start();
+    write_config("[settings]\nplayer_nickname = \"edited\"\n");
+    EXPECT_FALSE(manager->has_player_nickname_configured());
+    manager->load_settings();
+    EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("edited"));
+    write_config("[settings\nbroken");
+    manager->load_settings();
+    EXPECT_TRUE(manager->store().is_empty());
+}
+
+TEST_F(SettingsManagerTest, UnknownKeysAndSectionsSurviveASave) {
+    write_config("# comment\n[settings]\nplayer_nickname = \"old\"\nvolume = 0.5\n"
+                 "[keybinds]\noath = 74\nsuspicion = \"75\"\n");
+    auto manager = start();
+    manager->set_player_nickname(QStringLiteral("new"));
+    ASSERT_EQ(manager->save(), 0);
+    const settings::ConfigStore file = stored_file();
+    EXPECT_EQ(file.text("settings", "player_nickname"), QStringLiteral("new"));
+    EXPECT_EQ(file.real("settings", "volume"), 0.5);
+    EXPECT_EQ(file.integer("keybinds", "oath"), 74);
+    EXPECT_EQ(file.text("keybinds", "suspicion"), QStringLiteral("75"));
+}
+
+TEST_F(SettingsManagerTest, CorruptFileGivesDefaultsAndIsKeptAsBackupBeforeTheFirstSave) {
+    const QByteArray corrupt =
+        QByteArrayLiteral("[settings]\nplayer_nickname = \"unterminated\n\x00\xff garbage");
+    write_config(corrupt);
+    auto manager = start();
+    EXPECT_FALSE(manager->has_player_nickname_configured());
+    EXPECT_TRUE(FALLBACK_NICKNAME.match(manager->get_player_nickname()).hasMatch());
+    EXPECT_EQ(read_all(config_file()), corrupt) << "loading changes nothing on disk";
+
+    const QString id = manager->get_player_id(); // the first save
+    EXPECT_EQ(read_all(_dir.filePath("settings.cfg.bak")), corrupt);
+    EXPECT_EQ(stored_file().text("settings", "player_id"), id);
+}
+
+class FailedSave : public SettingsManagerTest, public testing::WithParamInterface<const char*> {
+protected:
+    // A data folder where settings.cfg cannot be written even by root: either
+    // settings.cfg is a folder, or a plain file stands where the folder would be.
+    [[nodiscard]] QString unwritable_data_dir() {
+        if (QByteArray(GetParam()) == "target_is_folder") {
+            EXPECT_TRUE(QDir(_dir.path()).mkpath("data/settings.cfg"));
+            return _dir.filePath("data");
+        }
+        write_all(_dir.filePath("blocker"), "x");
+        return _dir.filePath("blocker/data");
+    }
+};
+
+TEST_P(FailedSave, ReturnsACodeAndKeepsMemoryAsItWas) {
+    auto manager = start(unwritable_data_dir());
+    manager->set_player_nickname(QStringLiteral("小明"));
+    const int code = manager->save();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(code, settings::error_code(settings::ConfigError::cannot_write));
+    EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("小明"));
+    EXPECT_TRUE(manager->has_player_nickname_configured());
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(manager->save_and_log_failure(SettingsManager::SAVE_NICKNAME_FAILED), code);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              QStringLiteral("保存昵称失败: %1\n").arg(code).toStdString());
+}
+
+TEST_P(FailedSave, NewPlayerIdIsStillAnsweredForTheRun) {
+    auto manager = start(unwritable_data_dir());
+    const QString id = manager->get_player_id();
+    EXPECT_TRUE(VALID_PLAYER_ID.match(id).hasMatch());
+    EXPECT_EQ(manager->get_player_id(), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedSave, testing::Values("target_is_folder", "file_in_the_way"));
+
+TEST_F(SettingsManagerTest, SuccessfulSaveLogsNothing) {
+    auto manager = start();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(manager->save_and_log_failure(SettingsManager::SAVE_SETTINGS_FAILED), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(SettingsManagerPaths, FileLivesInTheGivenFolderOrTheUserDataDirectory) {
+    EXPECT_EQ(SettingsManager(QStringLiteral("/nonexistent/x")).config_path(),
+              QStringLiteral("/nonexistent/x/settings.cfg"));
+    EXPECT_FALSE(SettingsManager::default_data_dir().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "settings/text_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TrimCase {
+    const char* name;
+    QString input;
+    QString expected;
+};
+
+class TrimmedText : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimmedText, RemovesOuterSpacesAndControlCharactersOnly) {
+    EXPECT_EQ(settings::trimmed_text(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimmedText,
+    testing::Values(TrimCase{"plain", QStringLiteral("alice"), QStringLiteral("alice")},
+                    TrimCase{"spaces_tabs_breaks", QStringLiteral(" \t\r\n alice \n\t"),
+                             QStringLiteral("alice")},
+                    TrimCase{"control_characters",
+                             QStringLiteral("\x01\x1b"
+                                            "bob\x7f\x0b"),
+                             QStringLiteral("bob")},
+                    TrimCase{"c1_control_and_nbsp", QString::fromUtf16(u"\u0085\u00a0bob\u009f"),
+                             QStringLiteral("bob")},
+                    TrimCase{"ideographic_space", QString::fromUtf16(u"\u3000小明\u3000"),
+                             QStringLiteral("小明")},
+                    TrimCase{"inner_kept", QStringLiteral("  a \t b  "), QStringLiteral("a \t b")},
+                    TrimCase{"only_whitespace", QStringLiteral(" \t\n\x02 "), QString()},
+                    TrimCase{"emoji_kept", QStringLiteral(" 😀 "), QStringLiteral("😀")}),
+    [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
+
+TEST(CodePointLength, CountsCharactersNotUtf16Units) {
+    const struct {
+        QString text;
+        qsizetype expected;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("abc"), 3},
+        {QStringLiteral("小明同学"), 4},
+        {QStringLiteral("😀"), 1},
+        {QStringLiteral("猫😺cat🐱"), 6},
+        {QStringLiteral("𠀀𠀁"), 2}, // outside the basic plane, like emoji
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settings::code_point_length(c.text), c.expected) << c.text.toStdString();
+    }
+    EXPECT_EQ(QStringLiteral("😀").length(), 2) << "the reason code points are counted";
+}
+
+} // namespace
