@@ -1,0 +1,170 @@
+#include "sound/mixer_audio.h"
+#include "sound/mixer_music_player.h"
+#include "sound/mixer_sound_backend.h"
+#include "sound/sound_effects.h"
+
+#include "platform/random_source.h"
+#include "sound/sound_effects_preloads.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+namespace {
+
+using sound::MixerAudio;
+using sound::MixerMusicPlayer;
+using sound::MixerSoundBackend;
+
+constexpr int WAIT_LIMIT_MS = 5000;
+
+// A mono 16-bit PCM WAV file of a quiet tone, for a music piece that ends
+// quickly.
+QByteArray short_wav(int sample_rate, int sample_count) {
+    QByteArray samples;
+    for (int i = 0; i < sample_count; ++i) {
+        const qint16 value = (i / 20) % 2 == 0 ? 2000 : -2000;
+        samples.append(reinterpret_cast<const char*>(&value), 2);
+    }
+    auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray wav = "RIFF" + u32(static_cast<quint32>(36 + samples.size())) + "WAVEfmt " +
+                     u32(16) + u16(1) + u16(1) + u32(static_cast<quint32>(sample_rate)) +
+                     u32(static_cast<quint32>(sample_rate * 2)) + u16(2) + u16(16) + "data" +
+                     u32(static_cast<quint32>(samples.size())) + samples;
+    return wav;
+}
+
+class MixerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // ctest sets it; a direct run of the binary must not need a sound card.
+        if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
+            qputenv("SDL_AUDIODRIVER", "dummy");
+        }
+    }
+    void SetUp() override { ASSERT_TRUE(_audio.is_open()); }
+
+    MixerAudio _audio{sound::SoundEffects::POOL_SIZE};
+};
+
+TEST_F(MixerTest, AudioOpensWithOneChannelPerPoolPlayer) {
+    EXPECT_EQ(_audio.channel_count(), 8);
+}
+
+TEST_F(MixerTest, BackendLoadsEverySoundOfTheTableAndPlaysFromMemory) {
+    MixerSoundBackend backend(_audio, QStringLiteral(CLIENT_SOURCE_DIR));
+    QStringList all;
+    for (const QStringList& files : sound::SoundEffectsPreloads::get_streams()) {
+        all += files;
+    }
+    backend.load_sounds(all);
+    EXPECT_EQ(backend.loaded_count(), 29);
+    for (const QString& path : all) {
+        EXPECT_NE(backend.chunk(path), nullptr) << path.toStdString();
+    }
+
+    auto player = backend.create_player(3);
+    EXPECT_FALSE(player->is_playing());
+    player->play(all.first());
+    EXPECT_TRUE(player->is_playing()) << "playing from the moment it starts";
+    player->play(all.last()); // a busy player takes a new sound
+    EXPECT_TRUE(player->is_playing());
+}
+
+TEST_F(MixerTest, EffectsPoolOverTheMixerUsesItsEightChannels) {
+    MixerSoundBackend backend(_audio, QStringLiteral(CLIENT_SOURCE_DIR));
+    platform::RandomSource random(5);
+    sound::SoundEffects effects(backend, random);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(effects.play_random_from_dir("explosion"));
+    }
+    for (int channel = 0; channel < 8; ++channel) {
+        EXPECT_TRUE(Mix_Playing(channel)) << "channel " << channel;
+    }
+    EXPECT_TRUE(effects.play_random_from_dir("oath")) << "the ninth cue is never dropped";
+}
+
+TEST_F(MixerTest, SoundThatCannotBeLoadedIsLoggedAndPlaysNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile junk(dir.filePath("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a sound at all");
+    junk.close();
+
+    MixerSoundBackend backend(_audio, dir.path());
+    testing::internal::CaptureStdout();
+    backend.load_sounds({"missing.mp3", "junk.mp3"});
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(backend.loaded_count(), 0);
+    EXPECT_NE(log.find("[Sound] 无法加载音效: "), std::string::npos) << log;
+    EXPECT_NE(log.find("missing.mp3"), std::string::npos) << log;
+    EXPECT_NE(log.find("junk.mp3"), std::string::npos) << log;
+
+    auto player = backend.create_player(0);
+    player->play("missing.mp3");
+    EXPECT_FALSE(player->is_playing());
+}
+
+TEST_F(MixerTest, MatchMusicLoadsPlaysAndStopsWithoutAnEndEvent) {
+    MixerMusicPlayer music(_audio,
+                           QStringLiteral(CLIENT_SOURCE_DIR "/assets/music/match-loop.mp3"));
+    ASSERT_TRUE(music.has_music());
+    int finished = 0;
+    music.set_finished_handler([&] { ++finished; });
+    music.play();
+    EXPECT_TRUE(music.is_playing());
+    music.stop();
+    EXPECT_FALSE(music.is_playing());
+    music.poll_finished();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 0) << "stopping is not reaching the end";
+}
+
+TEST_F(MixerTest, MusicThatEndsRaisesTheEventOnTheMainThreadAndCanLoop) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("short.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(short_wav(22050, 2205)); // 0.1 s
+    file.close();
+
+    MixerMusicPlayer music(_audio, path);
+    ASSERT_TRUE(music.has_music());
+    int finished = 0;
+    const Qt::HANDLE main_thread = QThread::currentThreadId();
+    bool on_main_thread = true;
+    music.set_finished_handler([&] {
+        on_main_thread = on_main_thread && QThread::currentThreadId() == main_thread;
+        if (++finished == 1) {
+            music.play(); // loop once, as the match screen does
+        }
+    });
+    music.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished >= 2; }, WAIT_LIMIT_MS));
+    EXPECT_TRUE(on_main_thread);
+    EXPECT_FALSE(music.is_playing());
+}
+
+TEST_F(MixerTest, MissingMusicIsLoggedAndNeverPlays) {
+    testing::internal::CaptureStdout();
+    MixerMusicPlayer music(_audio, QStringLiteral("/nonexistent/music.mp3"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[Sound] 无法加载音乐: "), std::string::npos) << log;
+    EXPECT_FALSE(music.has_music());
+    music.play();
+    EXPECT_FALSE(music.is_playing());
+    music.stop();
+}
+
+} // namespace
