@@ -21,9 +21,10 @@ music=assets/music
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Clipping notes from the synthesis are expected: every effect is normalised
-# at the end. Only failures are shown.
-sox() { command sox -V1 "$@"; }
+# -R keeps noise and dither repeatable, so running the script twice gives the
+# same files. Clipping notes from the synthesis are expected (every effect is
+# normalised at the end), so only failures are shown.
+sox() { command sox -V1 -R "$@"; }
 
 RATE=22050
 MAX_EFFECT_SEC=0.9
@@ -53,23 +54,22 @@ voice() {
     encode "$work/voice2.wav" "$out"
 }
 
-# tone <out.mp3> <sox synth arguments...>: a synthesised cue. -R keeps noise
-# repeatable, so running the script twice gives the same files.
+# tone <out.mp3> <sox synth arguments...>: a synthesised cue.
 tone() {
     local out=$1
     shift
-    sox -R -n -r "$RATE" -c 1 "$work/tone.wav" "$@"
+    sox -n -r "$RATE" -c 1 "$work/tone.wav" "$@"
     encode "$work/tone.wav" "$out"
 }
 
-rm -rf "$audio"
+# Files are overwritten one by one; sounds added by hand stay.
 for category in bomb-found defused disaster-death disaster-warning explosion oath punished \
     set-bomb suspicion; do
     mkdir -p "$audio/$category"
 done
 
 # A bomb on the player is exposed: three sharp alarm beeps.
-sox -R -n -r "$RATE" -c 1 "$work/beep.wav" synth 0.12 square 1760 vol 0.5 pad 0 0.06
+sox -n -r "$RATE" -c 1 "$work/beep.wav" synth 0.12 square 1760 vol 0.5 pad 0 0.06
 sox "$work/beep.wav" "$work/beep.wav" "$work/beep.wav" "$work/alarm.wav"
 encode "$work/alarm.wav" "$audio/bomb-found/bomb-found-1.mp3"
 
@@ -112,8 +112,8 @@ for i in $(seq 1 5); do
 done
 
 # A bomb set: a mechanical click and tick.
-sox -R -n -r "$RATE" -c 1 "$work/click.wav" synth 0.03 whitenoise highpass 2000 pad 0 0.08
-sox -R -n -r "$RATE" -c 1 "$work/tick.wav" synth 0.08 square 1200 fade q 0.002 0.08 0.06
+sox -n -r "$RATE" -c 1 "$work/click.wav" synth 0.03 whitenoise highpass 2000 pad 0 0.08
+sox -n -r "$RATE" -c 1 "$work/tick.wav" synth 0.08 square 1200 fade q 0.002 0.08 0.06
 sox "$work/click.wav" "$work/tick.wav" "$work/setbomb.wav"
 encode "$work/setbomb.wav" "$audio/set-bomb/set-bomb-1.mp3"
 
@@ -149,4 +149,4 @@ sox -m "$work/bass.wav" "$work/arp.wav" "$work/bar4.wav"
 sox "$work/bar4.wav" "$work/bar4.wav" "$work/loop.wav" norm -3
 lame --quiet --noreplaygain -b 64 -m m "$work/loop.wav" "$music/match-loop.mp3"
 
-echo "made $(find "$audio" -name '*.mp3' | wc -l) effects and $music/match-loop.mp3"
+echo "made the effects under $audio/ and $music/match-loop.mp3"

@@ -1,3 +1,4 @@
+#include "sound/audio_system.h"
 #include "sound/mixer_audio.h"
 #include "sound/mixer_music_player.h"
 #include "sound/mixer_sound_backend.h"
@@ -165,6 +166,20 @@ TEST_F(MixerTest, MissingMusicIsLoggedAndNeverPlays) {
     music.play();
     EXPECT_FALSE(music.is_playing());
     music.stop();
+}
+
+TEST(AudioSystem, StartsWithEverySoundLoadedAndTheMatchMusic) {
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    platform::RandomSource random(9);
+    sound::AudioSystem audio(QStringLiteral(CLIENT_SOURCE_DIR), random);
+    ASSERT_TRUE(audio.has_audio_output());
+    EXPECT_TRUE(audio.match_music().has_music());
+    EXPECT_TRUE(audio.sound_effects().play_random_from_dir("oath"));
+    EXPECT_TRUE(Mix_Playing(0));
+    audio.match_music().play();
+    EXPECT_TRUE(audio.match_music().is_playing());
 }
 
 } // namespace
