@@ -32,6 +32,25 @@ std::optional<toml::table> parse_toml(std::string_view text) {
     }
 }
 
+// Before a file is replaced: when what is there cannot be read or parsed,
+// keep it beside as a backup, so a corrupt file the player had is never lost.
+// False when that backup could not be made; the file must then stay.
+bool keep_unreadable_file(const QString& path) {
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly)) {
+        // Unreadable for us: move it aside, which needs no read permission.
+        const QString backup = ConfigStore::backup_path_for(path);
+        return !backup.isEmpty() && QFile::rename(path, backup);
+    }
+    const QByteArray bytes = existing.readAll();
+    existing.close();
+    if (parse_toml(std::string_view(bytes.constData(), bytes.size()))) {
+        return true;
+    }
+    const QString backup = ConfigStore::backup_path_for(path);
+    return !backup.isEmpty() && QFile::copy(path, backup);
+}
+
 } // namespace
 
 struct ConfigStore::Document {
@@ -145,19 +164,8 @@ ConfigError ConfigStore::save_file(const QString& path) const {
     if (info.isDir() || !QDir().mkpath(info.absolutePath())) {
         return ConfigError::cannot_write;
     }
-    if (info.isFile()) {
-        QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = existing.readAll();
-            existing.close();
-            if (!parse_toml(std::string_view(bytes.constData(), bytes.size()))) {
-                // Keep what the player had before it is replaced.
-                const QString backup = backup_path_for(path);
-                if (backup.isEmpty() || !QFile::copy(path, backup)) {
-                    return ConfigError::cannot_write;
-                }
-            }
-        }
+    if (info.isFile() && !keep_unreadable_file(path)) {
+        return ConfigError::cannot_write;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

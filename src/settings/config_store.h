@@ -35,8 +35,9 @@ public:
     // store is left empty.
     [[nodiscard]] ConfigError load_file(const QString& path);
     // Writes the whole store to path, creating its folder when missing. A file
-    // already there that does not parse is first kept beside it as a backup
-    // (see backup_path_for), so a corrupt file the player had is never lost.
+    // already there that cannot be read or parsed is first kept beside it as a
+    // backup (see backup_path_for), so a corrupt file the player had is never
+    // lost; when no backup can be made, nothing is written.
     [[nodiscard]] ConfigError save_file(const QString& path) const;
     // Where save_file keeps an unreadable file: "<path>.bak", or
     // "<path>.bak.N" with the smallest free N when that is taken.
