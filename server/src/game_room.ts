@@ -1,7 +1,7 @@
 // The "game" room: seats, host and ready flags in the lobby, then a match run
 // by `Match`, then the result table until someone asks for a rematch.
 import { Room, ServerError, type Client } from "@colyseus/core";
-import { ArraySchema } from "@colyseus/schema";
+import { ArraySchema, MapSchema } from "@colyseus/schema";
 import { Random } from "./random.js";
 import { roomRegistry } from "./room_registry.js";
 import {
@@ -9,7 +9,8 @@ import {
   CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY, NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS,
   SUSPICION_RADIUS, TICKS_PER_SECOND, WORLD_H, WORLD_W,
 } from "./rules.js";
-import { GameState, HumanSlotInfo } from "./schema.js";
+import { DIR_STOP, Match, type MatchHost, type Player } from "./match.js";
+import { GameState, GameStateBomb, GameStateEntity, HumanSlotInfo, ResultRow, ShelterSchema } from "./schema.js";
 import { serverSettings } from "./settings.js";
 import { cleanText, field, intInRange } from "./text_input.js";
 import { DEFAULT_ROOM_NAME, QUICK_ROOM_NAME } from "./texts.js";
@@ -32,7 +33,7 @@ const JOIN_REFUSED = 4217;
 
 let roomsCreated = 0;
 
-export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }> {
+export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }> implements MatchHost {
   override maxClients = DEFAULT_CAPACITY;
 
   /** Every client message received, in order; kept only with the test control channel. */
@@ -40,6 +41,8 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
   /** The rules are frozen (no ticks) while set, so a test's state edits stay put. */
   paused = false;
   random!: Random;
+  /** The running or finished match; none in the lobby. */
+  match?: Match;
 
   /** Nicknames by session id, kept for the whole stay of a client. */
   private readonly nicknames = new Map<string, string>();
@@ -110,6 +113,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
 
   override onLeave(client: Client): void {
     this.nicknames.delete(client.sessionId);
+    this.match?.humanLeft(client.sessionId);
     const seat = this.seats().find((s) => s.sessionId === client.sessionId);
     if (seat) clearSeat(seat);
     if (this.state.hostSessionId === client.sessionId) {
@@ -117,6 +121,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
       this.state.hostSessionId = next?.sessionId ?? "";
     }
     this.state.clientCount = this.clients.length;
+    this.startWhenAllReady();
   }
 
   override onDispose(): void {
@@ -137,8 +142,55 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
       maxClients: this.maxClients,
       metadata: this.metadata,
       clients: this.clients.map((c) => c.sessionId),
+      figures: this.match
+        ? [...this.match.figures.values()].map((f) => ({
+            id: f.id, number: f.number, human: f.human, sessionId: f.sessionId, nickname: f.nickname, alive: f.alive,
+          }))
+        : [],
       state: this.state.toJSON(),
     };
+  }
+
+  sendTo(sessionId: string, type: string, payload: unknown): void {
+    this.clientById(sessionId)?.send(type, payload);
+  }
+
+  /** Starts the match with the seated players; `countdownSec` shortens the start countdown. */
+  startMatch(countdownSec?: number): void {
+    const players: Player[] = this.seats()
+      .filter((s) => !!s.sessionId && this.clientById(s.sessionId) !== undefined)
+      .map((s) => ({ sessionId: s.sessionId!, nickname: this.nicknames.get(s.sessionId!) ?? "" }));
+    this.match = new Match(this, players, this.state.botCount ?? 0, countdownSec);
+    void this.lock();
+    void this.setMetadata({ isPlaying: true });
+  }
+
+  /** Back to the lobby after a match: same seats, ready flags cleared, the figures gone. */
+  returnToLobby(): void {
+    const state = this.state;
+    this.match = undefined;
+    state.phase = "lobby";
+    for (const seat of this.seats()) if (seat.ready) seat.ready = false;
+    state.countdownRemainingSec = 0;
+    state.entities = new MapSchema<GameStateEntity>();
+    state.bombs = new ArraySchema<GameStateBomb>();
+    state.shelters = new ArraySchema<ShelterSchema>();
+    state.resultRows = new ArraySchema<ResultRow>();
+    state.killFeed = new ArraySchema<string>();
+    state.oathPhase = "idle";
+    state.oathRemainingSec = 0;
+    state.disasterPhase = "calm";
+    state.disasterRemainingSec = 0;
+    state.winnerEntityId = "";
+    state.winnerPublicNumber = "";
+    state.winnerNickname = "";
+    void this.reopen();
+  }
+
+  /** Lets players join again, unless the room is full. */
+  private async reopen(): Promise<void> {
+    await this.unlock();
+    await this.setMatchmaking({ maxClients: this.maxClients, metadata: { ...this.metadata, isPlaying: false } });
   }
 
   /** The seat list, made anew when a test removed it. */
@@ -152,6 +204,22 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     this.handle("ready", (client) => this.toggleReady(client));
     this.handle("setCapacity", (client, payload) => this.setCapacity(client, payload));
     this.handle("setBotCount", (client, payload) => this.setBotCount(client, payload));
+    this.handle("move", (client, payload) => {
+      const dir = intInRange(field(payload, "dir"), 0, DIR_STOP);
+      if (dir !== undefined) this.match?.move(client.sessionId, dir);
+    });
+    this.handle("oath", (client) => this.match?.oath(client.sessionId));
+    this.handle("suspicion", (client) => this.match?.suspicion(client.sessionId));
+    this.handle("placeBomb", (client, payload) => {
+      const targetId = field(payload, "targetId");
+      if (typeof targetId === "string") this.match?.placeBomb(client.sessionId, targetId);
+    });
+    this.handle("defuse", (client) => this.match?.defuse(client.sessionId));
+    this.handle("rematch", (client) => {
+      if (this.state.phase === "finished" && this.seats().some((s) => s.sessionId === client.sessionId)) {
+        this.returnToLobby();
+      }
+    });
   }
 
   /** Registers a message handler that also records the message for tests. */
@@ -173,6 +241,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     const nickname = cleanText(field(payload, "nickname"), NICKNAME_MAX_CHARS);
     if (nickname === undefined) return;
     this.nicknames.set(client.sessionId, nickname);
+    this.match?.setNickname(client.sessionId, nickname);
     const seat = this.seats().find((s) => s.sessionId === client.sessionId);
     if (seat) seat.nickname = nickname;
   }
@@ -182,12 +251,20 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     const seat = this.seats().find((s) => s.sessionId === client.sessionId);
     if (!seat) return;
     seat.ready = !seat.ready;
+    this.startWhenAllReady();
+  }
+
+  /** The match starts once at least two players are seated and all of them are ready. */
+  private startWhenAllReady(): void {
+    if (this.state.phase !== "lobby") return;
+    const seated = this.seats().filter((s) => !!s.sessionId);
+    if (seated.length >= 2 && seated.every((s) => s.ready)) this.startMatch();
   }
 
   private setCapacity(client: Client, payload: unknown): void {
     if (!this.isHostInLobby(client)) return;
     const capacity = intInRange(field(payload, "capacity"), CAPACITY_MIN, CAPACITY_MAX);
-    if (capacity === undefined || capacity < this.seatedCount()) return;
+    if (capacity === undefined || capacity < Math.max(this.seatedCount(), this.clients.length)) return;
     if (capacity === this.state.humanCount) return;
     this.state.humanCount = capacity;
     this.rebuildSeats(capacity);
@@ -229,8 +306,10 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     this.state.humanSlotInfos = seats;
   }
 
-  private tick(_dtSec: number): void {
-    if (this.paused) return;
+  /** One simulation step of `dtSec` game seconds; only a running match changes with time. */
+  tick(dtSec: number): void {
+    if (this.paused || !this.match || this.state.phase !== "playing") return;
+    this.match.tick(dtSec);
   }
 }
 

@@ -2,9 +2,12 @@
 // change a room's state, send server messages, end a membership, read the
 // messages the room received, and force situations of the game. Added only
 // with --test-control, and answering only loopback clients.
+import { ArraySchema } from "@colyseus/schema";
 import type { GameRoom } from "./game_room.js";
 import type { Handler, HttpApp, HttpRequest } from "./http_types.js";
 import { roomRegistry } from "./room_registry.js";
+import { TICKS_PER_SECOND } from "./rules.js";
+import { HumanSlotInfo } from "./schema.js";
 import { EditError, applyStateEdit } from "./state_edit.js";
 
 const MAX_BODY_BYTES = 1 << 20;
@@ -30,6 +33,15 @@ export function addTestControlRoutes(app: HttpApp): void {
   }));
   app.post("/__test/rooms/:roomId/send", withRoom(sendMessage));
   app.post("/__test/rooms/:roomId/kick", withRoom(kick));
+  app.post("/__test/rooms/:roomId/pause", withRoom(pause));
+  app.post("/__test/rooms/:roomId/start", withRoom(start));
+  app.post("/__test/rooms/:roomId/advance", withRoom(advance));
+  app.post("/__test/rooms/:roomId/bomb", withRoom(placeBomb));
+  app.post("/__test/rooms/:roomId/expose", withRoom(expose));
+  app.post("/__test/rooms/:roomId/explode", withRoom(explode));
+  app.post("/__test/rooms/:roomId/hazard", withRoom(hazard));
+  app.post("/__test/rooms/:roomId/oath", withRoom(oath));
+  app.post("/__test/rooms/:roomId/edge", withRoom(edge));
 }
 
 /** Loopback clients only, a Host header naming this machine, JSON bodies. */
@@ -105,6 +117,139 @@ function kick(room: GameRoom, body: Record<string, unknown>): unknown {
   }
   client.leave(code as number);
   return { ok: true };
+}
+
+function pause(room: GameRoom, body: Record<string, unknown>): unknown {
+  if (typeof body.paused !== "boolean") throw new ControlError(400, `"paused" must be a boolean`);
+  room.paused = body.paused;
+  return { ok: true };
+}
+
+function start(room: GameRoom, body: Record<string, unknown>): unknown {
+  const countdownSec = optionalNumber(body.countdownSec, "countdownSec", 0, 60);
+  if (room.state.phase !== "lobby") throw new ControlError(409, `the room is in phase "${room.state.phase}", not "lobby"`);
+  const seated = room.seats().filter((s) => !!s.sessionId && room.clientById(s.sessionId));
+  if (seated.length === 0) throw new ControlError(409, "no player is seated");
+  room.startMatch(countdownSec);
+  return { ok: true };
+}
+
+/** Runs the rules for `sec` game seconds at once, in normal steps (also while paused). */
+function advance(room: GameRoom, body: Record<string, unknown>): unknown {
+  const sec = optionalNumber(body.sec, "sec", 0, 600);
+  if (sec === undefined) throw new ControlError(400, `"sec" is required`);
+  const match = requireMatch(room);
+  const step = 1 / TICKS_PER_SECOND;
+  for (let i = Math.round(sec / step); i > 0 && room.state.phase === "playing"; i--) match.tick(step);
+  return { ok: true };
+}
+
+function placeBomb(room: GameRoom, body: Record<string, unknown>): unknown {
+  const match = requireMatch(room);
+  const placerId = requireEntity(room, body.placerId, "placerId");
+  const targetId = requireEntity(room, body.targetId, "targetId");
+  if (body.exposed !== undefined && typeof body.exposed !== "boolean") throw new ControlError(400, `"exposed" must be a boolean`);
+  const ageSec = optionalNumber(body.ageSec, "ageSec", 0, 3600) ?? 0;
+  const now = room.state.serverTimeMs ?? 0;
+  match.addBomb(placerId, targetId, now - ageSec * 1000, body.exposed === true);
+  return { ok: true, index: (room.state.bombs?.length ?? 1) - 1 };
+}
+
+function bombsOn(room: GameRoom, targetId: unknown) {
+  if (targetId !== undefined && typeof targetId !== "string") throw new ControlError(400, `"targetId" must be a string`);
+  return [...(room.state.bombs ?? [])].filter((b) => targetId === undefined || b.targetId === targetId);
+}
+
+function expose(room: GameRoom, body: Record<string, unknown>): unknown {
+  const bombs = bombsOn(room, body.targetId);
+  for (const bomb of bombs) bomb.exposed = true;
+  return { ok: true, count: bombs.length };
+}
+
+function explode(room: GameRoom, body: Record<string, unknown>): unknown {
+  const match = requireMatch(room);
+  const bombs = bombsOn(room, body.targetId);
+  match.detonate(bombs);
+  return { ok: true, count: bombs.length };
+}
+
+function hazard(room: GameRoom, body: Record<string, unknown>): unknown {
+  const match = requireMatch(room);
+  const phase = oneOf(body.phase, "phase", ["calm", "warning", "disaster"] as const);
+  match.beginHazard(phase, optionalNumber(body.remainingSec, "remainingSec", 0, 3600));
+  return { ok: true };
+}
+
+function oath(room: GameRoom, body: Record<string, unknown>): unknown {
+  const match = requireMatch(room);
+  const phase = oneOf(body.phase, "phase", ["idle", "responding", "cd"] as const);
+  match.beginOath(phase, optionalNumber(body.remainingSec, "remainingSec", 0, 3600));
+  return { ok: true };
+}
+
+/** Puts the state at one of the edge values a client must cope with. */
+function edge(room: GameRoom, body: Record<string, unknown>): unknown {
+  const state = room.state;
+  const which = oneOf(body.case, "case", ["unknownPhase", "emptyPublicNumber", "tenSeats", "noConfig"] as const);
+  switch (which) {
+    case "unknownPhase":
+      state.phase = typeof body.phase === "string" ? body.phase : "intermission";
+      break;
+    case "emptyPublicNumber": {
+      const id = body.entityId === undefined ? [...(state.entities?.keys() ?? [])][0] : requireEntity(room, body.entityId, "entityId");
+      const entity = id === undefined ? undefined : state.entities?.get(id);
+      if (!entity) throw new ControlError(409, "the room has no entity");
+      entity.publicNumber = "";
+      break;
+    }
+    case "tenSeats": {
+      const seats = new ArraySchema<HumanSlotInfo>();
+      for (const old of room.seats()) seats.push(Object.assign(new HumanSlotInfo(), copyDefined(old)));
+      for (let i = seats.length; i < 10; i++) {
+        seats.push(Object.assign(new HumanSlotInfo(), { sessionId: `seat-${i}`, nickname: `座位${i}`, ready: false }));
+      }
+      state.humanSlotInfos = seats;
+      break;
+    }
+    case "noConfig":
+      state.config = undefined;
+      break;
+  }
+  return { ok: true };
+}
+
+function copyDefined(seat: HumanSlotInfo): Partial<HumanSlotInfo> {
+  const copy: Partial<HumanSlotInfo> = {};
+  if (seat.sessionId !== undefined) copy.sessionId = seat.sessionId;
+  if (seat.nickname !== undefined) copy.nickname = seat.nickname;
+  if (seat.ready !== undefined) copy.ready = seat.ready;
+  return copy;
+}
+
+function requireMatch(room: GameRoom) {
+  if (!room.match || room.state.phase !== "playing") throw new ControlError(409, "no match is running in this room");
+  return room.match;
+}
+
+function requireEntity(room: GameRoom, value: unknown, name: string): string {
+  const id = requireString(value, name);
+  if (!room.state.entities?.has(id)) throw new ControlError(404, `no entity "${id}"`);
+  return id;
+}
+
+function optionalNumber(value: unknown, name: string, min: number, max: number): number | undefined {
+  if (value === undefined) return undefined;
+  if (typeof value !== "number" || !Number.isFinite(value) || value < min || value > max) {
+    throw new ControlError(400, `"${name}" must be a number from ${min} to ${max}`);
+  }
+  return value;
+}
+
+function oneOf<T extends string>(value: unknown, name: string, choices: readonly T[]): T {
+  if (typeof value !== "string" || !choices.includes(value as T)) {
+    throw new ControlError(400, `"${name}" must be one of ${choices.join(", ")}`);
+  }
+  return value as T;
 }
 
 function requireClient(room: GameRoom, sessionId: unknown) {

@@ -171,3 +171,69 @@ export const PLAYER_ID = "abcdefgh12345678";
 export function createOptions(extra: Record<string, unknown> = {}): Record<string, unknown> {
   return { mode: "custom", roomName: "测试房间", maxClients: 4, botCount: 2, player_id: PLAYER_ID, ...extra };
 }
+
+export interface MatchSetup {
+  rooms: Room[];
+  roomId: string;
+  /** Entity id of each room's player, from its "assign". */
+  entityIds: string[];
+  /** The robots' entity ids. */
+  robotIds: string[];
+}
+
+/**
+ * Seats `humans` SDK clients in a new room with `bots` robots, pauses its rules
+ * and starts the match at once (no countdown). The test then drives the game
+ * clock with the "advance" endpoint.
+ */
+export async function startPausedMatch(server: RunningServer, humans: number, bots: number,
+  nicknames: string[] = []): Promise<MatchSetup> {
+  const host = await server.client().create("game", createOptions({ maxClients: Math.max(2, humans), botCount: bots }));
+  const rooms: Room[] = [host];
+  for (let i = 1; i < humans; i++) rooms.push(await server.client().joinById(host.roomId, { player_id: PLAYER_ID }));
+  for (const [i, room] of rooms.entries()) room.send("setNickname", { nickname: nicknames[i] ?? `玩家${i + 1}` });
+  await waitForRoom(server, host.roomId,
+    (r) => r.state.humanSlotInfos.filter((s: any) => s.nickname).length === humans, "players seated and named");
+  const assigns = rooms.map((room) => collectMessages(room, "assign"));
+  await controlOk(server, `/__test/rooms/${host.roomId}/pause`, { paused: true });
+  await controlOk(server, `/__test/rooms/${host.roomId}/start`, { countdownSec: 0 });
+  // The oath and hazard cycles wait until a test begins them.
+  await controlOk(server, `/__test/rooms/${host.roomId}/oath`, { phase: "idle", remainingSec: 3600 });
+  await controlOk(server, `/__test/rooms/${host.roomId}/hazard`, { phase: "calm", remainingSec: 3600 });
+  const entityIds: string[] = [];
+  for (const assign of assigns) entityIds.push(((await assign.next()) as { entityId: string }).entityId);
+  const described = (await server.control("GET", `/__test/rooms/${host.roomId}/state`)).body;
+  const robotIds = described.figures.filter((f: any) => !f.human).map((f: any) => f.id);
+  await Promise.all(rooms.map((room) => waitForState(room, (s) => s.entities?.size === humans + bots, "figures")));
+  return { rooms, roomId: host.roomId, entityIds, robotIds };
+}
+
+/** Runs the paused room's rules for `sec` game seconds. */
+export function advance(server: RunningServer, roomId: string, sec: number): Promise<void> {
+  return controlOk(server, `/__test/rooms/${roomId}/advance`, { sec });
+}
+
+/** The room's state as the server holds it. */
+export async function serverState(server: RunningServer, roomId: string): Promise<any> {
+  return (await server.control("GET", `/__test/rooms/${roomId}/state`)).body.state;
+}
+
+/** Waits until the room has received `count` messages of `type` in total. */
+export function waitForReceived(server: RunningServer, roomId: string, type: string, count = 1): Promise<any> {
+  return waitForReceivedWhere(server, roomId, (messages) => messages.filter((m) => m.type === type).length >= count, type);
+}
+
+async function waitForReceivedWhere(server: RunningServer, roomId: string,
+  predicate: (messages: any[]) => boolean, what: string): Promise<any[]> {
+  const deadline = Date.now() + WAIT_MS;
+  while (Date.now() < deadline) {
+    const messages = (await server.control("GET", `/__test/rooms/${roomId}/received`)).body;
+    if (predicate(messages)) return messages;
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  throw new Error(`timed out waiting for the room to receive ${what}`);
+}
+
+export async function leaveAll(rooms: Room[]): Promise<void> {
+  await Promise.all(rooms.filter((r) => r.connection.isOpen).map((r) => r.leave()));
+}
