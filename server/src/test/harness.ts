@@ -187,8 +187,8 @@ export interface MatchSetup {
  * clock with the "advance" endpoint.
  */
 export async function startPausedMatch(server: RunningServer, humans: number, bots: number,
-  nicknames: string[] = []): Promise<MatchSetup> {
-  const host = await server.client().create("game", createOptions({ maxClients: Math.max(2, humans), botCount: bots }));
+  nicknames: string[] = [], capacity = Math.max(2, humans)): Promise<MatchSetup> {
+  const host = await server.client().create("game", createOptions({ maxClients: capacity, botCount: bots }));
   const rooms: Room[] = [host];
   for (let i = 1; i < humans; i++) rooms.push(await server.client().joinById(host.roomId, { player_id: PLAYER_ID }));
   for (const [i, room] of rooms.entries()) room.send("setNickname", { nickname: nicknames[i] ?? `玩家${i + 1}` });
