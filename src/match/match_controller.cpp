@@ -1,5 +1,6 @@
 #include "match/match_controller.h"
 
+#include "match/state_reading.h"
 #include "match/text_trim.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -38,18 +39,6 @@ const QString PHASE_PLAYING = QStringLiteral("playing");
 const QString PHASE_FINISHED = QStringLiteral("finished");
 const QString DEFAULT_NICKNAME = QStringLiteral("玩家");
 const QString UNKNOWN_NUMBER = QStringLiteral("?");
-
-// A state number as a whole number: truncated toward zero, 0 when absent or
-// not a finite number, kept within the range of int.
-int whole_number(const StateValue& value) {
-    const double number = value.to_number(0.0);
-    if (!std::isfinite(number)) {
-        return 0;
-    }
-    constexpr double low = std::numeric_limits<int>::min();
-    constexpr double high = std::numeric_limits<int>::max();
-    return static_cast<int>(std::trunc(std::clamp(number, low, high)));
-}
 
 bool is_number(const StateValue& value) {
     return value.kind() == StateValue::Kind::Number;
@@ -584,40 +573,35 @@ FigureRecords MatchController::_build_figure_records(const room::StateMap& entit
         if (entity == nullptr) {
             continue;
         }
-        const QString key = QString::fromStdString(entry.key);
-        const QString public_number = text_or(entity->field(EF::publicNumber), UNKNOWN_NUMBER);
-        const bool oath_done = entity->field(EF::oathDone).to_bool(false);
-        const QString head_kind = entity->field(EF::headTextKind).to_qstring();
-        figures.append(FigureEntry{
-            key, QVariantMap{
-                     {QStringLiteral("publicNumber"), public_number},
-                     {QStringLiteral("x"), entity->field(EF::x).to_number(0.0)},
-                     {QStringLiteral("y"), entity->field(EF::y).to_number(0.0)},
-                     {QStringLiteral("dir"), whole_number(entity->field(EF::dir))},
-                     {QStringLiteral("oathDone"), oath_done},
-                     {QStringLiteral("headText"), entity->field(EF::headText).to_qstring()},
-                     {QStringLiteral("headTextRemainingSec"),
-                      entity->field(EF::headTextRemainingSec).to_number(0.0)},
-                     {QStringLiteral("headTextKind"), head_kind},
-                 }});
+        const FigureRecordCache::Figure& figure =
+            _figure_cache.figure(entry.key, *entity, _refresh_count);
+        const QString& key = figure.entity_id;
+        figures.append(FigureEntry{key, figure.record});
 
-        _remember_entity(key, public_number);
+        _remember_entity(key, figure.public_number);
 
         bool& last_oath_done = _last_oath_done[key];
-        if (oath_done && !last_oath_done) {
-            _log(QStringLiteral("[宣誓] #%1 跟呼").arg(public_number));
+        if (figure.oath_done && !last_oath_done) {
+            _log(QStringLiteral("[宣誓] #%1 跟呼").arg(figure.public_number));
         }
-        last_oath_done = oath_done;
+        last_oath_done = figure.oath_done;
 
         // The player's own head text sounds from the action input instead.
-        if (key != _my_entity_id && !head_kind.isEmpty() &&
-            head_kind != _last_head_kind.value(key)) {
-            const QString cue = head_text_cue(head_kind);
-            if (!cue.isEmpty()) {
-                _play_cue(cue);
+        const QString& head_kind = figure.head_text_kind;
+        if (key != _my_entity_id && !head_kind.isEmpty()) {
+            const auto last_kind = _last_head_kind.constFind(key);
+            if (last_kind == _last_head_kind.cend() || last_kind.value() != head_kind) {
+                const QString cue = head_text_cue(head_kind);
+                if (!cue.isEmpty()) {
+                    _play_cue(cue);
+                }
             }
         }
         _last_head_kind.insert(key, head_kind);
+    }
+    // Figures that left the state need no cached records.
+    if (_figure_cache.size() > static_cast<std::size_t>(figures.size())) {
+        _figure_cache.drop_unseen(_refresh_count);
     }
     return figures;
 }
@@ -635,26 +619,20 @@ void MatchController::_remember_entity(const QString& entity_id, const QString& 
 }
 
 QVariantList MatchController::_build_entity_list(const room::StateMap& entities,
-                                                 const RefreshTargets& targets) const {
+                                                 const RefreshTargets& targets) {
     QVariantList items;
     items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
+    // While the player's bomb is placed no figure is marked.
+    const bool marked = !targets.has_own_bomb;
     for (const auto& entry : entities.entries()) {
         if (entry.value.record() == nullptr) {
             continue;
         }
-        const QString key = QString::fromStdString(entry.key);
-        const auto known = _known_entity_index.constFind(key);
-        const bool marked = !targets.has_own_bomb;
-        items.append(QVariantMap{
-            {QStringLiteral("entity_id"), key},
-            {QStringLiteral("publicNumber"), _known_entity_ids[known.value()].public_number},
-            {QStringLiteral("is_me"), key == _my_entity_id},
-            {QStringLiteral("is_eliminated"), false},
-            {QStringLiteral("is_preferred_target"), marked &&
-                                                        !targets.preferred_entity_id.isEmpty() &&
-                                                        key == targets.preferred_entity_id},
-            {QStringLiteral("is_in_range"), marked && targets.in_range_ids.contains(key)},
-        });
+        const QString& key = _figure_cache.figure_id(entry.key);
+        items.append(_figure_cache.list_item(entry.key, key == _my_entity_id,
+                                             marked && !targets.preferred_entity_id.isEmpty() &&
+                                                 key == targets.preferred_entity_id,
+                                             marked && targets.in_range_ids.contains(key)));
     }
     // Figures that left the state, in the order first seen, after the present ones.
     for (const KnownEntity& known : _known_entity_ids) {

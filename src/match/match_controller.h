@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/event_feed.h"
+#include "match/figure_record_cache.h"
 #include "match/game_map_view.h"
 #include "match/game_ui_view.h"
 
@@ -189,7 +190,7 @@ private:
     void _refresh_playing(const room::StateRecord& state);
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
     [[nodiscard]] QVariantList _build_entity_list(const room::StateMap& entities,
-                                                  const RefreshTargets& targets) const;
+                                                  const RefreshTargets& targets);
     void _remember_entity(const QString& entity_id, const QString& public_number);
 
     // Refresh step 5, the on-screen controls' visibility, comes with the
@@ -246,6 +247,7 @@ private:
     std::vector<KnownEntity> _known_entity_ids;
     QHash<QString, std::size_t> _known_entity_index;
     std::uint64_t _refresh_count = 0;
+    FigureRecordCache _figure_cache;
     QHash<QString, bool> _last_oath_done;
     QHash<QString, QString> _last_head_kind;
     QString _last_lobby_slots_key;

@@ -581,3 +581,55 @@ TEST_F(RefreshTest, MatchScreenOpeningOnALongFeedPlaysEachNewLine) {
 }
 
 } // namespace
+
+namespace {
+
+struct FieldEdit {
+    const char* name;
+    std::size_t field;
+    room::StateValue value;
+    const char* key;
+    QVariant shown;
+};
+
+class FigureRecordUpdateTest : public RefreshTest,
+                               public ::testing::WithParamInterface<FieldEdit> {};
+
+// Records of unchanged figures are reused between refreshes; any change of a
+// field must still show in the next one, in the record and the list item.
+TEST_P(FigureRecordUpdateTest, ChangedFieldShowsAtTheNextRefresh) {
+    set_phase(QStringLiteral("playing"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("1"), 5, 6);
+    add_entity(QStringLiteral("e2"), QStringLiteral("2"), 7, 8);
+    start();
+    tick();
+    room->set_entity_field(QStringLiteral("e2"), GetParam().field, GetParam().value);
+    tick();
+    const match::FigureRecords& figures = map.last_figures();
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures[1].record.value(QString::fromLatin1(GetParam().key)), GetParam().shown);
+    EXPECT_EQ(figures[0].record.value(QStringLiteral("x")), QVariant(5.0));
+    EXPECT_EQ(ui.last_entity_list()[1].toMap().value(QStringLiteral("publicNumber")),
+              figures[1].record.value(QStringLiteral("publicNumber")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FigureRecordUpdateTest,
+    ::testing::Values(FieldEdit{"Number", EF::publicNumber, FakeRoom::text(QStringLiteral("22")),
+                                "publicNumber", QStringLiteral("22")},
+                      FieldEdit{"NumberGone", EF::publicNumber, room::StateValue(), "publicNumber",
+                                QStringLiteral("?")},
+                      FieldEdit{"X", EF::x, FakeRoom::number(9.5), "x", 9.5},
+                      FieldEdit{"Y", EF::y, FakeRoom::number(1.25), "y", 1.25},
+                      FieldEdit{"Dir", EF::dir, FakeRoom::number(6), "dir", 6},
+                      FieldEdit{"Oath", EF::oathDone, FakeRoom::flag(true), "oathDone", true},
+                      FieldEdit{"HeadText", EF::headText, FakeRoom::text(QStringLiteral("嘿")),
+                                "headText", QStringLiteral("嘿")},
+                      FieldEdit{"HeadTextSeconds", EF::headTextRemainingSec, FakeRoom::number(0.5),
+                                "headTextRemainingSec", 0.5},
+                      FieldEdit{"HeadTextKind", EF::headTextKind,
+                                FakeRoom::text(QStringLiteral("suspicion")), "headTextKind",
+                                QStringLiteral("suspicion")}),
+    [](const ::testing::TestParamInfo<FieldEdit>& info) { return std::string(info.param.name); });
+
+} // namespace

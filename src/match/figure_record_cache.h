@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace room {
+class StateRecord;
+}
+
+namespace match {
+
+// Builds the figure display record and the figure list item of each figure,
+// and keeps them: a figure whose fields are as they were at the last refresh
+// gets the very same (implicitly shared) record back instead of a new one.
+// The full refresh runs several times per server update, and the map entries
+// it would rebuild are the bulk of its cost.
+class FigureRecordCache {
+public:
+    struct Figure {
+        QString entity_id;
+        QString public_number;
+        bool oath_done = false;
+        QString head_text_kind;
+        // Without "bombRemainingMs" and "targetRing", which later steps add.
+        QVariantMap record;
+    };
+
+    // The figure of one element of `entities`, with its key.
+    const Figure& figure(const std::string& key, const room::StateRecord& entity,
+                         std::uint64_t refresh);
+    // The entity id of a figure met in this refresh.
+    [[nodiscard]] const QString& figure_id(const std::string& key) const {
+        return _entries.at(key).figure.entity_id;
+    }
+    // The figure list item of a figure met in this refresh.
+    const QVariantMap& list_item(const std::string& key, bool is_me, bool is_preferred_target,
+                                 bool is_in_range);
+    // Forgets figures not met since the given refresh.
+    void drop_unseen(std::uint64_t refresh);
+
+    [[nodiscard]] std::size_t size() const { return _entries.size(); }
+
+private:
+    struct Inputs {
+        std::string public_number;
+        double x = 0.0;
+        double y = 0.0;
+        int dir = 0;
+        bool oath_done = false;
+        std::string head_text;
+        double head_text_remaining_sec = 0.0;
+        std::string head_text_kind;
+
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    struct ItemInputs {
+        bool is_me = false;
+        bool is_preferred_target = false;
+        bool is_in_range = false;
+
+        friend bool operator==(const ItemInputs&, const ItemInputs&) = default;
+    };
+    struct Entry {
+        Figure figure;
+        Inputs inputs;
+        bool has_item = false;
+        ItemInputs item_inputs;
+        QVariantMap item;
+        std::uint64_t seen_in_refresh = 0;
+    };
+
+    std::unordered_map<std::string, Entry> _entries;
+};
+
+} // namespace match
