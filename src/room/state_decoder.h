@@ -1,6 +1,8 @@
 #pragma once
 
+#include "room/decode_error.h"
 #include "room/record_type.h"
+#include "room/root_field_change.h"
 #include "room/state_node.h"
 
 #include <QString>
@@ -12,26 +14,6 @@
 #include <vector>
 
 namespace room {
-
-// What went wrong while reading bytes from the server.
-struct DecodeError {
-    QString message;
-};
-
-// One change of a field of the root record, as collected while a frame is
-// decoded and delivered after the whole frame is applied. For a collection
-// field, Add/Remove are per item and Change accompanies every add, remove or
-// replace of an item; Replace is a plain field's new value (also becoming
-// absent) or the field being given another collection instance.
-struct RootFieldChange {
-    enum class Kind { Replace, Add, Remove, Change };
-    std::size_t field_index = 0;
-    Kind kind = Kind::Replace;
-    // For items: the map key or the list position (as a string for maps).
-    StateValue key;
-    StateValue value;
-    StateValue previous;
-};
 
 // Decodes the synchronised state of one room: the type reflection of the
 // join handshake, full states and patches (schema 4 encoding). Owns the state

@@ -74,11 +74,26 @@ public:
 
     [[nodiscard]] Kind kind() const { return _kind; }
 
+    // Bookkeeping of the decoder that owns the tree: the server's refId of
+    // this instance, and how many value slots point at it (an instance is
+    // freed only when no slot does, whatever the server's counts say).
+    [[nodiscard]] std::uint32_t ref_id() const { return _ref_id; }
+    void set_ref_id(std::uint32_t ref_id) { _ref_id = ref_id; }
+    [[nodiscard]] std::uint32_t holder_count() const { return _holders; }
+    void add_holder() { ++_holders; }
+    // Returns the remaining count.
+    std::uint32_t remove_holder() { return _holders > 0 ? --_holders : 0; }
+    [[nodiscard]] bool free_pending() const { return _free_pending; }
+    void set_free_pending(bool pending) { _free_pending = pending; }
+
 protected:
     explicit StateNode(Kind kind) : _kind(kind) {}
 
 private:
     Kind _kind;
+    bool _free_pending = false;
+    std::uint32_t _ref_id = 0;
+    std::uint32_t _holders = 0;
 };
 
 // An instance of a record type: one value slot per field of its type.

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace room {
+
+// Reads the primitive encodings of the state wire format: little-endian
+// integers and floats, length-prefixed UTF-8 strings and the tagged `number`.
+// Every read is bounds-checked. After the first bad read the reader stays
+// failed: later reads return zero or empty and the offset stops moving, so a
+// caller may check once after a group of reads.
+class SchemaReader {
+public:
+    explicit SchemaReader(std::span<const std::byte> bytes, std::size_t offset = 0);
+
+    [[nodiscard]] bool failed() const { return _failed; }
+    [[nodiscard]] bool at_end() const { return _failed || _offset >= _bytes.size(); }
+    [[nodiscard]] std::size_t offset() const { return _offset; }
+    [[nodiscard]] std::size_t remaining() const { return _failed ? 0 : _bytes.size() - _offset; }
+    [[nodiscard]] std::span<const std::byte> bytes() const { return _bytes; }
+    // Why the reader failed, with the offset of the bad read.
+    [[nodiscard]] const std::string& error() const { return _error; }
+
+    // The next byte without consuming it; -1 at the end or after a failure.
+    [[nodiscard]] int peek() const;
+    // Moves to an absolute offset (not past the end); used to resynchronise.
+    void seek(std::size_t offset);
+
+    std::uint8_t read_u8();
+    std::int8_t read_i8();
+    std::uint16_t read_u16();
+    std::int16_t read_i16();
+    std::uint32_t read_u32();
+    std::int32_t read_i32();
+    // 64-bit integers as the server's own clients read them: as doubles.
+    double read_u64();
+    double read_i64();
+    float read_f32();
+    double read_f64();
+    bool read_bool() { return read_u8() != 0; }
+    // The tagged number: fixint, negative fixint, or a tag byte (cc..d3, ca,
+    // cb) followed by a little-endian payload.
+    double read_number();
+    // The tagged number, required to be a whole number in [0, 2^32): refIds,
+    // indexes and type ids.
+    std::uint32_t read_index();
+    // A string's bytes as they stand in the buffer (not checked for UTF-8).
+    std::string_view read_string_bytes();
+    // Whether the next byte starts a string rather than a number (message
+    // types). The empty string's prefix counts as a number, as on the server.
+    [[nodiscard]] bool next_is_string() const;
+
+    // Marks the reader failed with a reason (used by callers for values that
+    // read fine but are invalid, e.g. an index out of range).
+    void fail(std::string_view reason);
+
+private:
+    [[nodiscard]] bool take(std::size_t count, const char* what);
+    [[nodiscard]] std::uint64_t read_le(std::size_t count);
+
+    std::span<const std::byte> _bytes;
+    std::size_t _offset;
+    bool _failed = false;
+    std::string _error;
+};
+
+// Whether bytes are well-formed UTF-8.
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+// A copy in which every ill-formed sequence is replaced by U+FFFD.
+[[nodiscard]] std::string repair_utf8(std::string_view bytes);
+
+} // namespace room

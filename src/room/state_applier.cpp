@@ -1,0 +1,821 @@
+#include "room/state_applier.h"
+
+#include "room/text_format.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace room {
+
+namespace {
+
+// Operation codes of the encoding. On collections the full byte is the
+// operation; on records the top two bits are, and the low six the field.
+constexpr std::uint8_t OP_DELETE = 0x40;
+constexpr std::uint8_t OP_ADD = 0x80;
+constexpr std::uint8_t OP_DELETE_AND_MOVE = 0x60;
+constexpr std::uint8_t OP_DELETE_AND_ADD = 0xc0;
+constexpr std::uint8_t OP_CLEAR = 0x0a;
+constexpr std::uint8_t OP_REVERSE = 0x0f;
+constexpr std::uint8_t OP_DELETE_BY_REFID = 0x21;
+constexpr std::uint8_t OP_ADD_BY_REFID = 0x81;
+constexpr int SWITCH_TO_STRUCTURE = 0xff;
+constexpr int TYPE_ID = 0xd5;
+
+// The refId table is a vector up to this distance beyond its live size; a
+// refId far beyond goes to a hash map, so a server cannot make us allocate
+// a table sized by one large number.
+constexpr std::size_t DENSE_SLACK = 1024;
+
+constexpr bool has_add(std::uint8_t op) {
+    return (op & OP_ADD) == OP_ADD;
+}
+constexpr bool has_delete(std::uint8_t op) {
+    return (op & OP_DELETE) == OP_DELETE;
+}
+
+double read_numeric(SchemaReader& reader, WireType type) {
+    switch (type) {
+    case WireType::Number:
+        return reader.read_number();
+    case WireType::Int8:
+        return reader.read_i8();
+    case WireType::UInt8:
+        return reader.read_u8();
+    case WireType::Int16:
+        return reader.read_i16();
+    case WireType::UInt16:
+        return reader.read_u16();
+    case WireType::Int32:
+        return reader.read_i32();
+    case WireType::UInt32:
+        return reader.read_u32();
+    case WireType::Int64:
+        return reader.read_i64();
+    case WireType::UInt64:
+        return reader.read_u64();
+    case WireType::Float32:
+        return reader.read_f32();
+    case WireType::Float64:
+        return reader.read_f64();
+    default:
+        reader.fail("value of a non-numeric type read as a number");
+        return 0.0;
+    }
+}
+
+void set_string_repaired(StateValue& value, std::string_view bytes) {
+    if (is_valid_utf8(bytes)) {
+        value.set_string(bytes);
+    } else {
+        value.set_string(repair_utf8(bytes));
+    }
+}
+
+template <typename Visit> void for_each_child(StateNode& node, Visit visit) {
+    switch (node.kind()) {
+    case StateNode::Kind::Record: {
+        auto& record = static_cast<StateRecord&>(node);
+        for (std::size_t i = 0; i < record.slot_count(); ++i) {
+            if (StateNode* child = record.slot(i).node_ptr()) {
+                visit(child);
+            }
+        }
+        break;
+    }
+    case StateNode::Kind::List:
+        for (const StateValue& item : static_cast<StateList&>(node).items()) {
+            if (StateNode* child = item.node_ptr()) {
+                visit(child);
+            }
+        }
+        break;
+    case StateNode::Kind::Map:
+        for (const StateMap::Entry& entry : static_cast<StateMap&>(node).entries()) {
+            if (StateNode* child = entry.value.node_ptr()) {
+                visit(child);
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
+StateApplier::StateApplier(const TypeTable& types) : _types(types) {
+    reset();
+}
+
+void StateApplier::reset() {
+    _drop_queue.clear();
+    _free_queue.clear();
+    _dense.clear();
+    _sparse.clear();
+    _live = 0;
+    _tree.clear();
+    const std::uint32_t root_id = _types.root_id();
+    StateRecord* root = _tree.make_record(*_types.find(root_id)->record);
+    root->set_ref_id(0);
+    _tree.set_root(root);
+    Ref& ref = insert(0);
+    ref.node = root;
+    ref.count = 1;
+    ref.record = static_cast<std::int32_t>(root_id);
+}
+
+StateApplier::Ref* StateApplier::find(std::uint32_t id) {
+    if (id < _dense.size()) {
+        return _dense[id].node != nullptr ? &_dense[id] : nullptr;
+    }
+    const auto it = _sparse.find(id);
+    return it != _sparse.end() ? &it->second : nullptr;
+}
+
+const StateApplier::Ref* StateApplier::find(std::uint32_t id) const {
+    return const_cast<StateApplier*>(this)->find(id);
+}
+
+StateApplier::Ref& StateApplier::insert(std::uint32_t id) {
+    ++_live;
+    if (id >= _dense.size() && id < 2 * _live + DENSE_SLACK) {
+        _dense.resize(std::max<std::size_t>(id + 1, _dense.size() * 2));
+        // Entries that now fall inside the vector move into it.
+        for (auto it = _sparse.begin(); it != _sparse.end();) {
+            if (it->first < _dense.size()) {
+                _dense[it->first] = std::move(it->second);
+                it = _sparse.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (id < _dense.size()) {
+        _dense[id] = Ref{};
+        return _dense[id];
+    }
+    Ref& ref = _sparse[id];
+    ref = Ref{};
+    return ref;
+}
+
+void StateApplier::erase(std::uint32_t id) {
+    if (id < _dense.size()) {
+        _dense[id] = Ref{};
+    } else {
+        _sparse.erase(id);
+    }
+    --_live;
+}
+
+bool StateApplier::in_table(const StateNode* node) const {
+    const Ref* ref = find(node->ref_id());
+    return ref != nullptr && ref->node == node;
+}
+
+std::vector<std::uint32_t> StateApplier::live_ref_ids() const {
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 0; id < _dense.size(); ++id) {
+        if (_dense[id].node != nullptr) {
+            ids.push_back(id);
+        }
+    }
+    for (const auto& [id, ref] : _sparse) {
+        ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+StateApplier::Cursor StateApplier::cursor_for(std::uint32_t id, const Ref& ref) const {
+    Cursor cursor;
+    cursor.id = id;
+    cursor.node = ref.node;
+    cursor.root_field = ref.root_field;
+    if (ref.node->kind() == StateNode::Kind::Record) {
+        cursor.type = _types.find(static_cast<std::uint32_t>(ref.record));
+    } else {
+        cursor.item.wire = ref.record >= 0 ? WireType::Ref : ref.item_primitive;
+        cursor.item.item_primitive = ref.item_primitive;
+        cursor.item.record = ref.record;
+    }
+    return cursor;
+}
+
+std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> body,
+                                                     std::vector<RootFieldChange>* changes) {
+    _changes = changes;
+    _first_error.clear();
+    SchemaReader reader(body);
+    Cursor cur = cursor_for(0, *find(0));
+    while (!reader.at_end()) {
+        if (reader.peek() == SWITCH_TO_STRUCTURE) {
+            end_segment(cur);
+            reader.read_u8();
+            const std::uint32_t id = reader.read_index();
+            if (reader.failed()) {
+                break;
+            }
+            const Ref* ref = find(id);
+            if (ref == nullptr) {
+                note_error(reader, format_text("switch to unknown refId {}", id));
+                skip_to_known(reader);
+                continue;
+            }
+            cur = cursor_for(id, *ref);
+            continue;
+        }
+        switch (cur.node->kind()) {
+        case StateNode::Kind::Record:
+            record_operation(reader, cur);
+            break;
+        case StateNode::Kind::List:
+            list_operation(reader, cur);
+            break;
+        case StateNode::Kind::Map:
+            map_operation(reader, cur);
+            break;
+        }
+    }
+    end_segment(cur);
+    _changes = nullptr;
+    if (reader.failed() && _first_error.empty()) {
+        _first_error = reader.error();
+    }
+    if (!_first_error.empty()) {
+        return std::unexpected(DecodeError{QString::fromStdString(_first_error)});
+    }
+    return {};
+}
+
+void StateApplier::record_operation(SchemaReader& reader, const Cursor& cur) {
+    const std::uint8_t byte = reader.read_u8();
+    const auto op = static_cast<std::uint8_t>(byte & 0xc0);
+    const std::size_t index = byte & 0x3f;
+    if (index >= cur.type->fields.size()) {
+        note_error(reader, format_text("field {} is not in {}", index, cur.type->record->name()));
+        skip_to_known(reader);
+        return;
+    }
+    const ValueType& type = cur.type->fields[index];
+    StateValue& slot = static_cast<StateRecord*>(cur.node)->slot(index);
+    const bool reporting = cur.id == 0 && _changes != nullptr;
+
+    if (is_primitive(type.wire)) {
+        if (op == OP_DELETE) {
+            if (!slot.is_none()) {
+                if (reporting) {
+                    report(index, RootFieldChange::Kind::Replace, {}, {}, slot);
+                }
+                slot.set_none();
+            }
+            return;
+        }
+        // Read straight into the slot; a copy of the old value is made only
+        // when the root reports it.
+        if (type.wire == WireType::String) {
+            const std::string_view bytes = reader.read_string_bytes();
+            if (reader.failed() || (slot.is_string() && slot.utf8() == bytes)) {
+                return;
+            }
+            if (reporting) {
+                _previous = slot;
+            }
+            set_string_repaired(slot, bytes);
+        } else if (type.wire == WireType::Boolean) {
+            const bool value = reader.read_bool();
+            if (reader.failed() ||
+                (slot.kind() == StateValue::Kind::Boolean && slot.to_bool() == value)) {
+                return;
+            }
+            if (reporting) {
+                _previous = slot;
+            }
+            slot.set_boolean(value);
+        } else {
+            const double value = read_numeric(reader, type.wire);
+            if (reader.failed() ||
+                (slot.kind() == StateValue::Kind::Number && slot.to_number() == value)) {
+                return;
+            }
+            if (reporting) {
+                _previous = slot;
+            }
+            slot.set_number(value);
+        }
+        if (reporting) {
+            report(index, RootFieldChange::Kind::Replace, {}, slot, _previous);
+        }
+        return;
+    }
+
+    StateNode* const previous_node = slot.node_ptr();
+    const StateValue previous = StateValue::node(previous_node);
+    if (has_delete(op)) {
+        release(previous_node);
+        if (op != OP_DELETE_AND_ADD) {
+            clear_slot(slot);
+        }
+    }
+    if (op == OP_DELETE) {
+        if (previous_node != nullptr && reporting) {
+            report(index, RootFieldChange::Kind::Replace, {}, {}, previous);
+        }
+        return;
+    }
+    StateNode* node = type.wire == WireType::Ref
+                          ? read_record_ref(reader, type.record, op, previous_node)
+                          : read_collection_ref(reader, type, op, previous_node);
+    if (node == nullptr) {
+        return;
+    }
+    if (type.wire != WireType::Ref) {
+        if (previous_node != nullptr && previous_node != node) {
+            // Another collection instance: the old one loses this field's
+            // reference (unless the operation already dropped it) and its
+            // items count as removed.
+            if (!has_delete(op)) {
+                release(previous_node);
+            }
+            if (reporting) {
+                report_all_removed(index, *previous_node);
+            }
+        }
+        if (cur.id == 0) {
+            find(node->ref_id())->root_field = static_cast<std::int16_t>(index);
+        }
+    }
+    if (node != previous_node) {
+        store(slot, StateValue::node(node));
+        if (reporting) {
+            report(index, RootFieldChange::Kind::Replace, {}, slot, previous);
+        }
+    }
+}
+
+void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
+    auto& items = static_cast<StateList*>(cur.node)->items();
+    const std::uint8_t op = reader.read_u8();
+    if (reader.failed()) {
+        return;
+    }
+    const bool reporting = cur.root_field >= 0 && _changes != nullptr;
+    const auto field = static_cast<std::size_t>(cur.root_field);
+
+    if (op == OP_CLEAR) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].is_none()) {
+                continue;
+            }
+            if (reporting) {
+                report_item(field, OP_DELETE, StateValue::number(double(i)), {}, items[i]);
+            }
+            release(items[i].node_ptr());
+            clear_slot(items[i]);
+        }
+        items.clear();
+        return;
+    }
+    if (op == OP_REVERSE) {
+        std::reverse(items.begin(), items.end());
+        return;
+    }
+    if (op == OP_DELETE_BY_REFID) {
+        const std::uint32_t id = reader.read_index();
+        const Ref* ref = reader.failed() ? nullptr : find(id);
+        if (ref == nullptr) {
+            return;
+        }
+        StateNode* target = ref->node;
+        const auto it = std::find_if(items.begin(), items.end(), [target](const StateValue& v) {
+            return v.node_ptr() == target;
+        });
+        if (it == items.end()) {
+            return;
+        }
+        const auto position = static_cast<std::size_t>(it - items.begin());
+        const StateValue previous = *it;
+        release(target);
+        clear_slot(*it);
+        find(cur.id)->holes = true;
+        if (reporting) {
+            report_item(field, OP_DELETE, StateValue::number(double(position)), {}, previous);
+        }
+        return;
+    }
+
+    std::size_t index = 0;
+    if (op == OP_ADD_BY_REFID) {
+        // The refId names the item; it keeps its position when present.
+        const std::uint32_t id = reader.read_index();
+        const Ref* ref = reader.failed() ? nullptr : find(id);
+        index = items.size();
+        if (ref != nullptr) {
+            const StateNode* target = ref->node;
+            const auto it = std::find_if(items.begin(), items.end(), [target](const StateValue& v) {
+                return v.node_ptr() == target;
+            });
+            index = static_cast<std::size_t>(it - items.begin());
+        }
+    } else {
+        index = reader.read_index();
+    }
+    if (reader.failed()) {
+        return;
+    }
+    // Positions beyond what the rest of the frame could fill are refused, so
+    // one number cannot make the list huge.
+    if (op != OP_DELETE && index > items.size() + reader.remaining()) {
+        note_error(reader, format_text("list position {} is out of range", index));
+        skip_to_known(reader);
+        return;
+    }
+    _previous = index < items.size() ? items[index] : StateValue{};
+    if (has_delete(op)) {
+        release(_previous.node_ptr());
+        if (op != OP_DELETE_AND_ADD && index < items.size()) {
+            clear_slot(items[index]);
+            find(cur.id)->holes = true;
+        }
+    }
+    if (op == OP_DELETE) {
+        if (!_previous.is_none() && reporting) {
+            report_item(field, op, StateValue::number(double(index)), {}, _previous);
+        }
+        return;
+    }
+    if (!read_value(reader, cur.item, op, _previous, _scratch) || _scratch == _previous) {
+        return;
+    }
+    if (index == 0 && op == OP_ADD && !items.empty() && !items[0].is_none()) {
+        // An ADD at the front while the front is taken inserts (unshift).
+        items.insert(items.begin(), StateValue{});
+    } else {
+        if (op == OP_DELETE_AND_MOVE && index < items.size()) {
+            items.erase(items.begin() + std::ptrdiff_t(index));
+        }
+        if (index >= items.size()) {
+            if (index > items.size()) {
+                find(cur.id)->holes = true;
+            }
+            items.resize(index + 1);
+        }
+    }
+    store(items[index], _scratch);
+    if (reporting) {
+        report_item(field, op, StateValue::number(double(index)), _scratch, _previous);
+    }
+}
+
+void StateApplier::map_operation(SchemaReader& reader, const Cursor& cur) {
+    auto* map = static_cast<StateMap*>(cur.node);
+    auto* keys = find(cur.id)->map_keys.get();
+    const std::uint8_t op = reader.read_u8();
+    if (reader.failed()) {
+        return;
+    }
+    const bool reporting = cur.root_field >= 0 && _changes != nullptr;
+    const auto field = static_cast<std::size_t>(cur.root_field);
+
+    if (op == OP_CLEAR) {
+        for (const StateMap::Entry& entry : map->entries()) {
+            if (reporting) {
+                report_item(field, OP_DELETE, StateValue::string(entry.key), {}, entry.value);
+            }
+            release(entry.value.node_ptr());
+        }
+        for (const StateMap::Entry& entry : map->entries()) {
+            if (StateNode* node = entry.value.node_ptr()) {
+                drop_holder(node);
+            }
+        }
+        map->clear();
+        keys->clear();
+        return;
+    }
+
+    const std::uint32_t index = reader.read_index();
+    if (reader.failed()) {
+        return;
+    }
+    std::string key;
+    bool known = false;
+    if (has_add(op)) {
+        const std::string_view bytes = reader.read_string_bytes();
+        if (reader.failed()) {
+            return;
+        }
+        key = is_valid_utf8(bytes) ? std::string(bytes) : repair_utf8(bytes);
+        (*keys)[index] = key;
+        known = true;
+    } else if (const auto it = keys->find(index); it != keys->end()) {
+        key = it->second;
+        known = true;
+    }
+    StateValue* slot = known ? map->find(key) : nullptr;
+    _previous = slot != nullptr ? *slot : StateValue{};
+    if (has_delete(op)) {
+        release(_previous.node_ptr());
+        if (op != OP_DELETE_AND_ADD && known) {
+            if (slot != nullptr) {
+                clear_slot(*slot);
+                map->erase(key);
+            }
+            keys->erase(index);
+        }
+    }
+    if (op == OP_DELETE) {
+        if (!_previous.is_none() && reporting) {
+            report_item(field, op, StateValue::string(key), {}, _previous);
+        }
+        return;
+    }
+    if (!read_value(reader, cur.item, op, _previous, _scratch) || !known) {
+        // A value for an index that was never announced is read and dropped.
+        return;
+    }
+    slot = map->find(key);
+    if (slot == nullptr) {
+        slot = &map->insert(key, StateValue{});
+    }
+    if (!(*slot == _scratch)) {
+        store(*slot, _scratch);
+    }
+    if (reporting && !(_scratch == _previous)) {
+        report_item(field, op, StateValue::string(key), _scratch, _previous);
+    }
+}
+
+void StateApplier::end_segment(const Cursor& cur) {
+    if (cur.node->kind() != StateNode::Kind::List) {
+        return;
+    }
+    Ref* ref = find(cur.id);
+    if (ref == nullptr || !ref->holes) {
+        return;
+    }
+    std::erase_if(static_cast<StateList*>(cur.node)->items(),
+                  [](const StateValue& item) { return item.is_none(); });
+    ref->holes = false;
+}
+
+bool StateApplier::read_value(SchemaReader& reader, const ValueType& type, std::uint8_t op,
+                              const StateValue& previous, StateValue& out) {
+    if (is_primitive(type.wire)) {
+        return read_primitive(reader, type.wire, out);
+    }
+    StateNode* node = type.wire == WireType::Ref
+                          ? read_record_ref(reader, type.record, op, previous.node_ptr())
+                          : read_collection_ref(reader, type, op, previous.node_ptr());
+    out.set_node(node);
+    return node != nullptr;
+}
+
+bool StateApplier::read_primitive(SchemaReader& reader, WireType type, StateValue& out) {
+    if (type == WireType::String) {
+        const std::string_view bytes = reader.read_string_bytes();
+        if (!reader.failed()) {
+            set_string_repaired(out, bytes);
+        }
+    } else if (type == WireType::Boolean) {
+        out.set_boolean(reader.read_bool());
+    } else {
+        out.set_number(read_numeric(reader, type));
+    }
+    return !reader.failed();
+}
+
+StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t declared,
+                                         std::uint8_t op, const StateNode* previous) {
+    const std::uint32_t id = reader.read_index();
+    if (reader.failed()) {
+        return nullptr;
+    }
+    if (id == 0) {
+        // RefId 0 is the root; holding it as a child would make a cycle.
+        note_error(reader, "refId 0 (the root) given as a child");
+        skip_to_known(reader);
+        return nullptr;
+    }
+    const auto declared_id = static_cast<std::uint32_t>(declared);
+    std::uint32_t type_id = declared_id;
+    // A type marker may follow only where the declared type has subtypes;
+    // elsewhere 0xd5 is the next operation.
+    if (has_add(op) && _types.find(declared_id)->has_subtypes && reader.peek() == TYPE_ID) {
+        reader.read_u8();
+        type_id = reader.read_index();
+        if (reader.failed()) {
+            return nullptr;
+        }
+        if (_types.find(type_id) == nullptr || !_types.is_same_or_subtype(type_id, declared_id)) {
+            note_error(reader, format_text("type id {} does not fit {}", type_id,
+                                           _types.find(declared_id)->record->name()));
+            skip_to_known(reader);
+            return nullptr;
+        }
+    }
+    Ref* ref = find(id);
+    if (ref == nullptr) {
+        if (!has_add(op)) {
+            note_error(reader, format_text("unknown refId {}", id));
+            skip_to_known(reader);
+            return nullptr;
+        }
+        StateRecord* record = _tree.make_record(*_types.find(type_id)->record);
+        record->set_ref_id(id);
+        ref = &insert(id);
+        ref->node = record;
+        ref->record = static_cast<std::int32_t>(type_id);
+    } else if (ref->node->kind() != StateNode::Kind::Record ||
+               !_types.is_same_or_subtype(static_cast<std::uint32_t>(ref->record), declared_id)) {
+        note_error(reader, format_text("refId {} is not a {}", id,
+                                       _types.find(declared_id)->record->name()));
+        skip_to_known(reader);
+        return nullptr;
+    }
+    if (has_add(op) && (ref->node != previous || op == OP_DELETE_AND_ADD)) {
+        ++ref->count;
+    }
+    return ref->node;
+}
+
+StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueType& type,
+                                             std::uint8_t op, const StateNode* previous) {
+    const std::uint32_t id = reader.read_index();
+    if (reader.failed()) {
+        return nullptr;
+    }
+    if (id == 0) {
+        note_error(reader, "refId 0 (the root) given as a collection");
+        skip_to_known(reader);
+        return nullptr;
+    }
+    const StateNode::Kind kind =
+        type.wire == WireType::Array ? StateNode::Kind::List : StateNode::Kind::Map;
+    Ref* ref = find(id);
+    if (ref == nullptr) {
+        StateNode* node = nullptr;
+        if (kind == StateNode::Kind::List) {
+            node = _tree.make_list();
+        } else {
+            node = _tree.make_map();
+        }
+        node->set_ref_id(id);
+        ref = &insert(id);
+        ref->node = node;
+        ref->record = type.record;
+        ref->item_primitive = type.item_primitive;
+        if (kind == StateNode::Kind::Map) {
+            ref->map_keys = std::make_unique<std::unordered_map<std::uint32_t, std::string>>();
+        }
+    } else if (ref->node->kind() != kind || ref->record != type.record ||
+               (type.record < 0 && ref->item_primitive != type.item_primitive)) {
+        note_error(reader, format_text("refId {} is not a collection of the declared type", id));
+        skip_to_known(reader);
+        return nullptr;
+    }
+    if (ref->node != previous || op == OP_DELETE_AND_ADD) {
+        ++ref->count;
+    }
+    return ref->node;
+}
+
+void StateApplier::release(StateNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    const std::uint32_t id = node->ref_id();
+    Ref* ref = find(id);
+    // Unknown instances and counts already at zero are left alone.
+    if (ref == nullptr || ref->node != node || ref->count <= 0) {
+        return;
+    }
+    if (--ref->count <= 0 && !ref->queued) {
+        ref->queued = true;
+        _drop_queue.push_back(id);
+    }
+}
+
+void StateApplier::store(StateValue& slot, const StateValue& value) {
+    StateNode* old_node = slot.node_ptr();
+    StateNode* new_node = value.node_ptr();
+    if (new_node != nullptr && new_node != old_node) {
+        new_node->add_holder();
+    }
+    slot = value;
+    if (old_node != nullptr && old_node != new_node) {
+        drop_holder(old_node);
+    }
+}
+
+void StateApplier::clear_slot(StateValue& slot) {
+    StateNode* old_node = slot.node_ptr();
+    slot.set_none();
+    if (old_node != nullptr) {
+        drop_holder(old_node);
+    }
+}
+
+void StateApplier::drop_holder(StateNode* node) {
+    if (node->remove_holder() == 0 && !node->free_pending() && !in_table(node)) {
+        node->set_free_pending(true);
+        _free_queue.push_back(node);
+    }
+}
+
+void StateApplier::collect_garbage() {
+    while (!_drop_queue.empty()) {
+        const std::uint32_t id = _drop_queue.back();
+        _drop_queue.pop_back();
+        Ref* ref = find(id);
+        if (ref == nullptr) {
+            continue;
+        }
+        ref->queued = false;
+        if (ref->count > 0 || id == 0) {
+            continue;
+        }
+        StateNode* node = ref->node;
+        // What the dropped instance held loses one reference each.
+        for_each_child(*node, [this](StateNode* child) { release(child); });
+        erase(id);
+        if (node->holder_count() == 0 && !node->free_pending()) {
+            node->set_free_pending(true);
+            _free_queue.push_back(node);
+        }
+    }
+    // Memory goes only when no slot points at an instance any more, even if
+    // the server's counts dropped it earlier.
+    while (!_free_queue.empty()) {
+        StateNode* node = _free_queue.back();
+        _free_queue.pop_back();
+        node->set_free_pending(false);
+        if (node->holder_count() > 0 || in_table(node)) {
+            continue;
+        }
+        for_each_child(*node, [this](StateNode* child) { drop_holder(child); });
+        _tree.destroy(node);
+    }
+}
+
+void StateApplier::report(std::size_t field, RootFieldChange::Kind kind, const StateValue& key,
+                          const StateValue& value, const StateValue& previous) {
+    _changes->push_back(RootFieldChange{field, kind, key, value, previous});
+}
+
+void StateApplier::report_item(std::size_t field, std::uint8_t op, const StateValue& key,
+                               const StateValue& value, const StateValue& previous) {
+    using Kind = RootFieldChange::Kind;
+    if (has_delete(op)) {
+        if (!previous.is_none()) {
+            report(field, Kind::Remove, key, {}, previous);
+        }
+        if (has_add(op)) {
+            report(field, Kind::Add, key, value, previous);
+        }
+    } else if (has_add(op) && !(value == previous)) {
+        report(field, Kind::Add, key, value, previous);
+    }
+    if (!(value == previous)) {
+        report(field, Kind::Change, key, value, previous);
+    }
+}
+
+void StateApplier::report_all_removed(std::size_t field, const StateNode& collection) {
+    if (collection.kind() == StateNode::Kind::List) {
+        const auto& items = static_cast<const StateList&>(collection).items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].is_none()) {
+                report_item(field, OP_DELETE, StateValue::number(double(i)), {}, items[i]);
+            }
+        }
+    } else if (collection.kind() == StateNode::Kind::Map) {
+        for (const auto& entry : static_cast<const StateMap&>(collection).entries()) {
+            report_item(field, OP_DELETE, StateValue::string(entry.key), {}, entry.value);
+        }
+    }
+}
+
+void StateApplier::note_error(SchemaReader& reader, std::string message) {
+    if (_first_error.empty()) {
+        _first_error = format_text("{} at byte {}", message, reader.offset());
+    }
+}
+
+void StateApplier::skip_to_known(SchemaReader& reader) {
+    const auto bytes = reader.bytes();
+    for (std::size_t at = reader.offset(); at < bytes.size(); ++at) {
+        if (std::to_integer<int>(bytes[at]) != SWITCH_TO_STRUCTURE) {
+            continue;
+        }
+        SchemaReader probe(bytes, at + 1);
+        const std::uint32_t id = probe.read_index();
+        if (!probe.failed() && find(id) != nullptr) {
+            reader.seek(at);
+            return;
+        }
+    }
+    reader.seek(bytes.size());
+}
+
+} // namespace room

@@ -1,0 +1,345 @@
+#include "room/state_applier.h"
+
+#include "decoder_test_support.h"
+#include "room/state_json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace room {
+namespace {
+
+using test::bytes_from_hex;
+using Keys = std::vector<std::string>;
+
+// Box with items [a, b, c] (refs 5, 6, 7 in list ref 1), tags [t1, t2, t3]
+// (ref 2), things {p1: Item p1} (ref 8 in map ref 3) and words {k1: v1,
+// k2: v2} (ref 4).
+constexpr const char* BOX_FULL =
+    "80 01 81 02 82 03 83 04"
+    " ff 01 80 00 05 80 01 06 80 02 07 ff 05 80 a1 61 ff 06 80 a1 62 ff 07 80 a1 63"
+    " ff 02 80 00 a2 74 31 80 01 a2 74 32 80 02 a2 74 33"
+    " ff 03 80 00 a2 70 31 08 ff 08 80 a2 70 31"
+    " ff 04 80 00 a2 6b 31 a2 76 31 80 01 a2 6b 32 a2 76 32";
+constexpr const char* BOX_LIVE = "0,1,2,3,4,5,6,7,8";
+
+class BoxState : public testing::Test {
+protected:
+    explicit BoxState(bool with_subtype = false)
+        : types(test::box_types(with_subtype)), applier(types) {}
+
+    void SetUp() override {
+        const auto applied = applier.apply(bytes_from_hex(BOX_FULL), nullptr);
+        ASSERT_TRUE(applied) << applied.error().message.toStdString();
+    }
+
+    // Applies a patch; returns its keys (after collecting garbage) and keeps
+    // the error text, empty when it applied cleanly.
+    Keys patch(std::string_view hex) {
+        std::vector<RootFieldChange> changes;
+        const auto applied = applier.apply(bytes_from_hex(hex), &changes);
+        error = applied ? std::string() : applied.error().message.toStdString();
+        applier.collect_garbage();
+        return test::change_keys(*types.root_type(), changes);
+    }
+
+    std::string json(std::string_view field) const {
+        return state_to_json(applier.root()->field(field));
+    }
+    std::string live() const { return test::join_ids(applier.live_ref_ids()); }
+
+    TypeTable types;
+    StateApplier applier;
+    std::string error;
+};
+
+TEST_F(BoxState, FullStateBuildsEveryKindOfSlot) {
+    EXPECT_EQ(state_to_json(*applier.root()),
+              R"({"items":[{"label":"a"},{"label":"b"},{"label":"c"}],"tags":["t1","t2","t3"],)"
+              R"("things":{"p1":{"label":"p1"}},"words":{"k1":"v1","k2":"v2"}})");
+    EXPECT_EQ(live(), BOX_LIVE);
+}
+
+struct PatchCase {
+    const char* name;
+    const char* hex;
+    const char* field;
+    const char* json;
+    Keys keys;
+    const char* live = BOX_LIVE;
+};
+
+class Patches : public BoxState, public testing::WithParamInterface<PatchCase> {};
+
+TEST_P(Patches, GiveTheStateKeysAndRefs) {
+    const PatchCase& c = GetParam();
+    EXPECT_EQ(patch(c.hex), c.keys);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(json(c.field), c.json);
+    EXPECT_EQ(live(), c.live);
+    EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
+}
+
+// List positions refer to the layout before the segment; holes close when
+// the segment ends.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Patches,
+    testing::Values(
+        PatchCase{"splice",
+                  "ff 01 40 01",
+                  "items",
+                  R"([{"label":"a"},{"label":"c"}])",
+                  {"items:remove", "items:change"},
+                  "0,1,2,3,4,5,7,8"},
+        // pop() then push("q"): the hole still counts, so the ADD is at 3.
+        PatchCase{"pop_push",
+                  "ff 02 40 02 80 03 a1 71",
+                  "tags",
+                  R"(["t1","t2","q"])",
+                  {"tags:remove", "tags:change", "tags:add", "tags:change"}},
+        PatchCase{"push_shift",
+                  "ff 01 80 03 09 40 00 ff 09 80 a1 64",
+                  "items",
+                  R"([{"label":"b"},{"label":"c"},{"label":"d"}])",
+                  {"items:add", "items:change", "items:remove", "items:change"},
+                  "0,1,2,3,4,6,7,8,9"},
+        PatchCase{"add_at_front_inserts",
+                  "ff 02 80 00 a2 74 30",
+                  "tags",
+                  R"(["t0","t1","t2","t3"])",
+                  {"tags:add", "tags:change"}},
+        PatchCase{"replace_primitive",
+                  "ff 02 00 00 a2 54 30",
+                  "tags",
+                  R"(["T0","t2","t3"])",
+                  {"tags:change"}},
+        PatchCase{"delete_and_add",
+                  "ff 02 c0 01 a1 59",
+                  "tags",
+                  R"(["t1","Y","t3"])",
+                  {"tags:remove", "tags:add", "tags:change"}},
+        PatchCase{
+            "reverse", "ff 01 0f", "items", R"([{"label":"c"},{"label":"b"},{"label":"a"}])", {}},
+        PatchCase{"clear",
+                  "ff 02 0a",
+                  "tags",
+                  "[]",
+                  {"tags:remove", "tags:change", "tags:remove", "tags:change", "tags:remove",
+                   "tags:change"}},
+        // sort(): existing refs placed by REPLACE, counts untouched.
+        PatchCase{"sort",
+                  "ff 01 00 00 07 00 02 05",
+                  "items",
+                  R"([{"label":"c"},{"label":"b"},{"label":"a"}])",
+                  {"items:change", "items:change"}},
+        PatchCase{"holes_close_per_segment",
+                  "ff 01 40 00 ff 02 40 00 ff 01 40 00",
+                  "items",
+                  R"([{"label":"c"}])",
+                  {"items:remove", "items:change", "tags:remove", "tags:change", "items:remove",
+                   "items:change"},
+                  "0,1,2,3,4,7,8"},
+        PatchCase{"adds_after_holes",
+                  "ff 02 40 00 40 01 80 03 a1 78",
+                  "tags",
+                  R"(["t3","x"])",
+                  {"tags:remove", "tags:change", "tags:remove", "tags:change", "tags:add",
+                   "tags:change"}},
+        PatchCase{"delete_out_of_range",
+                  "ff 01 40 09",
+                  "items",
+                  R"([{"label":"a"},{"label":"b"},{"label":"c"}])",
+                  {}},
+        // The whole list replaced: the old items count as removed and are
+        // collected with their list.
+        PatchCase{"list_replaced",
+                  "c0 14 ff 14 80 00 15 ff 15 80 a1 7a",
+                  "items",
+                  R"([{"label":"z"}])",
+                  {"items:remove", "items:change", "items:remove", "items:change", "items:remove",
+                   "items:change", "items:replace", "items:add", "items:change"},
+                  "0,2,3,4,8,20,21"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Map entries are addressed by an index; the key travels only with ADDs.
+INSTANTIATE_TEST_SUITE_P(
+    Maps, Patches,
+    testing::Values(
+        PatchCase{"add",
+                  "ff 03 80 01 a2 70 32 09 ff 09 80 a2 70 32",
+                  "things",
+                  R"({"p1":{"label":"p1"},"p2":{"label":"p2"}})",
+                  {"things:add", "things:change"},
+                  "0,1,2,3,4,5,6,7,8,9"},
+        PatchCase{"delete_by_index",
+                  "ff 03 40 00",
+                  "things",
+                  "{}",
+                  {"things:remove", "things:change"},
+                  "0,1,2,3,4,5,6,7"},
+        PatchCase{"delete_and_add",
+                  "ff 03 c0 00 a2 70 31 09 ff 09 80 a1 4e",
+                  "things",
+                  R"({"p1":{"label":"N"}})",
+                  {"things:remove", "things:add", "things:change"},
+                  "0,1,2,3,4,5,6,7,9"},
+        // After CLEAR the server hands out indexes from 0 again.
+        PatchCase{"clear_then_add",
+                  "ff 04 0a 80 00 a2 6b 33 a2 76 33",
+                  "words",
+                  R"({"k3":"v3"})",
+                  {"words:remove", "words:change", "words:remove", "words:change", "words:add",
+                   "words:change"}},
+        PatchCase{"replace_at_known_index",
+                  "ff 04 00 01 a2 56 32",
+                  "words",
+                  R"({"k1":"v1","k2":"V2"})",
+                  {"words:change"}},
+        PatchCase{"delete_unknown_index", "ff 04 40 07", "words", R"({"k1":"v1","k2":"v2"})", {}},
+        PatchCase{"replace_unknown_index_is_read_and_dropped",
+                  "ff 04 00 07 a1 78 80 02 a2 6b 33 a2 76 33",
+                  "words",
+                  R"({"k1":"v1","k2":"v2","k3":"v3"})",
+                  {"words:add", "words:change"}},
+        PatchCase{"set_keeps_insertion_order",
+                  "ff 04 80 00 a2 6b 31 a2 76 39",
+                  "words",
+                  R"({"k1":"v9","k2":"v2"})",
+                  {"words:add", "words:change"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    RootFields, Patches,
+    testing::Values(
+        PatchCase{"set_then_delete", "85 07 45", "n", "null", {"n:replace", "n:replace"}},
+        PatchCase{"same_value_is_no_change", "85 07 85 07", "n", "7", {"n:replace"}},
+        PatchCase{"child_set",
+                  "84 0a ff 0a 80 a1 72",
+                  "child",
+                  R"({"label":"r"})",
+                  {"child:replace"},
+                  "0,1,2,3,4,5,6,7,8,10"},
+        PatchCase{"child_delete_unset", "44", "child", "null", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoxState, ReplacedChildIsCollected) {
+    patch("84 0a ff 0a 80 a1 72");
+    EXPECT_EQ(patch("c4 0b ff 0b 80 a1 73"), Keys{"child:replace"});
+    EXPECT_EQ(json("child"), R"({"label":"s"})");
+    EXPECT_EQ(live(), "0,1,2,3,4,5,6,7,8,11");
+}
+
+// Removed items stay readable until garbage is collected after delivery.
+TEST_F(BoxState, RemovedItemIsReadableUntilCollected) {
+    std::vector<RootFieldChange> changes;
+    ASSERT_TRUE(applier.apply(bytes_from_hex("ff 03 40 00"), &changes));
+    ASSERT_EQ(changes.size(), 2U);
+    EXPECT_EQ(changes[0].kind, RootFieldChange::Kind::Remove);
+    EXPECT_EQ(changes[0].key.utf8(), "p1");
+    ASSERT_NE(changes[0].previous.record(), nullptr);
+    EXPECT_EQ(changes[0].previous.record()->field("label").utf8(), "p1");
+    applier.collect_garbage();
+    EXPECT_EQ(live(), "0,1,2,3,4,5,6,7");
+}
+
+// A ref placed by REPLACE is not counted; when its counted slot lets go the
+// server's table drops it, but the instance lives while a slot points at it.
+TEST_F(BoxState, InstanceOutlivesItsRefIdWhileASlotHoldsIt) {
+    patch("ff 01 00 00 08");
+    patch("ff 03 40 00");
+    EXPECT_EQ(json("items"), R"([{"label":"p1"},{"label":"b"},{"label":"c"}])");
+    EXPECT_EQ(live(), "0,1,2,3,4,5,6,7");
+    EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size() + 1);
+    patch("ff 01 40 00");
+    EXPECT_EQ(json("items"), R"([{"label":"b"},{"label":"c"}])");
+    EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
+}
+
+struct BadCase {
+    const char* name;
+    const char* hex;
+    const char* error;
+    const char* field;
+    const char* json;
+};
+
+class BadInput : public BoxState, public testing::WithParamInterface<BadCase> {};
+
+// Bad bytes give an error for the frame; what can be applied is applied.
+TEST_P(BadInput, IsReportedAndNeverCrashes) {
+    const BadCase& c = GetParam();
+    patch(c.hex);
+    EXPECT_NE(error.find(c.error), std::string::npos) << "error: " << error;
+    EXPECT_EQ(json(c.field), c.json);
+    EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Applier, BadInput,
+    testing::Values(
+        BadCase{"truncated_value", "ff 01 80 03", "truncated", "items",
+                R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+        BadCase{"unknown_string_prefix", "ff 02 80 03 c1", "unknown string prefix", "tags",
+                R"(["t1","t2","t3"])"},
+        BadCase{"unknown_number_tag", "ff 02 40 c1", "unknown number tag", "tags",
+                R"(["t1","t2","t3"])"},
+        BadCase{"unknown_refid_skips_to_known", "ff 63 80 a1 78 ff 02 80 03 a1 78",
+                "unknown refId 99", "tags", R"(["t1","t2","t3","x"])"},
+        BadCase{"field_not_in_type", "86 07 ff 02 80 03 a1 78", "field 6 is not in Box", "tags",
+                R"(["t1","t2","t3","x"])"},
+        BadCase{"root_as_child", "84 00 ff 02 80 03 a1 78", "refId 0", "tags",
+                R"(["t1","t2","t3","x"])"},
+        BadCase{"collection_as_record", "84 02", "refId 2 is not a Item", "child", "null"},
+        BadCase{"record_as_collection", "80 05", "refId 5 is not a collection", "items",
+                R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+        BadCase{"position_far_out", "ff 02 80 ce 00 00 00 40 a1 78", "out of range", "tags",
+                R"(["t1","t2","t3"])"},
+        BadCase{"bad_refid_number", "ff c1", "unknown number tag", "tags", R"(["t1","t2","t3"])"},
+        // Without subtypes 0xd5 is an operation (DELETE_AND_ADD of field 21).
+        BadCase{"type_marker_without_subtypes", "84 0a d5 03", "field 21 is not in Box", "child",
+                "{}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoxState, IllFormedUtf8IsReplaced) {
+    patch("ff 02 80 03 a2 ff 61 ff 04 80 02 a2 6b ff a1 76");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(json("tags"), "[\"t1\",\"t2\",\"t3\",\"\xef\xbf\xbd"
+                            "a\"]");
+    EXPECT_EQ(json("words"), "{\"k1\":\"v1\",\"k2\":\"v2\",\"k\xef\xbf\xbd\":\"v\"}");
+}
+
+class BoxWithSubtype : public BoxState {
+protected:
+    BoxWithSubtype() : BoxState(true) {}
+};
+
+TEST_F(BoxWithSubtype, TypeMarkerPicksTheSubtype) {
+    EXPECT_EQ(patch("84 0a d5 02 ff 0a 80 a1 73 82 09"), Keys{"child:replace"});
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(json("child"), R"({"label":"s","power":9})");
+}
+
+TEST_F(BoxWithSubtype, TypeMarkerOutsideTheHierarchyIsRefused) {
+    patch("84 0a d5 00");
+    EXPECT_NE(error.find("type id 0 does not fit Item"), std::string::npos) << error;
+    EXPECT_EQ(json("child"), "null");
+}
+
+TEST(JsNumberText, WritesNumbersAsJavaScriptDoes) {
+    EXPECT_EQ(js_number_text(0.0), "0");
+    EXPECT_EQ(js_number_text(-0.0), "0");
+    EXPECT_EQ(js_number_text(1280), "1280");
+    EXPECT_EQ(js_number_text(-3), "-3");
+    EXPECT_EQ(js_number_text(1700000000000.5), "1700000000000.5");
+    EXPECT_EQ(js_number_text(double(0.1F)), "0.10000000149011612");
+    EXPECT_EQ(js_number_text(1e21), "1e+21");
+    EXPECT_EQ(js_number_text(123456789012345680000.0), "123456789012345680000");
+    EXPECT_EQ(js_number_text(0.000001), "0.000001");
+    EXPECT_EQ(js_number_text(1.5e-7), "1.5e-7");
+    EXPECT_EQ(js_number_text(-2.5e-10), "-2.5e-10");
+}
+
+} // namespace
+} // namespace room
