@@ -96,6 +96,7 @@ void MatchController::start() {
     // The side panel's connect, ready, capacity and robot count events reach
     // the public slots from creation on.
     _update_virtual_controls_visibility();
+    connect(&_frame_loop, &platform::FrameLoop::frame, this, &MatchController::_process_frame);
     if (_holder.has_room()) {
         _client = _holder.client;
         _room = _holder.room;
@@ -654,6 +655,8 @@ QVariantList MatchController::_build_entity_list(const room::StateMap& entities,
 
 // Steps that come with the action input, target selection and the bomb,
 // defuse and hazard status. Each is called at its place in the refresh.
+
+void MatchController::_process_frame(double /*delta_sec*/) {}
 
 void MatchController::_update_virtual_controls_visibility() {}
 

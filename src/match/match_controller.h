@@ -193,6 +193,8 @@ private:
                                                   const RefreshTargets& targets);
     void _remember_entity(const QString& entity_id, const QString& public_number);
 
+    // Every frame: the action input, then the countdown and hazard bar step.
+    void _process_frame(double delta_sec);
     // Refresh step 5, the on-screen controls' visibility, comes with the
     // action input.
     void _update_virtual_controls_visibility();

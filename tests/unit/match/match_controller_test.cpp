@@ -2,6 +2,9 @@
 
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
+#include "settings/settings_manager.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +335,23 @@ TEST_F(MatchControllerTest, WithoutMusicNothingIsPlayedOrHooked) {
     EXPECT_EQ(silent.play_count(), 0);
     EXPECT_EQ(silent.handler_set_count(), 0);
     EXPECT_TRUE(controller->bgm_started_for_game());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchControllerTest, NicknameComesFromTheSettingsStore) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings::SettingsManager settings(dir.path());
+    settings.set_player_nickname(QStringLiteral(" 小明 "));
+    controller = std::make_unique<match::MatchController>(holder, &settings, &effects, &music, loop,
+                                                          clock, map, ui);
+    controller->start();
+    const auto sent = room->sent_of_type(QStringLiteral("setNickname"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].payload.value(QStringLiteral("nickname")).toString(), QStringLiteral("小明"));
 }
 
 } // namespace

@@ -1,0 +1,206 @@
+// The match controller on a room of the development server, reached through
+// the real room client over wss on 127.0.0.1: the lobby seats, the nickname,
+// the ready press, the start of play, the figure records and a figure that
+// leaves the state. The test control channel drives what the rules would take
+// long to reach.
+#include "match/match_controller.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "recording_views.h"
+#include "room/colyseus_client.h"
+#include "room/room_holder.h"
+#include "room/schemas/game_schemas.h"
+#include "settings/settings_manager.h"
+
+#include "dev_server.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using test_support::DevServer;
+
+constexpr int WAIT_MS = 15'000;
+const QString NICKNAME = QStringLiteral("测试玩家");
+
+// Runs the event loop, and the frame loop a frame at a time, until `done`
+// holds or the time is up.
+bool wait_until(platform::FrameLoop& loop, const std::function<bool()>& done,
+                int timeout_ms = WAIT_MS) {
+    const QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        loop.advance(1.0 / 60);
+    }
+    return true;
+}
+
+class MatchControllerE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data_dir.isValid());
+        const auto started = server.start();
+        ASSERT_TRUE(started.has_value()) << started.error().toStdString();
+        auto made = room::ColyseusClient::make(server.endpoint_url());
+        ASSERT_TRUE(made.has_value()) << made.error().toStdString();
+        holder.client = *made;
+
+        std::unique_ptr<room::PendingResult> created(holder.client->create_room(
+            room::schemas::game_state_type(), QStringLiteral("game"),
+            {{"mode", "custom"},
+             {"roomName", QStringLiteral("控制器房间")},
+             {"maxClients", 2},
+             {"botCount", 2},
+             {"player_id", settings.get_player_id()}}));
+        ASSERT_TRUE(wait_until(loop, [&] { return created->is_done(); }));
+        ASSERT_EQ(created->state(), room::PendingResult::State::Success)
+            << created->error_text().toStdString() << "\n"
+            << server.log().toStdString();
+        holder.room = created->joined_room();
+        room_path = QStringLiteral("/__test/rooms/") + holder.room->room_id();
+        session_id = holder.room->session_id();
+        settings.set_player_nickname(NICKNAME);
+    }
+
+    // The messages of one type that the server received from this client.
+    QJsonArray received(const QString& type) {
+        const auto answer = server.get_json(room_path + QStringLiteral("/received"));
+        EXPECT_TRUE(answer.has_value()) << (answer ? "" : answer.error().toStdString());
+        QJsonArray matching;
+        for (const QJsonValue& message : answer ? answer->toArray() : QJsonArray()) {
+            if (message[QStringLiteral("type")] == type &&
+                message[QStringLiteral("sessionId")] == session_id) {
+                matching.append(message);
+            }
+        }
+        return matching;
+    }
+
+    void post(const QString& what, const QJsonObject& body) {
+        const auto answer = server.post_json(room_path + what, body);
+        ASSERT_TRUE(answer.has_value()) << answer.error().toStdString();
+    }
+
+    // The own seat record of the last seat list, or an empty map.
+    QVariantMap own_seat() const {
+        const QVariantList call = ui.last(QStringLiteral("set_lobby_player_list"));
+        if (call.isEmpty()) {
+            return {};
+        }
+        for (const QVariant& seat : call[0].toList()) {
+            if (seat.toMap().value(QStringLiteral("session_id")) == session_id) {
+                return seat.toMap();
+            }
+        }
+        return {};
+    }
+
+    const QVariantMap* figure(const QString& entity_id) const {
+        for (const match::FigureEntry& entry : map.last_figures()) {
+            if (entry.entity_id == entity_id) {
+                return &entry.record;
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir data_dir;
+    settings::SettingsManager settings{data_dir.path()};
+    DevServer server;
+    room::RoomHolder holder;
+    platform::FrameLoop loop;
+    platform::SystemClock clock;
+    test_support::RecordingGameMap map;
+    test_support::RecordingGameUi ui;
+    QString room_path;
+    QString session_id;
+};
+
+TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
+    match::MatchController controller(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    int exits = 0;
+    QObject::connect(&controller, &match::MatchController::exit_to_title_requested,
+                     [&exits] { ++exits; });
+    controller.start();
+
+    // Lobby: the own seat shows with the nickname the controller sent, once.
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().value("nickname") == NICKNAME; }))
+        << server.log().toStdString();
+    EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[1].toInt(), 2);
+    EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[5].toString(), session_id);
+    EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, false}));
+    EXPECT_EQ(ui.last(QStringLiteral("set_room_info")),
+              (QVariantList{QStringLiteral("控制器房间"), 2, 2}));
+    const QJsonArray nicknames = received(QStringLiteral("setNickname"));
+    ASSERT_EQ(nicknames.size(), 1);
+    EXPECT_EQ(nicknames[0][QStringLiteral("payload")][QStringLiteral("nickname")].toString(),
+              NICKNAME);
+
+    // Ready: sent at the end of the frame; the seat and the overlay follow.
+    controller.on_ready_pressed();
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().value("ready").toBool(); }));
+    EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, true}));
+    EXPECT_EQ(received(QStringLiteral("ready")).size(), 1);
+
+    // Play: the server starts the match, assigns our figure and fills the map.
+    post(QStringLiteral("/start"), {{"countdownSec", 0}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return controller.current_phase() == u"playing" && !controller.my_entity_id().isEmpty() &&
+               map.last_figures().size() >= 3;
+    })) << server.log().toStdString();
+    post(QStringLiteral("/pause"), {{"paused", true}});
+    const QString me = controller.my_entity_id();
+    // "assign" sends the nickname again.
+    EXPECT_TRUE(wait_until(loop, [&] { return received(QStringLiteral("setNickname")).size() == 2; }));
+    EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), me);
+    ASSERT_NE(figure(me), nullptr);
+    for (const match::FigureEntry& entry : map.last_figures()) {
+        for (const char* key : {"publicNumber", "x", "y", "dir", "oathDone", "headText",
+                                "headTextRemainingSec", "headTextKind"}) {
+            EXPECT_TRUE(entry.record.contains(QString::fromLatin1(key)))
+                << entry.entity_id.toStdString() << " lacks " << key;
+        }
+        EXPECT_FALSE(entry.record.value("publicNumber").toString().isEmpty());
+    }
+    EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{true});
+
+    // A robot leaves the state: it stays in the figure list as out, last.
+    QString robot;
+    QString robot_number;
+    for (const match::FigureEntry& entry : map.last_figures()) {
+        if (entry.entity_id != me) {
+            robot = entry.entity_id;
+            robot_number = entry.record.value("publicNumber").toString();
+            break;
+        }
+    }
+    ASSERT_FALSE(robot.isEmpty());
+    post(QStringLiteral("/state"), {{"entities", QJsonObject{{robot, QJsonValue()}}}});
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(robot) == nullptr; }));
+    const QVariantList items = ui.last_entity_list();
+    ASSERT_FALSE(items.isEmpty());
+    const QVariantMap last = items.last().toMap();
+    EXPECT_EQ(last.value("entity_id").toString(), robot);
+    EXPECT_EQ(last.value("publicNumber").toString(), robot_number);
+    EXPECT_TRUE(last.value("is_eliminated").toBool());
+    int mine = 0;
+    for (const QVariant& item : items) {
+        mine += item.toMap().value("is_me").toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(exits, 0);
+}
+
+} // namespace
