@@ -44,7 +44,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
   /** The running or finished match; none in the lobby. */
   match?: Match;
 
-  /** Nicknames by session id, kept for the whole stay of a client. */
+  /** Nicknames by session id, for as long as the client stays in the room. */
   private readonly nicknames = new Map<string, string>();
 
   override onCreate(options: unknown): void {
@@ -105,8 +105,6 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     if (!seat) throw new ServerError(JOIN_REFUSED, "房间已满");
     seat.sessionId = client.sessionId;
     seat.ready = false;
-    const nickname = this.nicknames.get(client.sessionId);
-    if (nickname !== undefined) seat.nickname = nickname;
     if (!this.state.hostSessionId) this.state.hostSessionId = client.sessionId;
     this.state.clientCount = this.clients.length;
   }

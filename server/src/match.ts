@@ -133,10 +133,6 @@ export class Match {
     }
   }
 
-  get finished(): boolean {
-    return this.host.state.phase === "finished";
-  }
-
   figureOf(sessionId: string): Figure | undefined {
     for (const figure of this.figures.values()) if (figure.sessionId === sessionId) return figure;
     return undefined;

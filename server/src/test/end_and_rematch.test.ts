@@ -57,6 +57,8 @@ describe("end and rematch", () => {
     const idA = ((await assignA.next()) as any).entityId;
     const idB = ((await assignB.next()) as any).entityId;
     await waitForState(a, (s) => s.phase === "playing" && s.countdownRemainingSec === 0, "play begins");
+    // Hold the hazard off, so that at this speed no disaster ends the match first.
+    await controlOk(server, `/__test/rooms/${a.roomId}/hazard`, { phase: "calm", remainingSec: 3600 });
 
     // Walk b next to a and plant a bomb on it; with b's bomb on a human, a is out and b wins.
     await controlOk(server, `/__test/rooms/${a.roomId}/state`, { entities: { [idA]: { x: 300, y: 200 }, [idB]: { x: 330, y: 200 } } });

@@ -2,11 +2,12 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { get } from "node:https";
+import { get, request } from "node:https";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
+import WebSocket from "ws";
 import { startServer, type RunningServer } from "./harness.js";
 
 const MAIN = join(dirname(fileURLToPath(import.meta.url)), "..", "main.js");
@@ -19,6 +20,18 @@ function httpsGet(url: string, ca?: Buffer): Promise<{ status: number; body: str
       response.on("end", () => resolve({ status: response.statusCode ?? 0, body }));
     });
     request.on("error", reject);
+  });
+}
+
+function httpsPostJson(url: string, body: unknown, ca: Buffer): Promise<any> {
+  return new Promise((resolve, reject) => {
+    const req = request(url, { method: "POST", ca, headers: { "Content-Type": "application/json" } }, (response) => {
+      let text = "";
+      response.on("data", (chunk) => { text += chunk; });
+      response.on("end", () => resolve(JSON.parse(text)));
+    });
+    req.on("error", reject);
+    req.end(JSON.stringify(body));
   });
 }
 
@@ -67,6 +80,19 @@ describe("TLS", () => {
     const answer = await httpsGet(`https://127.0.0.1:${server.port}/matchmake/game`, readFileSync(join(dir, "cert.pem")));
     assert.equal(answer.status, 200);
     assert.deepEqual(JSON.parse(answer.body), []);
+  });
+
+  it("takes room sockets over WSS", async () => {
+    const { readFileSync } = await import("node:fs");
+    const ca = readFileSync(join(dir, "cert.pem"));
+    const seat = await httpsPostJson(`https://127.0.0.1:${server.port}/matchmake/create/game`, { mode: "custom" }, ca);
+    const socket = new WebSocket(`wss://127.0.0.1:${server.port}/${seat.processId}/${seat.roomId}?sessionId=${seat.sessionId}`, { ca });
+    const first: Buffer = await new Promise((resolve, reject) => {
+      socket.once("message", resolve);
+      socket.once("error", reject);
+    });
+    assert.equal(first[0], 10, "the join handshake frame arrives");
+    socket.close();
   });
 
   it("is not verified by a client that does not trust the certificate", async () => {
