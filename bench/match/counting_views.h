@@ -1,0 +1,61 @@
+#pragma once
+
+#include "match/game_map_view.h"
+#include "match/game_ui_view.h"
+
+#include <cstddef>
+
+namespace match_bench {
+
+// Views that only count what they are handed, so that a benchmark pays for
+// the records built and passed but not for drawing them.
+class CountingGameMap final : public match::GameMapView {
+public:
+    void set_world_config(int, int, int, int, int) override { ++calls; }
+    void set_lobby_ready_overlay(bool, bool) override { ++calls; }
+    void set_death_anim_enabled(bool) override { ++calls; }
+    void set_game_over(bool, const QVariantList& rows, const QString&, bool) override {
+        ++calls;
+        items += static_cast<std::size_t>(rows.size());
+    }
+    void set_entities(const match::FigureRecords& figures, const QString&) override {
+        ++calls;
+        items += static_cast<std::size_t>(figures.size());
+    }
+    void set_top_banner(bool, const QString&, bool, const QString&) override { ++calls; }
+    void set_banner_cd_bar(bool, double, const match::Rgba&) override { ++calls; }
+    void set_defuse_overlay(bool, double) override { ++calls; }
+    void set_disaster(const QString&, double, const QVariantList&) override { ++calls; }
+    void set_self_foot_note(const QString&, const match::Rgba&) override { ++calls; }
+    void set_bomb_ring_timing(double, double, double) override { ++calls; }
+
+    std::size_t calls = 0;
+    std::size_t items = 0;
+};
+
+class CountingGameUi final : public match::GameUiView {
+public:
+    void set_connect_btn_visible(bool) override { ++calls; }
+    void set_connect_btn_text(const QString&) override { ++calls; }
+    void set_connect_btn_disabled(bool) override { ++calls; }
+    void set_room_info(const QString&, int, int) override { ++calls; }
+    void set_host_controls_editable(bool) override { ++calls; }
+    void set_feed_lines(const QStringList& lines) override {
+        ++calls;
+        items += static_cast<std::size_t>(lines.size());
+    }
+    void set_lobby_player_list(const QVariantList&, int, int, int, const QString&,
+                               const QString&) override {
+        ++calls;
+    }
+    void set_defuse_prompt(bool) override { ++calls; }
+    void set_entity_list(const QVariantList& list) override {
+        ++calls;
+        items += static_cast<std::size_t>(list.size());
+    }
+
+    std::size_t calls = 0;
+    std::size_t items = 0;
+};
+
+} // namespace match_bench

@@ -1,0 +1,123 @@
+// Writes the bytes a room of the development server would send for a match
+// of N figures that all move at every tick: the type reflection of the join
+// handshake, the first full state, and PATCHES patches. The encoder is the
+// server's own @colyseus/schema, resolved from server/package.json.
+//
+// Usage: node make_patches.mjs <server/package.json> <figures> <patches> <out file>
+// Output: a sequence of records, each a 32-bit little-endian length and bytes:
+// reflection, full state, then the patches in order.
+import { createRequire } from "node:module";
+import { writeFileSync } from "node:fs";
+
+const [packageJson, figuresArg, patchesArg, outFile] = process.argv.slice(2);
+if (!packageJson || !figuresArg || !patchesArg || !outFile) {
+  console.error("usage: node make_patches.mjs <server/package.json> <figures> <patches> <out>");
+  process.exit(2);
+}
+const require = createRequire(packageJson);
+const { Schema, ArraySchema, MapSchema, defineTypes, Encoder, Reflection } =
+  require("@colyseus/schema");
+
+class HumanSlotInfo extends Schema {}
+defineTypes(HumanSlotInfo, { sessionId: "string", nickname: "string", ready: "boolean" });
+class GameStateEntity extends Schema {}
+defineTypes(GameStateEntity, {
+  id: "string", publicNumber: "string", x: "float32", y: "float32", dir: "uint8",
+  oathDone: "boolean", stunRemainingSec: "float32", headText: "string",
+  headTextRemainingSec: "float32", headTextKind: "string",
+});
+class ShelterSchema extends Schema {}
+defineTypes(ShelterSchema, { x: "float32", y: "float32", radius: "float32" });
+class GameStateBomb extends Schema {}
+defineTypes(GameStateBomb, {
+  placerId: "string", targetId: "string", placedAtMs: "float64", exposed: "boolean",
+  placerPublicNumber: "string", placerNickname: "string",
+});
+class ResultRow extends Schema {}
+defineTypes(ResultRow, {
+  publicNumber: "string", nickname: "string", survivalSec: "float32", outcome: "string",
+  entityId: "string",
+});
+class GameConfig extends Schema {}
+defineTypes(GameConfig, {
+  oathResponseSec: "float32", oathCdSec: "float32", disasterSafeSec: "float32",
+  disasterWarningSec: "float32", disasterSec: "float32", bombDurationSec: "float32",
+  bombArmSec: "float32", bombExposeSec: "float32", defuseWindowSec: "float32",
+});
+class GameState extends Schema {}
+defineTypes(GameState, {
+  phase: "string", clientCount: "uint8", worldW: "uint16", worldH: "uint16",
+  suspicionRadius: "uint16", bombPlaceRange: "uint16", bombPlaceTolerance: "uint16",
+  roomDisplayName: "string", humanCount: "uint8", botCount: "uint8", hostSessionId: "string",
+  humanSlotInfos: [HumanSlotInfo], countdownRemainingSec: "float32",
+  entities: { map: GameStateEntity }, oathPhase: "string", oathRemainingSec: "float32",
+  disasterPhase: "string", disasterRemainingSec: "float32", shelters: [ShelterSchema],
+  killFeed: ["string"], bombs: [GameStateBomb], serverTimeMs: "float64",
+  winnerEntityId: "string", winnerPublicNumber: "string", winnerNickname: "string",
+  resultRows: [ResultRow], config: GameConfig,
+});
+
+const figures = Number(figuresArg);
+const patches = Number(patchesArg);
+
+// A fixed sequence, so every run writes the same bytes.
+let seed = 12345 + figures;
+const random = () => {
+  seed = (seed * 1103515245 + 12345) % 2147483648;
+  return seed / 2147483648;
+};
+
+const state = new GameState();
+Object.assign(state, {
+  phase: "playing", clientCount: 2, worldW: 640, worldH: 360, suspicionRadius: 52,
+  bombPlaceRange: 48, bombPlaceTolerance: 13, roomDisplayName: "基准房间", humanCount: 2,
+  botCount: figures - 2, hostSessionId: "host", countdownRemainingSec: 0, oathPhase: "idle",
+  oathRemainingSec: 0, disasterPhase: "calm", disasterRemainingSec: 0, serverTimeMs: 100000,
+});
+state.humanSlotInfos = new ArraySchema();
+for (const id of ["host", "guest"]) {
+  const seat = new HumanSlotInfo();
+  Object.assign(seat, { sessionId: id, nickname: id, ready: true });
+  state.humanSlotInfos.push(seat);
+}
+state.entities = new MapSchema();
+state.shelters = new ArraySchema();
+state.killFeed = new ArraySchema("对局开始");
+state.bombs = new ArraySchema();
+state.resultRows = new ArraySchema();
+state.config = new GameConfig();
+Object.assign(state.config, {
+  oathResponseSec: 2, oathCdSec: 10, disasterSafeSec: 15, disasterWarningSec: 5, disasterSec: 5,
+  bombDurationSec: 7, bombArmSec: 1, bombExposeSec: 5, defuseWindowSec: 2,
+});
+for (let i = 0; i < figures; ++i) {
+  const entity = new GameStateEntity();
+  Object.assign(entity, {
+    id: `e${i}`, publicNumber: String(10 + i), x: random() * 640, y: random() * 360,
+    dir: Math.floor(random() * 9), oathDone: false, stunRemainingSec: 0, headText: "",
+    headTextRemainingSec: 0, headTextKind: "",
+  });
+  state.entities.set(`e${i}`, entity);
+}
+
+const encoder = new Encoder(state);
+const records = [Buffer.from(Reflection.encode(encoder))];
+records.push(Buffer.from(encoder.encodeAll()));
+encoder.discardChanges();
+for (let p = 0; p < patches; ++p) {
+  state.serverTimeMs += 50;
+  state.entities.forEach((entity) => {
+    entity.x = Math.min(640, Math.max(0, entity.x + (random() - 0.5) * 6));
+    entity.y = Math.min(360, Math.max(0, entity.y + (random() - 0.5) * 6));
+  });
+  records.push(Buffer.from(encoder.encode()));
+  encoder.discardChanges();
+}
+
+const chunks = [];
+for (const record of records) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(record.length);
+  chunks.push(length, record);
+}
+writeFileSync(outFile, Buffer.concat(chunks));
