@@ -53,7 +53,8 @@ function prepareFields(target: Schema, values: Json, fields: FieldTable, where: 
   if (!isObject(values)) throw new EditError(`"${where}" must be an object`);
   const steps: Assign[] = [];
   for (const [name, value] of Object.entries(values)) {
-    const wire = fields[name];
+    // Own properties only: a name such as "__proto__" must not reach the record.
+    const wire = Object.hasOwn(fields, name) ? fields[name] : undefined;
     if (!wire) throw new EditError(`"${where}": no primitive field "${name}"`);
     if (value !== null) checkValue(value, wire, `${where}.${name}`);
     const record = target as unknown as Record<string, unknown>;

@@ -88,6 +88,8 @@ describe("game room and control channel", () => {
       [{ set: { phase: 3 } }, /phase must be a string/],
       [{ set: { humanCount: 300 } }, /0 to 255/],
       [{ set: { nope: 1 } }, /no primitive field "nope"/],
+      [JSON.parse('{"set": {"__proto__": {"phase": "x"}}}'), /no primitive field "__proto__"/],
+      [{ entities: { e1: { constructor: 1 } } }, /no primitive field "constructor"/],
       [{ entities: { e1: { x: "left" } } }, /must be a finite number/],
       [{ killFeed: [1] }, /list of strings/],
       [{ bogus: true }, /unknown key "bogus"/],
