@@ -18,9 +18,7 @@
 
 #include <QMetaType>
 
-#include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace match {
 
@@ -176,7 +174,7 @@ void MatchController::_on_eliminated(const QVariant& payload) {
     }
     _eliminated_my_entity_id = _my_entity_id;
     _my_entity_id.clear();
-    _feed.append_local(fields.value(QStringLiteral("message")).toString());
+    _append_local_feed(fields.value(QStringLiteral("message")).toString());
     if (_has_room()) {
         _update_state_display();
     }
@@ -187,7 +185,7 @@ void MatchController::_on_defuse_punishment(const QVariant& payload) {
     if (is_dictionary(payload)) {
         const QString message = payload.toMap().value(QStringLiteral("message")).toString();
         if (!message.isEmpty()) {
-            _feed.append_local(message);
+            _append_local_feed(message);
         }
     }
     _map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
@@ -201,7 +199,7 @@ void MatchController::_on_defuse_blocked(const QVariant& payload) {
     }
     const QString message = payload.toMap().value(QStringLiteral("message")).toString();
     if (!message.isEmpty()) {
-        _feed.append_local(message);
+        _append_local_feed(message);
     }
 }
 

@@ -98,10 +98,6 @@ public:
     // held. Call once, after connecting to the signals.
     void start();
 
-    // Adds a line of the client's own to the event feed; it shows from the
-    // next full refresh on.
-    void append_local_feed(const QString& msg) { _feed.append_local(msg); }
-
     [[nodiscard]] const QString& my_entity_id() const { return _my_entity_id; }
     [[nodiscard]] const QString& eliminated_my_entity_id() const {
         return _eliminated_my_entity_id;
@@ -220,6 +216,9 @@ private:
     // C16: the shelters and the hazard overlay.
     void _update_shelters(const room::StateRecord& state);
 
+    // Adds a line of the client's own to the event feed; it shows from the
+    // next full refresh on.
+    void _append_local_feed(const QString& msg) { _feed.append_local(msg); }
     void _set_top_banner(bool show, const QString& text, bool blinking, const QString& phase);
     void _play_cue(const QString& category);
     void _log(const QString& line);

@@ -227,7 +227,9 @@ TEST_F(MatchControllerTest, RequestsWithoutRoomSendNothing) {
 
 TEST_F(MatchControllerTest, RequestedLeaveGoesToTheRoomBrowserKeepingTheClient) {
     start();
-    controller->append_local_feed(QStringLiteral("本地"));
+    room->deliver(QStringLiteral("defuse_blocked"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("本地")}});
+    ASSERT_EQ(controller->feed().local_line_count(), 1U);
     controller->on_leave_room_pressed();
     EXPECT_EQ(room->leave_calls(), 1);
     EXPECT_EQ(room_browser_requests, 0);
@@ -266,7 +268,9 @@ TEST_F(MatchControllerTest, LeaveThatThePlayerDidNotAskForDropsTheClient) {
 
 TEST_F(MatchControllerTest, RoomErrorGoesBackToTheTitleAndLaterLeaveGoesThereDirectly) {
     start();
-    controller->append_local_feed(QStringLiteral("本地"));
+    room->deliver(QStringLiteral("defuse_blocked"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("本地")}});
+    ASSERT_EQ(controller->feed().local_line_count(), 1U);
     room->raise_error(4002, QStringLiteral("boom"));
     EXPECT_EQ(title_requests, 1);
     EXPECT_FALSE(holder.has_room());
