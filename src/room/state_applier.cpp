@@ -347,9 +347,12 @@ void StateApplier::record_operation(SchemaReader& reader, const Cursor& cur) {
     }
     if (node != previous_node) {
         store(slot, StateValue::node(node));
-        if (reporting) {
-            report(index, RootFieldChange::Kind::Replace, {}, slot, previous);
-        }
+    }
+    // The server's clients see a collection field as replaced whenever it is
+    // written, even with the same instance (e.g. a full state's change sent
+    // again in the next patch).
+    if (reporting && (node != previous_node || type.wire != WireType::Ref)) {
+        report(index, RootFieldChange::Kind::Replace, {}, slot, previous);
     }
 }
 

@@ -221,7 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"label":"r"})",
                   {"child:replace"},
                   "0,1,2,3,4,5,6,7,8,10"},
-        PatchCase{"child_delete_unset", "44", "child", "null", {}}),
+        PatchCase{"child_delete_unset", "44", "child", "null", {}},
+        // The same list written again (a change already in a full state and
+        // repeated by the next patch) still reads as a replace, as on the
+        // server's own clients, and changes no count.
+        PatchCase{"collection_written_again",
+                  "80 01",
+                  "items",
+                  R"([{"label":"a"},{"label":"b"},{"label":"c"}])",
+                  {"items:replace"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoxState, ReplacedChildIsCollected) {
