@@ -49,13 +49,18 @@ void write_string(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-void write_value(std::string& out, const StateValue& value, int depth);
+struct Budget {
+    std::size_t nodes_left = STATE_JSON_MAX_NODES;
+};
 
-void write_node(std::string& out, const StateNode& node, int depth) {
-    if (depth > STATE_JSON_MAX_DEPTH) {
+void write_value(std::string& out, const StateValue& value, int depth, Budget& budget);
+
+void write_node(std::string& out, const StateNode& node, int depth, Budget& budget) {
+    if (depth > STATE_JSON_MAX_DEPTH || budget.nodes_left == 0) {
         out.append("null");
         return;
     }
+    --budget.nodes_left;
     switch (node.kind()) {
     case StateNode::Kind::Record: {
         const auto& record = static_cast<const StateRecord&>(node);
@@ -72,7 +77,7 @@ void write_node(std::string& out, const StateNode& node, int depth) {
             first = false;
             write_string(out, record.type().field(i).name);
             out.push_back(':');
-            write_value(out, field, depth + 1);
+            write_value(out, field, depth + 1, budget);
         }
         out.push_back('}');
         break;
@@ -84,7 +89,7 @@ void write_node(std::string& out, const StateNode& node, int depth) {
             if (i > 0) {
                 out.push_back(',');
             }
-            write_value(out, list.at(i), depth + 1);
+            write_value(out, list.at(i), depth + 1, budget);
         }
         out.push_back(']');
         break;
@@ -100,7 +105,7 @@ void write_node(std::string& out, const StateNode& node, int depth) {
             first = false;
             write_string(out, entry.key);
             out.push_back(':');
-            write_value(out, entry.value, depth + 1);
+            write_value(out, entry.value, depth + 1, budget);
         }
         out.push_back('}');
         break;
@@ -108,7 +113,7 @@ void write_node(std::string& out, const StateNode& node, int depth) {
     }
 }
 
-void write_value(std::string& out, const StateValue& value, int depth) {
+void write_value(std::string& out, const StateValue& value, int depth, Budget& budget) {
     switch (value.kind()) {
     case StateValue::Kind::None:
         out.append("null");
@@ -127,7 +132,7 @@ void write_value(std::string& out, const StateValue& value, int depth) {
         write_string(out, value.utf8());
         break;
     case StateValue::Kind::Node:
-        write_node(out, *value.node_ptr(), depth);
+        write_node(out, *value.node_ptr(), depth, budget);
         break;
     }
 }
@@ -191,13 +196,15 @@ std::string js_number_text(double value) {
 
 std::string state_to_json(const StateValue& value) {
     std::string out;
-    write_value(out, value, 0);
+    Budget budget;
+    write_value(out, value, 0, budget);
     return out;
 }
 
 std::string state_to_json(const StateRecord& record) {
     std::string out;
-    write_node(out, record, 0);
+    Budget budget;
+    write_node(out, record, 0, budget);
     return out;
 }
 
