@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+
+namespace test_support {
+
+// Starts the development game server (server/dist/main.js) on 127.0.0.1 with
+// a free port and the generated TLS files, for tests that talk to a real
+// server. It runs until the object goes; the destructor ends it by its PID.
+// The control channel helpers block with bounded timeouts.
+class DevServer {
+public:
+    struct Options {
+        // Certificate and key file names inside .dev-tls/.
+        QString certificate = QStringLiteral("server.pem");
+        QString key = QStringLiteral("server.key");
+        quint32 seed = 1;
+        bool test_control = true;
+    };
+
+    static constexpr int START_TIMEOUT_MS = 30'000;
+    static constexpr int REQUEST_TIMEOUT_MS = 10'000;
+
+    DevServer();
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Starts the server and waits for its "LISTENING <port>" line.
+    [[nodiscard]] std::expected<void, QString> start();
+
+    [[nodiscard]] quint16 port() const { return _port; }
+    // wss://127.0.0.1:<port>, the endpoint for a room client.
+    [[nodiscard]] QString endpoint_url() const;
+    // https://127.0.0.1:<port>
+    [[nodiscard]] QString https_url() const;
+    // What the server wrote on stderr so far, for failure messages.
+    [[nodiscard]] QString log();
+
+    // The control channel (and any other route): JSON in, JSON out. A status
+    // other than 2xx is an error carrying the status and the body.
+    [[nodiscard]] std::expected<QJsonValue, QString> get_json(const QString& path);
+    [[nodiscard]] std::expected<QJsonValue, QString> post_json(const QString& path,
+                                                               const QJsonValue& body);
+
+    // Ids of the live rooms (GET /__test/rooms); empty on error.
+    [[nodiscard]] QStringList room_ids();
+
+private:
+    [[nodiscard]] std::expected<QJsonValue, QString>
+    request(const QByteArray& verb, const QString& path, const QByteArray& body);
+
+    Options _options;
+    QProcess _process;
+    QNetworkAccessManager _network;
+    QSslConfiguration _tls;
+    QByteArray _stderr;
+    quint16 _port = 0;
+};
+
+} // namespace test_support

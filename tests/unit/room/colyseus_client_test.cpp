@@ -1,0 +1,156 @@
+#include "room/colyseus_client.h"
+#include "room/http_exchange.h"
+#include "room/schemas/game_schemas.h"
+#include "room/tls_configuration.h"
+
+#include "fake_http_server.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gmock/gmock.h>
+
+#include <memory>
+
+namespace room {
+namespace {
+
+using test::FakeHttpServer;
+using testing::HasSubstr;
+
+constexpr int WAIT_MS = 10'000;
+
+std::shared_ptr<ColyseusClient> client_for(const QString& url) {
+    auto client = ColyseusClient::make(url);
+    EXPECT_TRUE(client.has_value()) << (client ? "" : client.error().toStdString());
+    return client ? *client : nullptr;
+}
+
+// Waits (bounded) for the result and hands it back, owned.
+std::unique_ptr<PendingResult> completed(PendingResult* raw) {
+    std::unique_ptr<PendingResult> result(raw);
+    if (!result->is_done()) {
+        QSignalSpy spy(result.get(), &PendingResult::completed);
+        EXPECT_TRUE(spy.wait(WAIT_MS)) << "the operation did not complete";
+    }
+    return result;
+}
+
+TEST(ColyseusClient, RefusesEndpointsThatAreNoServer) {
+    EXPECT_FALSE(ColyseusClient::make("ftp://127.0.0.1").has_value());
+    EXPECT_FALSE(ColyseusClient::make("").has_value());
+    const auto client = ColyseusClient::make("ws://127.0.0.1:2567");
+    ASSERT_TRUE(client.has_value());
+    EXPECT_EQ((*client)->endpoint(), "ws://127.0.0.1:2567");
+}
+
+TEST(ColyseusClient, ListsRoomsWithGet) {
+    FakeHttpServer server;
+    ASSERT_TRUE(server.is_listening());
+    server.set_answer(200, R"([{"roomId":"abc","clients":2,"maxClients":null}])");
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    ASSERT_EQ(result->state(), PendingResult::State::Success) << result->error_text().toStdString();
+    ASSERT_EQ(result->listings().size(), 1);
+    EXPECT_EQ(result->listings()[0].room_id, "abc");
+    EXPECT_EQ(result->listings()[0].client_count, 2);
+    EXPECT_FALSE(result->listings()[0].max_client_count.has_value());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].path, "/matchmake/game");
+}
+
+TEST(ColyseusClient, ListingFailsOnAnHttpError) {
+    FakeHttpServer server;
+    server.set_answer(404, "");
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("404"));
+}
+
+TEST(ColyseusClient, PostsTheOptionsAsJsonAndReportsTheServersError) {
+    FakeHttpServer server;
+    server.set_answer(522, R"({"code":522,"error":"room \"zzz\" not found"})");
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const QVariantMap options{{"player_id", "0123456789abcdef"}};
+    const auto result = completed(client->join_by_id(schemas::game_state_type(), "zzz", options));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_THAT(result->error_text().toStdString(), HasSubstr(R"(room "zzz" not found)"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto& request = server.requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/matchmake/joinById/zzz");
+    EXPECT_EQ(request.content_type, "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(request.body).toVariant().toMap(), options);
+}
+
+TEST(ColyseusClient, AnAnswerWithoutSeatFails) {
+    FakeHttpServer server;
+    server.set_answer(200, R"({"name":"game"})");
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->create_room(schemas::game_state_type(), "game", {}));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("roomId"));
+    EXPECT_EQ(server.requests().value(0).path, "/matchmake/create/game");
+}
+
+TEST(ColyseusClient, RefusesOversizedAnswers) {
+    FakeHttpServer server;
+    server.set_answer(200, QByteArray(HttpExchange::MAX_ANSWER_BYTES + 1, ' '));
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_FALSE(result->error_text().isEmpty());
+}
+
+TEST(ColyseusClient, AnUnreachableServerFails) {
+    quint16 closed_port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed_port = probe.serverPort();
+    }
+    const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(closed_port));
+    const auto result = completed(client->list_rooms("game"));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("无法连接服务器"));
+}
+
+TEST(ColyseusClient, CompletesOnlyFromTheEventLoop) {
+    const auto client = client_for("ws://127.0.0.1:9");
+    const auto result = completed(client->join_by_id(schemas::game_state_type(), "", {}));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    std::unique_ptr<PendingResult> pending(client->join_by_id(schemas::game_state_type(), "", {}));
+    EXPECT_FALSE(pending->is_done());
+}
+
+TEST(ColyseusClient, TrustsTheBuildsExtraCa) {
+    if (!has_extra_trusted_ca()) {
+        GTEST_SKIP() << "built without EXTRA_TRUSTED_CA_FILE";
+    }
+    FakeHttpServer server("server.pem", "server.key");
+    server.set_answer(200, "[]");
+    const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    EXPECT_EQ(result->state(), PendingResult::State::Success) << result->error_text().toStdString();
+}
+
+TEST(ColyseusClient, AnUntrustedCertificateFailsWithItsReason) {
+    FakeHttpServer server("untrusted.pem", "untrusted.key");
+    server.set_answer(200, "[]");
+    const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    const std::string text = result->error_text().toStdString();
+    EXPECT_THAT(text, HasSubstr("证书验证失败"));
+    EXPECT_THAT(
+        text,
+        HasSubstr(
+            QSslError(QSslError::UnableToGetLocalIssuerCertificate).errorString().toStdString()));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+} // namespace
+} // namespace room

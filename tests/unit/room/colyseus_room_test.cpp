@@ -1,0 +1,176 @@
+#include "room/colyseus_room.h"
+#include "room/schemas/game_schemas.h"
+
+#include "transport_test_bytes.h"
+
+#include <QSignalSpy>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
+
+namespace room {
+namespace {
+
+using test::hex;
+using test::hex_then;
+using testing::HasSubstr;
+
+constexpr int WAIT_MS = 10'000;
+
+// A WebSocket peer on 127.0.0.1 that plays a scripted server side of the
+// join: `on_connect` runs for the client's socket, `on_message` for each
+// binary frame the client sends.
+class ScriptedRoomServer {
+public:
+    std::function<void(QWebSocket&)> on_connect;
+    std::function<void(QWebSocket&, const QByteArray&)> on_message;
+
+    ScriptedRoomServer() : _server("scripted", QWebSocketServer::NonSecureMode) {
+        _server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this] {
+            QWebSocket* socket = _server.nextPendingConnection();
+            socket->setParent(&_server);
+            QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                             [this, socket](const QByteArray& frame) {
+                                 received.append(frame);
+                                 if (on_message) {
+                                     on_message(*socket, frame);
+                                 }
+                             });
+            if (on_connect) {
+                on_connect(*socket);
+            }
+        });
+    }
+
+    [[nodiscard]] QUrl url() const {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/proc/room1?sessionId=sess1")
+                        .arg(_server.serverPort()));
+    }
+
+    QList<QByteArray> received;
+
+private:
+    QWebSocketServer _server;
+};
+
+QByteArray join_room_frame(const char* serializer, const QByteArray& handshake) {
+    const QByteArray name(serializer);
+    return hex_then("0a 05", "tok01") + QByteArray(1, static_cast<char>(name.size())) + name +
+           handshake;
+}
+
+// The type reflection of a server whose root record has a single string
+// field "title": far from what a game room must have.
+QByteArray foreign_reflection() {
+    return hex("80 01 ff 01 80 00 02 ff 02 80 00 82 03 ff 03 80 00 04 ff 04") +
+           hex_then("80 a5", "title") + hex_then("81 a6", "string");
+}
+
+struct JoinOutcome {
+    bool joined = false;
+    QString error_text;
+};
+
+JoinOutcome join(ColyseusRoom& room, const QUrl& url) {
+    QSignalSpy spy(&room, &ColyseusRoom::join_finished);
+    room.open(url);
+    if (!spy.wait(WAIT_MS)) {
+        ADD_FAILURE() << "the join did not finish";
+        return {};
+    }
+    return {spy.at(0).at(0).toBool(), spy.at(0).at(1).toString()};
+}
+
+SeatReservation seat() {
+    return SeatReservation{"game", "room1", "sess1", "proc", {}};
+}
+
+TEST(ColyseusRoom, FailsTheJoinForAnUnknownSerializer) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) {
+        socket.sendBinaryMessage(join_room_frame("fancy", {}));
+    };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("fancy"));
+}
+
+TEST(ColyseusRoom, FailsTheJoinWithoutTypeReflection) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) {
+        socket.sendBinaryMessage(join_room_frame("schema", {}));
+    };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_FALSE(outcome.error_text.isEmpty());
+    // The join was not acknowledged.
+    EXPECT_TRUE(server.received.isEmpty());
+}
+
+TEST(ColyseusRoom, FailsTheJoinWhenTheServersStateIsAnotherType) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) {
+        socket.sendBinaryMessage(join_room_frame("schema", foreign_reflection()));
+    };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("不符"));
+}
+
+TEST(ColyseusRoom, AnExpiredSeatFailsWithTheServersError) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) {
+        socket.sendBinaryMessage(hex_then("0b cd 0c 02 b9", "seat reservation expired."));
+        socket.close(static_cast<QWebSocketProtocol::CloseCode>(4002));
+    };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("seat reservation expired."));
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("524"));
+}
+
+TEST(ColyseusRoom, ACloseBeforeTheJoinFailsWithItsCode) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) {
+        socket.close(static_cast<QWebSocketProtocol::CloseCode>(4002), "go away");
+    };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("4002"));
+}
+
+TEST(ColyseusRoom, ATruncatedJoinRoomFailsTheJoin) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) { socket.sendBinaryMessage(hex("0a 09 53 65")); };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("JOIN_ROOM"));
+}
+
+TEST(ColyseusRoom, ANoServerFailsTheJoin) {
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    quint16 closed_port = 0;
+    {
+        QWebSocketServer probe("probe", QWebSocketServer::NonSecureMode);
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed_port = probe.serverPort();
+    }
+    const JoinOutcome outcome =
+        join(room, QUrl(QStringLiteral("ws://127.0.0.1:%1/p/r?sessionId=s").arg(closed_port)));
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("无法连接房间"));
+}
+
+} // namespace
+} // namespace room
