@@ -231,7 +231,7 @@ TEST_F(RoomServiceE2e, LeavingRaisesTheLeaveEvent) {
     ASSERT_NE(room, nullptr);
     QSignalSpy left(room.get(), &Room::left);
     room->leave();
-    ASSERT_TRUE(left.wait(WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !left.isEmpty(); }));
     EXPECT_EQ(left.size(), 1);
     // The room is gone from the server once its last member left.
     EXPECT_TRUE(wait_until([&] { return !server.room_ids().contains(room->room_id()); }));
@@ -244,7 +244,8 @@ TEST_F(RoomServiceE2e, TheServerEndingTheMembershipRaisesTheLeaveEvent) {
     QSignalSpy errors(room.get(), &Room::error_raised);
     post("/__test/rooms/" + room->room_id() + "/kick",
          {{"sessionId", room->session_id()}, {"code", 4321}});
-    ASSERT_TRUE(left.wait(WAIT_MS));
+    // The close may already have come while the request was answered.
+    ASSERT_TRUE(wait_until([&] { return !left.isEmpty(); }));
     EXPECT_EQ(left.size(), 1);
     EXPECT_TRUE(errors.isEmpty());
 }
