@@ -4,6 +4,7 @@
 // garbage on a live room).
 #include "room/colyseus_client.h"
 #include "room/colyseus_room.h"
+#include "room/room_holder.h"
 #include "room/schemas/game_schemas.h"
 #include "room/tls_configuration.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QSize>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -227,14 +229,46 @@ TEST_F(RoomServiceE2e, AServerChangeReachesTheNotificationsAndTheStateEvent) {
 }
 
 TEST_F(RoomServiceE2e, LeavingRaisesTheLeaveEvent) {
+    RoomHolder holder;
+    holder.room = create();
+    ASSERT_NE(holder.room, nullptr);
+    Room* room = holder.room.get();
+    const QString room_id = room->room_id();
+    int left = 0;
+    bool destroyed = false;
+    QObject::connect(room, &QObject::destroyed, [&] { destroyed = true; });
+    // As the match screen does: the room is dropped from inside its own event.
+    QObject::connect(room, &Room::left, [&] {
+        ++left;
+        holder.clear_room();
+    });
+    room->leave();
+    ASSERT_TRUE(wait_until([&] { return destroyed; }));
+    EXPECT_EQ(left, 1);
+    // The room is gone from the server once its last member left.
+    EXPECT_TRUE(wait_until([&] { return !server.room_ids().contains(room_id); }));
+}
+
+TEST_F(RoomServiceE2e, RefusesToSendWhatTheServerWouldCloseFor) {
     const auto room = create();
     ASSERT_NE(room, nullptr);
+    QSignalSpy errors(room.get(), &Room::error_raised);
     QSignalSpy left(room.get(), &Room::left);
-    room->leave();
-    ASSERT_TRUE(wait_until([&] { return !left.isEmpty(); }));
-    EXPECT_EQ(left.size(), 1);
-    // The room is gone from the server once its last member left.
-    EXPECT_TRUE(wait_until([&] { return !server.room_ids().contains(room->room_id()); }));
+    room->send("setNickname", {{"nickname", QString(5000, QChar('x'))}});
+    room->send("setNickname", {{"nickname", QVariant::fromValue(QSize(1, 1))}});
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0][0].toInt(), ColyseusRoom::SEND_REFUSED_ERROR);
+    EXPECT_THAT(errors[0][1].toString().toStdString(), HasSubstr("4096"));
+    // The connection stays: a later message still arrives.
+    room->send("ready");
+    QJsonArray seen;
+    ASSERT_TRUE(wait_until([&] {
+        seen = received(room->room_id());
+        return !seen.isEmpty();
+    }));
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].toObject().value("type").toString(), "ready");
+    EXPECT_TRUE(left.isEmpty());
 }
 
 TEST_F(RoomServiceE2e, TheServerEndingTheMembershipRaisesTheLeaveEvent) {
@@ -409,7 +443,22 @@ TEST_F(RoomServiceE2e, MalformedBytesOnALiveRoomRaiseTheErrorEvent) {
         EXPECT_FALSE(error.at(1).toString().isEmpty());
     }
     EXPECT_TRUE(left.isEmpty());
-    EXPECT_NE(room->state(), nullptr);
+    ASSERT_NE(room->state(), nullptr);
+
+    // The server's own ERROR frame reaches the error event with its code.
+    errors.clear();
+    replay.send(QByteArray::fromHex("0b cd 87 13 b1") + "custom error text");
+    ASSERT_TRUE(wait_until([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors[0][0].toInt(), 4999);
+    EXPECT_EQ(errors[0][1].toString(), "custom error text");
+
+    // Another full state rebuilds the state and counts as an update.
+    QSignalSpy state_changes(room.get(), &Room::state_changed);
+    replay.send(frames.full_state);
+    ASSERT_TRUE(wait_until([&] { return !state_changes.isEmpty(); }));
+    ASSERT_NE(room->state(), nullptr);
+    EXPECT_EQ(room->state()->field("phase").to_qstring(), "lobby");
+    EXPECT_TRUE(left.isEmpty());
 }
 
 } // namespace
