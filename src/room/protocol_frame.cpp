@@ -1,12 +1,15 @@
 #include "room/protocol_frame.h"
 
-#include "room/frame_reader.h"
 #include "room/msgpack_codec.h"
+#include "room/schema_reader.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace room {
 namespace {
@@ -15,59 +18,71 @@ DecodeError frame_error(const QString& what) {
     return DecodeError{what};
 }
 
-std::expected<ServerFrame, DecodeError> parse_join_room(FrameReader& reader) {
-    JoinRoomFrame join;
-    for (QString* text : {&join.reconnection_token, &join.serializer}) {
-        const auto length = reader.read_u8();
-        const auto bytes = length ? reader.read_bytes(*length) : std::nullopt;
-        if (!bytes) {
-            return std::unexpected(frame_error(QStringLiteral("truncated JOIN_ROOM frame")));
-        }
-        *text = QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
-                                  static_cast<qsizetype>(bytes->size()));
+QString text_of(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A string with a one-byte length, as JOIN_ROOM carries its token and serializer.
+std::optional<QString> read_short_string(SchemaReader& reader) {
+    const std::size_t length = reader.read_u8();
+    if (reader.failed() || reader.remaining() < length) {
+        return std::nullopt;
     }
-    join.handshake = reader.rest();
+    const auto bytes = reader.bytes().subspan(reader.offset(), length);
+    reader.seek(reader.offset() + length);
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
+}
+
+std::span<const std::byte> rest_of(const SchemaReader& reader) {
+    return reader.bytes().subspan(std::min(reader.offset(), reader.bytes().size()));
+}
+
+std::expected<ServerFrame, DecodeError> parse_join_room(SchemaReader& reader) {
+    JoinRoomFrame join;
+    auto token = read_short_string(reader);
+    auto serializer = token ? read_short_string(reader) : std::nullopt;
+    if (!serializer) {
+        return std::unexpected(frame_error(QStringLiteral("truncated JOIN_ROOM frame")));
+    }
+    join.reconnection_token = std::move(*token);
+    join.serializer = std::move(*serializer);
+    join.handshake = rest_of(reader);
     return join;
 }
 
-std::expected<ServerFrame, DecodeError> parse_error(FrameReader& reader) {
-    const auto code = reader.read_number();
-    const auto message = code ? reader.read_string() : std::nullopt;
-    if (!message) {
+std::expected<ServerFrame, DecodeError> parse_error(SchemaReader& reader) {
+    const double code = reader.read_number();
+    const std::string_view message = reader.read_string_bytes();
+    if (reader.failed()) {
         return std::unexpected(frame_error(QStringLiteral("truncated ERROR frame")));
     }
     if (!reader.at_end()) {
         return std::unexpected(frame_error(QStringLiteral("extra bytes after an ERROR frame")));
     }
     ErrorFrame error;
-    if (std::isfinite(*code) && *code >= std::numeric_limits<int>::min() &&
-        *code <= std::numeric_limits<int>::max()) {
-        error.code = static_cast<int>(*code);
+    if (std::isfinite(code) && code >= std::numeric_limits<int>::min() &&
+        code <= std::numeric_limits<int>::max()) {
+        error.code = static_cast<int>(code);
     }
-    error.message = *message;
+    error.message = text_of(message);
     return error;
 }
 
-std::expected<ServerFrame, DecodeError> parse_message(FrameReader& reader, bool raw_bytes) {
-    const auto first = reader.peek();
-    if (!first) {
+std::expected<ServerFrame, DecodeError> parse_message(SchemaReader& reader, bool raw_bytes) {
+    if (reader.at_end()) {
         return std::unexpected(frame_error(QStringLiteral("message frame without a type")));
     }
     MessageFrame message;
-    if (FrameReader::opens_message_type_string(*first)) {
-        const auto type = reader.read_string();
-        if (!type) {
-            return std::unexpected(frame_error(QStringLiteral("truncated message type")));
-        }
-        message.type = *type;
+    if (reader.next_is_string()) {
+        message.type = text_of(reader.read_string_bytes());
     } else {
-        const auto type = reader.read_number();
-        if (!type) {
-            return std::unexpected(frame_error(QStringLiteral("bad message type")));
-        }
-        message.type = numeric_message_type_key(*type);
+        message.type = numeric_message_type_key(reader.read_number());
     }
-    const auto payload = reader.rest();
+    if (reader.failed()) {
+        return std::unexpected(frame_error(QStringLiteral("bad message type")));
+    }
+    const auto payload = rest_of(reader);
     if (payload.empty()) {
         return message;
     }
@@ -112,12 +127,12 @@ QByteArray single_byte(FrameCode code) {
 } // namespace
 
 std::expected<ServerFrame, DecodeError> parse_server_frame(std::span<const std::byte> frame) {
-    FrameReader reader(frame);
-    const auto code = reader.read_u8();
-    if (!code) {
+    if (frame.empty()) {
         return std::unexpected(frame_error(QStringLiteral("empty frame")));
     }
-    switch (static_cast<FrameCode>(*code)) {
+    SchemaReader reader(frame, 1);
+    const auto code = static_cast<std::uint8_t>(frame[0]);
+    switch (static_cast<FrameCode>(code)) {
     case FrameCode::JoinRoom:
         return parse_join_room(reader);
     case FrameCode::Error:
@@ -127,13 +142,13 @@ std::expected<ServerFrame, DecodeError> parse_server_frame(std::span<const std::
     case FrameCode::RoomDataBytes:
         return parse_message(reader, true);
     case FrameCode::RoomState:
-        return StateFrame{false, reader.rest()};
+        return StateFrame{false, rest_of(reader)};
     case FrameCode::RoomStatePatch:
-        return StateFrame{true, reader.rest()};
+        return StateFrame{true, rest_of(reader)};
     case FrameCode::Ping:
         return PingFrame{};
     default:
-        return OtherFrame{*code};
+        return OtherFrame{code};
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/state_decoder.h"
+#include "room/decode_error.h"
 
 #include <QByteArray>
 #include <QString>
