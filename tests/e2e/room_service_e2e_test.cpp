@@ -292,6 +292,32 @@ TEST_F(RoomServiceE2e, JoiningAnUnknownRoomFails) {
     EXPECT_EQ(result->joined_room(), nullptr);
 }
 
+TEST_F(RoomServiceE2e, QuickMatchJoinsOrCreates) {
+    const QVariantMap options{{"mode", "quick"}, {"player_id", PLAYER_ID}};
+    const auto first =
+        completed(client->join_or_create(schemas::game_state_type(), "game", options));
+    ASSERT_EQ(first->state(), PendingResult::State::Success) << first->error_text().toStdString();
+    const auto second_client = make_client(server.endpoint_url());
+    const auto second = completed(
+        second_client->join_or_create(schemas::game_state_type(), "game",
+                                      {{"mode", "quick"}, {"player_id", "fedcba9876543210"}}));
+    ASSERT_EQ(second->state(), PendingResult::State::Success) << second->error_text().toStdString();
+    EXPECT_EQ(second->joined_room()->room_id(), first->joined_room()->room_id());
+}
+
+TEST_F(RoomServiceE2e, JoiningARoomWhoseMatchRunsFailsWithTheServersReason) {
+    const auto room = create();
+    ASSERT_NE(room, nullptr);
+    post("/__test/rooms/" + room->room_id() + "/state",
+         {{"set", QJsonObject{{"phase", "playing"}}}});
+    const auto second_client = make_client(server.endpoint_url());
+    const auto joined = completed(second_client->join_by_id(
+        schemas::game_state_type(), room->room_id(), {{"player_id", "fedcba9876543210"}}));
+    EXPECT_EQ(joined->state(), PendingResult::State::Failed);
+    EXPECT_THAT(joined->error_text().toStdString(), HasSubstr("对局已经开始"));
+    EXPECT_EQ(joined->joined_room(), nullptr);
+}
+
 TEST(RoomServiceFailures, AnUnreachableServerFailsWithAReason) {
     quint16 closed_port = 0;
     {
