@@ -121,6 +121,11 @@ void ColyseusRoom::open(const QUrl& socket_url) {
     _socket.open(socket_url);
 }
 
+void ColyseusRoom::set_time_limits(int join_timeout_ms, int leave_timeout_ms) {
+    _join_timer.setInterval(join_timeout_ms);
+    _leave_timer.setInterval(leave_timeout_ms);
+}
+
 const StateRecord* ColyseusRoom::state() const {
     return _decoder.root();
 }

@@ -49,6 +49,8 @@ public:
 
     // Connects and runs the join; join_finished() tells how it ended.
     void open(const QUrl& socket_url);
+    // Replaces JOIN_TIMEOUT_MS and LEAVE_TIMEOUT_MS (tests use short ones).
+    void set_time_limits(int join_timeout_ms, int leave_timeout_ms);
 
     [[nodiscard]] QString room_id() const override { return _seat.room_id; }
     [[nodiscard]] QString session_id() const override { return _seat.session_id; }

@@ -431,20 +431,34 @@ private:
     QWebSocket* _socket = nullptr;
 };
 
-TEST_F(RoomServiceE2e, MalformedBytesOnALiveRoomRaiseTheErrorEvent) {
-    JoinFrames frames = capture_join(server);
-    ASSERT_FALSE(frames.join_room.isEmpty());
-    ASSERT_FALSE(frames.full_state.isEmpty());
-    ReplayServer replay(frames);
+// A room joined through a replay of a real server's first frames, so the
+// test decides every byte that follows.
+class ReplayedRoomE2e : public RoomServiceE2e {
+protected:
+    void SetUp() override {
+        RoomServiceE2e::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        frames = capture_join(server);
+        ASSERT_FALSE(frames.join_room.isEmpty());
+        ASSERT_FALSE(frames.full_state.isEmpty());
+        replay = std::make_unique<ReplayServer>(frames);
+        room = ColyseusRoom::make_shared(schemas::game_state_type(),
+                                         SeatReservation{"game", "room1", "s1", "proc", {}});
+        QSignalSpy joined(room.get(), &ColyseusRoom::join_finished);
+        room->open(replay->url());
+        ASSERT_TRUE(joined.wait(WAIT_MS));
+        ASSERT_TRUE(joined.at(0).at(0).toBool()) << joined.at(0).at(1).toString().toStdString();
+        ASSERT_NE(room->state(), nullptr);
+    }
 
-    auto room = ColyseusRoom::make_shared(schemas::game_state_type(),
-                                          SeatReservation{"game", "room1", "s1", "proc", {}});
-    QSignalSpy joined(room.get(), &ColyseusRoom::join_finished);
-    room->open(replay.url());
-    ASSERT_TRUE(joined.wait(WAIT_MS));
-    ASSERT_TRUE(joined.at(0).at(0).toBool()) << joined.at(0).at(1).toString().toStdString();
-    ASSERT_NE(room->state(), nullptr);
+    JoinFrames frames;
+    std::unique_ptr<ReplayServer> replay;
+    std::shared_ptr<ColyseusRoom> room;
+};
 
+TEST_F(ReplayedRoomE2e, MalformedBytesRaiseTheErrorEventAndTheRoomGoesOn) {
     QSignalSpy errors(room.get(), &Room::error_raised);
     QSignalSpy left(room.get(), &Room::left);
     QList<QVariant> after;
@@ -458,10 +472,10 @@ TEST_F(RoomServiceE2e, MalformedBytesOnALiveRoomRaiseTheErrorEvent) {
         QByteArray(),                                   // nothing at all
     };
     for (const QByteArray& frame : garbage) {
-        replay.send(frame);
+        replay->send(frame);
     }
-    replay.send_text(QStringLiteral("not binary"));
-    replay.send(QByteArray::fromHex("0d a5") + "after" + QByteArray::fromHex("2a"));
+    replay->send_text(QStringLiteral("not binary"));
+    replay->send(QByteArray::fromHex("0d a5") + "after" + QByteArray::fromHex("2a"));
     ASSERT_TRUE(wait_until([&] { return !after.isEmpty(); }));
     EXPECT_EQ(after.value(0).toInt(), 42);
     EXPECT_GE(errors.size(), 5);
@@ -469,22 +483,31 @@ TEST_F(RoomServiceE2e, MalformedBytesOnALiveRoomRaiseTheErrorEvent) {
         EXPECT_FALSE(error.at(1).toString().isEmpty());
     }
     EXPECT_TRUE(left.isEmpty());
-    ASSERT_NE(room->state(), nullptr);
+    EXPECT_NE(room->state(), nullptr);
+}
 
+TEST_F(ReplayedRoomE2e, ServerErrorsAndAnotherFullStateReachTheirEvents) {
+    QSignalSpy errors(room.get(), &Room::error_raised);
+    QSignalSpy state_changes(room.get(), &Room::state_changed);
     // The server's own ERROR frame reaches the error event with its code.
-    errors.clear();
-    replay.send(QByteArray::fromHex("0b cd 87 13 b1") + "custom error text");
+    replay->send(QByteArray::fromHex("0b cd 87 13 b1") + "custom error text");
     ASSERT_TRUE(wait_until([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors[0][0].toInt(), 4999);
     EXPECT_EQ(errors[0][1].toString(), "custom error text");
-
     // Another full state rebuilds the state and counts as an update.
-    QSignalSpy state_changes(room.get(), &Room::state_changed);
-    replay.send(frames.full_state);
+    replay->send(frames.full_state);
     ASSERT_TRUE(wait_until([&] { return !state_changes.isEmpty(); }));
     ASSERT_NE(room->state(), nullptr);
     EXPECT_EQ(room->state()->field("phase").to_qstring(), "lobby");
-    EXPECT_TRUE(left.isEmpty());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ReplayedRoomE2e, LeavingEndsEvenWhenTheServerNeverCloses) {
+    QSignalSpy left(room.get(), &Room::left);
+    room->set_time_limits(ColyseusRoom::JOIN_TIMEOUT_MS, 300);
+    room->leave();
+    ASSERT_TRUE(wait_until([&] { return !left.isEmpty(); }));
+    EXPECT_EQ(left.size(), 1);
 }
 
 } // namespace

@@ -158,6 +158,24 @@ TEST(ColyseusRoom, ATruncatedJoinRoomFailsTheJoin) {
     EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("JOIN_ROOM"));
 }
 
+TEST(ColyseusRoom, ASilentServerFailsTheJoinInTime) {
+    ScriptedRoomServer server;
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    room.set_time_limits(200, 200);
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("超时"));
+}
+
+TEST(ColyseusRoom, APatchBeforeTheFullStateFailsTheJoin) {
+    ScriptedRoomServer server;
+    server.on_connect = [](QWebSocket& socket) { socket.sendBinaryMessage(hex("0f 80 a1 61")); };
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    const JoinOutcome outcome = join(room, server.url());
+    EXPECT_FALSE(outcome.joined);
+    EXPECT_FALSE(outcome.error_text.isEmpty());
+}
+
 TEST(ColyseusRoom, ANoServerFailsTheJoin) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     quint16 closed_port = 0;
