@@ -57,13 +57,13 @@ protected:
         ASSERT_TRUE(made.has_value()) << made.error().toStdString();
         holder.client = *made;
 
-        std::unique_ptr<room::PendingResult> created(holder.client->create_room(
-            room::schemas::game_state_type(), QStringLiteral("game"),
-            {{"mode", "custom"},
-             {"roomName", QStringLiteral("控制器房间")},
-             {"maxClients", 2},
-             {"botCount", 2},
-             {"player_id", settings.get_player_id()}}));
+        std::unique_ptr<room::PendingResult> created(
+            holder.client->create_room(room::schemas::game_state_type(), QStringLiteral("game"),
+                                       {{"mode", "custom"},
+                                        {"roomName", QStringLiteral("控制器房间")},
+                                        {"maxClients", 2},
+                                        {"botCount", 2},
+                                        {"player_id", settings.get_player_id()}}));
         ASSERT_TRUE(wait_until(loop, [&] { return created->is_done(); }));
         ASSERT_EQ(created->state(), room::PendingResult::State::Success)
             << created->error_text().toStdString() << "\n"
@@ -163,7 +163,8 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     post(QStringLiteral("/pause"), {{"paused", true}});
     const QString me = controller.my_entity_id();
     // "assign" sends the nickname again.
-    EXPECT_TRUE(wait_until(loop, [&] { return received(QStringLiteral("setNickname")).size() == 2; }));
+    EXPECT_TRUE(
+        wait_until(loop, [&] { return received(QStringLiteral("setNickname")).size() == 2; }));
     EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), me);
     ASSERT_NE(figure(me), nullptr);
     for (const match::FigureEntry& entry : map.last_figures()) {
@@ -201,6 +202,45 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     }
     EXPECT_EQ(mine, 1);
     EXPECT_EQ(exits, 0);
+}
+
+TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
+    match::MatchController controller(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    int to_room_browser = 0;
+    int to_title = 0;
+    QObject::connect(&controller, &match::MatchController::exit_to_room_browser_requested,
+                     [&] { ++to_room_browser; });
+    QObject::connect(&controller, &match::MatchController::exit_to_title_requested,
+                     [&] { ++to_title; });
+    controller.start();
+    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+
+    controller.on_leave_room_pressed();
+    ASSERT_TRUE(wait_until(loop, [&] { return to_room_browser + to_title > 0; }));
+    EXPECT_EQ(to_room_browser, 1);
+    EXPECT_EQ(to_title, 0);
+    EXPECT_FALSE(holder.has_room());
+    ASSERT_NE(holder.client, nullptr);
+
+    // A second stay, ended by the server: back to the title without the client.
+    std::unique_ptr<room::PendingResult> joined(holder.client->join_or_create(
+        room::schemas::game_state_type(), QStringLiteral("game"),
+        {{"mode", "quick"}, {"player_id", settings.get_player_id()}}));
+    ASSERT_TRUE(wait_until(loop, [&] { return joined->is_done(); }));
+    ASSERT_EQ(joined->state(), room::PendingResult::State::Success)
+        << joined->error_text().toStdString();
+    holder.room = joined->joined_room();
+    room_path = QStringLiteral("/__test/rooms/") + holder.room->room_id();
+    session_id = holder.room->session_id();
+    match::MatchController second(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    QObject::connect(&second, &match::MatchController::exit_to_title_requested,
+                     [&] { ++to_title; });
+    second.start();
+    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+    post(QStringLiteral("/kick"), {{"sessionId", session_id}});
+    ASSERT_TRUE(wait_until(loop, [&] { return to_title == 1; }));
+    EXPECT_FALSE(holder.has_room());
+    EXPECT_EQ(holder.client, nullptr);
 }
 
 } // namespace
