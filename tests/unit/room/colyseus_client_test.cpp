@@ -4,7 +4,11 @@
 #include "room/tls_configuration.h"
 
 #include "fake_http_server.h"
+#include "scripted_room_server.h"
+#include "transport_test_bytes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -17,6 +21,7 @@ namespace room {
 namespace {
 
 using test::FakeHttpServer;
+using test::ScriptedRoomServer;
 using testing::HasSubstr;
 
 constexpr int WAIT_MS = 10'000;
@@ -124,6 +129,72 @@ TEST(ColyseusClient, CompletesOnlyFromTheEventLoop) {
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
     std::unique_ptr<PendingResult> pending(client->join_by_id(schemas::game_state_type(), "", {}));
     EXPECT_FALSE(pending->is_done());
+}
+
+// A seat whose room socket lives on the scripted server.
+QByteArray seat_at(const ScriptedRoomServer& room_server) {
+    return QStringLiteral(
+               R"({"name":"game","sessionId":"sess9","roomId":"room9","processId":"proc9",)"
+               R"("publicAddress":"127.0.0.1:%1"})")
+        .arg(room_server.port())
+        .toUtf8();
+}
+
+TEST(ColyseusClient, OpensTheSeatsSocketAndFailsWhenTheJoinIsRefused) {
+    ScriptedRoomServer room_server;
+    room_server.on_connect = [](QWebSocket& socket) {
+        socket.sendBinaryMessage(test::hex_then("0b cd 0c 02 b9", "seat reservation expired."));
+        socket.close(static_cast<QWebSocketProtocol::CloseCode>(4002));
+    };
+    FakeHttpServer server;
+    server.set_answer(200, seat_at(room_server));
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->create_room(schemas::game_state_type(), "game", {}));
+    EXPECT_EQ(result->state(), PendingResult::State::Failed);
+    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("seat reservation expired."));
+    EXPECT_EQ(result->joined_room(), nullptr);
+    ASSERT_EQ(room_server.request_urls.size(), 1);
+    EXPECT_EQ(room_server.request_urls[0].path(), "/proc9/room9");
+    EXPECT_EQ(room_server.request_urls[0].query(), "sessionId=sess9");
+}
+
+TEST(ColyseusClient, DeletingAPendingListingAbortsIt) {
+    FakeHttpServer server;
+    server.set_silent(true);
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    auto* result = client->list_rooms("game");
+    bool completed_anyway = false;
+    QObject::connect(result, &PendingResult::completed, [&] { completed_anyway = true; });
+    const QDeadlineTimer deadline(WAIT_MS);
+    while (server.requests().isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_EQ(server.requests().size(), 1);
+    delete result;
+    while (server.disconnections() == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(server.disconnections(), 1);
+    EXPECT_FALSE(completed_anyway);
+}
+
+TEST(ColyseusClient, DeletingAPendingJoinClosesItsSocket) {
+    ScriptedRoomServer room_server;
+    FakeHttpServer server;
+    server.set_answer(200, seat_at(room_server));
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    auto* result = client->join_by_id(schemas::game_state_type(), "room9", {});
+    const QDeadlineTimer deadline(WAIT_MS);
+    while (room_server.request_urls.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_EQ(room_server.request_urls.size(), 1);
+    EXPECT_FALSE(result->is_done());
+    delete result;
+    while (room_server.disconnections == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(room_server.disconnections, 1);
 }
 
 TEST(ColyseusClient, TrustsTheBuildsExtraCa) {

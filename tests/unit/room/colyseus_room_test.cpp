@@ -1,15 +1,14 @@
 #include "room/colyseus_room.h"
 #include "room/schemas/game_schemas.h"
 
+#include "scripted_room_server.h"
 #include "transport_test_bytes.h"
 
 #include <QSignalSpy>
 #include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <gmock/gmock.h>
 
-#include <functional>
 #include <memory>
 
 namespace room {
@@ -17,46 +16,10 @@ namespace {
 
 using test::hex;
 using test::hex_then;
+using test::ScriptedRoomServer;
 using testing::HasSubstr;
 
 constexpr int WAIT_MS = 10'000;
-
-// A WebSocket peer on 127.0.0.1 that plays a scripted server side of the
-// join: `on_connect` runs for the client's socket, `on_message` for each
-// binary frame the client sends.
-class ScriptedRoomServer {
-public:
-    std::function<void(QWebSocket&)> on_connect;
-    std::function<void(QWebSocket&, const QByteArray&)> on_message;
-
-    ScriptedRoomServer() : _server("scripted", QWebSocketServer::NonSecureMode) {
-        _server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this] {
-            QWebSocket* socket = _server.nextPendingConnection();
-            socket->setParent(&_server);
-            QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
-                             [this, socket](const QByteArray& frame) {
-                                 received.append(frame);
-                                 if (on_message) {
-                                     on_message(*socket, frame);
-                                 }
-                             });
-            if (on_connect) {
-                on_connect(*socket);
-            }
-        });
-    }
-
-    [[nodiscard]] QUrl url() const {
-        return QUrl(QStringLiteral("ws://127.0.0.1:%1/proc/room1?sessionId=sess1")
-                        .arg(_server.serverPort()));
-    }
-
-    QList<QByteArray> received;
-
-private:
-    QWebSocketServer _server;
-};
 
 QByteArray join_room_frame(const char* serializer, const QByteArray& handshake) {
     const QByteArray name(serializer);

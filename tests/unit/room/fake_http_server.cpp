@@ -64,6 +64,7 @@ void FakeHttpServer::listen() {
 void FakeHttpServer::serve(QTcpSocket* socket) {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++_disconnections; });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         *buffer += socket->readAll();
         const qsizetype header_end = buffer->indexOf("\r\n\r\n");
@@ -92,6 +93,9 @@ void FakeHttpServer::serve(QTcpSocket* socket) {
         request.body = buffer->mid(header_end + 4, content_length);
         buffer->clear();
         _requests.append(request);
+        if (_silent) {
+            return;
+        }
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(_status) + ' ' + reason_for(_status) +
                             "\r\nContent-Type: application/json\r\nContent-Length: " +
                             QByteArray::number(_body.size()) + "\r\nConnection: close\r\n\r\n";

@@ -31,6 +31,10 @@ public:
     [[nodiscard]] const QList<Request>& requests() const { return _requests; }
 
     void set_answer(int status, QByteArray body);
+    // A silent server records requests and never answers.
+    void set_silent(bool silent) { _silent = silent; }
+    // Connections the client closed (or aborted) so far.
+    [[nodiscard]] int disconnections() const { return _disconnections; }
 
 private:
     void listen();
@@ -39,6 +43,8 @@ private:
     std::unique_ptr<QTcpServer> _server;
     QList<Request> _requests;
     int _status = 200;
+    bool _silent = false;
+    int _disconnections = 0;
     QByteArray _body;
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <functional>
+
+namespace room::test {
+
+// A WebSocket peer on 127.0.0.1 that plays a scripted server side of the
+// join: `on_connect` runs for the client's socket, `on_message` for each
+// binary frame the client sends.
+class ScriptedRoomServer {
+public:
+    std::function<void(QWebSocket&)> on_connect;
+    std::function<void(QWebSocket&, const QByteArray&)> on_message;
+
+    ScriptedRoomServer() : _server("scripted", QWebSocketServer::NonSecureMode) {
+        _server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this] {
+            QWebSocket* socket = _server.nextPendingConnection();
+            socket->setParent(&_server);
+            request_urls.append(socket->requestUrl());
+            QObject::connect(socket, &QWebSocket::disconnected, socket,
+                             [this] { ++disconnections; });
+            QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                             [this, socket](const QByteArray& frame) {
+                                 received.append(frame);
+                                 if (on_message) {
+                                     on_message(*socket, frame);
+                                 }
+                             });
+            if (on_connect) {
+                on_connect(*socket);
+            }
+        });
+    }
+
+    [[nodiscard]] QUrl url() const {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/proc/room1?sessionId=sess1")
+                        .arg(_server.serverPort()));
+    }
+
+    [[nodiscard]] quint16 port() const { return _server.serverPort(); }
+
+    QList<QByteArray> received;
+    QList<QUrl> request_urls;
+    int disconnections = 0;
+
+private:
+    QWebSocketServer _server;
+};
+
+} // namespace room::test
