@@ -7,8 +7,9 @@
 
 namespace match_bench {
 
-// Views that only count what they are handed, so that a benchmark pays for
-// the records built and passed but not for drawing them.
+// Views that count what they are handed and keep the last figures and list,
+// as the real panels do, so that a benchmark pays for the records built and
+// passed but not for drawing them.
 class CountingGameMap final : public match::GameMapView {
 public:
     void set_world_config(int, int, int, int, int) override { ++calls; }
@@ -21,6 +22,8 @@ public:
     void set_entities(const match::FigureRecords& figures, const QString&) override {
         ++calls;
         items += static_cast<std::size_t>(figures.size());
+        // The map panel keeps the records it was given until the next call.
+        last_figures = figures;
     }
     void set_top_banner(bool, const QString&, bool, const QString&) override { ++calls; }
     void set_banner_cd_bar(bool, double, const match::Rgba&) override { ++calls; }
@@ -31,6 +34,7 @@ public:
 
     std::size_t calls = 0;
     std::size_t items = 0;
+    match::FigureRecords last_figures;
 };
 
 class CountingGameUi final : public match::GameUiView {
@@ -52,10 +56,12 @@ public:
     void set_entity_list(const QVariantList& list) override {
         ++calls;
         items += static_cast<std::size_t>(list.size());
+        last_entity_list = list;
     }
 
     std::size_t calls = 0;
     std::size_t items = 0;
+    QVariantList last_entity_list;
 };
 
 } // namespace match_bench

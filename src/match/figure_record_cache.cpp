@@ -14,15 +14,40 @@ std::string text_of(const room::StateValue& value) {
     return value.is_string() ? value.utf8() : std::string();
 }
 
+// Records are made by copying one with the right keys and writing the
+// values in key order: copying a map does not compare keys, inserting does.
+const QVariantMap& record_template() {
+    static const QVariantMap keys{
+        {QStringLiteral("dir"), {}},
+        {QStringLiteral("headText"), {}},
+        {QStringLiteral("headTextKind"), {}},
+        {QStringLiteral("headTextRemainingSec"), {}},
+        {QStringLiteral("oathDone"), {}},
+        {QStringLiteral("publicNumber"), {}},
+        {QStringLiteral("x"), {}},
+        {QStringLiteral("y"), {}},
+    };
+    return keys;
+}
+
+const QVariantMap& item_template() {
+    static const QVariantMap keys{
+        {QStringLiteral("entity_id"), {}},           {QStringLiteral("is_eliminated"), {}},
+        {QStringLiteral("is_in_range"), {}},         {QStringLiteral("is_me"), {}},
+        {QStringLiteral("is_preferred_target"), {}}, {QStringLiteral("publicNumber"), {}},
+    };
+    return keys;
+}
+
 QString qstring(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 } // namespace
 
-const FigureRecordCache::Figure& FigureRecordCache::figure(const std::string& key,
-                                                           const room::StateRecord& entity,
-                                                           std::uint64_t refresh) {
+FigureRecordCache::Figure& FigureRecordCache::figure(const std::string& key,
+                                                     const room::StateRecord& entity,
+                                                     std::uint64_t refresh) {
     Inputs inputs{
         text_of(entity.field(EF::publicNumber)),
         entity.field(EF::x).to_number(0.0),
@@ -33,63 +58,61 @@ const FigureRecordCache::Figure& FigureRecordCache::figure(const std::string& ke
         entity.field(EF::headTextRemainingSec).to_number(0.0),
         text_of(entity.field(EF::headTextKind)),
     };
-    auto [it, inserted] = _entries.try_emplace(key);
-    Entry& entry = it->second;
-    entry.seen_in_refresh = refresh;
-    if (!inserted && entry.inputs == inputs) {
-        return entry.figure;
+    auto [it, inserted] = _figures.try_emplace(key);
+    Figure& figure = it->second;
+    figure._seen_in_refresh = refresh;
+    if (!inserted && figure._inputs == inputs) {
+        return figure;
     }
-    Figure& figure = entry.figure;
     if (inserted) {
         figure.entity_id = qstring(key);
+    }
+    // The list item shows the public number too.
+    if (inserted || inputs.public_number != figure._inputs.public_number) {
+        figure._has_item = false;
     }
     figure.public_number =
         inputs.public_number.empty() ? QStringLiteral("?") : qstring(inputs.public_number);
     figure.oath_done = inputs.oath_done;
     figure.head_text_kind = qstring(inputs.head_text_kind);
-    // Keys in their sorted order, each appended at the end.
-    QVariantMap record;
-    record.insert(record.cend(), QStringLiteral("dir"), inputs.dir);
-    record.insert(record.cend(), QStringLiteral("headText"), qstring(inputs.head_text));
-    record.insert(record.cend(), QStringLiteral("headTextKind"), figure.head_text_kind);
-    record.insert(record.cend(), QStringLiteral("headTextRemainingSec"),
-                  inputs.head_text_remaining_sec);
-    record.insert(record.cend(), QStringLiteral("oathDone"), inputs.oath_done);
-    record.insert(record.cend(), QStringLiteral("publicNumber"), figure.public_number);
-    record.insert(record.cend(), QStringLiteral("x"), inputs.x);
-    record.insert(record.cend(), QStringLiteral("y"), inputs.y);
+    QVariantMap record = record_template();
+    auto value = record.begin();
+    *value++ = inputs.dir;
+    *value++ = qstring(inputs.head_text);
+    *value++ = figure.head_text_kind;
+    *value++ = inputs.head_text_remaining_sec;
+    *value++ = inputs.oath_done;
+    *value++ = figure.public_number;
+    *value++ = inputs.x;
+    *value++ = inputs.y;
     figure.record = std::move(record);
-    // The list item shows the public number too.
-    if (inputs.public_number != entry.inputs.public_number || inserted) {
-        entry.has_item = false;
-    }
-    entry.inputs = std::move(inputs);
+    figure._inputs = std::move(inputs);
     return figure;
 }
 
-const QVariantMap& FigureRecordCache::list_item(const std::string& key, bool is_me,
+const QVariantMap& FigureRecordCache::list_item(Figure& figure, bool is_me,
                                                 bool is_preferred_target, bool is_in_range) {
-    Entry& entry = _entries.at(key);
     const ItemInputs inputs{is_me, is_preferred_target, is_in_range};
-    if (entry.has_item && entry.item_inputs == inputs) {
-        return entry.item;
+    if (figure._has_item && figure._item_inputs == inputs) {
+        return figure._item;
     }
-    QVariantMap item;
-    item.insert(item.cend(), QStringLiteral("entity_id"), entry.figure.entity_id);
-    item.insert(item.cend(), QStringLiteral("is_eliminated"), false);
-    item.insert(item.cend(), QStringLiteral("is_in_range"), is_in_range);
-    item.insert(item.cend(), QStringLiteral("is_me"), is_me);
-    item.insert(item.cend(), QStringLiteral("is_preferred_target"), is_preferred_target);
-    item.insert(item.cend(), QStringLiteral("publicNumber"), entry.figure.public_number);
-    entry.item = std::move(item);
-    entry.item_inputs = inputs;
-    entry.has_item = true;
-    return entry.item;
+    QVariantMap item = item_template();
+    auto value = item.begin();
+    *value++ = figure.entity_id;
+    *value++ = false;
+    *value++ = is_in_range;
+    *value++ = is_me;
+    *value++ = is_preferred_target;
+    *value++ = figure.public_number;
+    figure._item = std::move(item);
+    figure._item_inputs = inputs;
+    figure._has_item = true;
+    return figure._item;
 }
 
 void FigureRecordCache::drop_unseen(std::uint64_t refresh) {
-    std::erase_if(_entries,
-                  [refresh](const auto& pair) { return pair.second.seen_in_refresh != refresh; });
+    std::erase_if(_figures,
+                  [refresh](const auto& pair) { return pair.second._seen_in_refresh != refresh; });
 }
 
 } // namespace match

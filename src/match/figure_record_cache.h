@@ -19,32 +19,7 @@ namespace match {
 // The full refresh runs several times per server update, and the map entries
 // it would rebuild are the bulk of its cost.
 class FigureRecordCache {
-public:
-    struct Figure {
-        QString entity_id;
-        QString public_number;
-        bool oath_done = false;
-        QString head_text_kind;
-        // Without "bombRemainingMs" and "targetRing", which later steps add.
-        QVariantMap record;
-    };
-
-    // The figure of one element of `entities`, with its key.
-    const Figure& figure(const std::string& key, const room::StateRecord& entity,
-                         std::uint64_t refresh);
-    // The entity id of a figure met in this refresh.
-    [[nodiscard]] const QString& figure_id(const std::string& key) const {
-        return _entries.at(key).figure.entity_id;
-    }
-    // The figure list item of a figure met in this refresh.
-    const QVariantMap& list_item(const std::string& key, bool is_me, bool is_preferred_target,
-                                 bool is_in_range);
-    // Forgets figures not met since the given refresh.
-    void drop_unseen(std::uint64_t refresh);
-
-    [[nodiscard]] std::size_t size() const { return _entries.size(); }
-
-private:
+    // What a figure's record and list item are made from.
     struct Inputs {
         std::string public_number;
         double x = 0.0;
@@ -64,16 +39,40 @@ private:
 
         friend bool operator==(const ItemInputs&, const ItemInputs&) = default;
     };
-    struct Entry {
-        Figure figure;
-        Inputs inputs;
-        bool has_item = false;
-        ItemInputs item_inputs;
-        QVariantMap item;
-        std::uint64_t seen_in_refresh = 0;
+
+public:
+    // One figure as the last refresh that met it saw it.
+    class Figure {
+    public:
+        QString entity_id;
+        QString public_number;
+        bool oath_done = false;
+        QString head_text_kind;
+        // Without "bombRemainingMs" and "targetRing", which later steps add.
+        QVariantMap record;
+
+    private:
+        friend class FigureRecordCache;
+        Inputs _inputs;
+        bool _has_item = false;
+        ItemInputs _item_inputs;
+        QVariantMap _item;
+        std::uint64_t _seen_in_refresh = 0;
     };
 
-    std::unordered_map<std::string, Entry> _entries;
+    // The figure of one element of `entities`, with its key. It stays at its
+    // address until drop_unseen removes it.
+    Figure& figure(const std::string& key, const room::StateRecord& entity, std::uint64_t refresh);
+    // The figure list item of a figure met in this refresh.
+    static const QVariantMap& list_item(Figure& figure, bool is_me, bool is_preferred_target,
+                                        bool is_in_range);
+    // Forgets figures not met since the given refresh.
+    void drop_unseen(std::uint64_t refresh);
+
+    [[nodiscard]] std::size_t size() const { return _figures.size(); }
+
+private:
+    std::unordered_map<std::string, Figure> _figures;
 };
 
 } // namespace match

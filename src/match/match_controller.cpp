@@ -558,7 +558,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     _apply_bomb_target_override(targets);
     _update_defuse_status(state);
     _mark_target_rings(figures, targets);
-    _ui.set_entity_list(_build_entity_list(*entities, targets));
+    _ui.set_entity_list(_build_entity_list(targets));
     _map.set_entities(figures, _my_entity_id);
     _update_top_banner(state, figures);
     _update_shelters(state);
@@ -567,13 +567,15 @@ void MatchController::_refresh_playing(const StateRecord& state) {
 FigureRecords MatchController::_build_figure_records(const room::StateMap& entities) {
     FigureRecords figures;
     figures.reserve(static_cast<qsizetype>(entities.size()));
+    _present_figures.clear();
     for (const auto& entry : entities.entries()) {
         const StateRecord* entity = entry.value.record();
         if (entity == nullptr) {
             continue;
         }
-        const FigureRecordCache::Figure& figure =
+        FigureRecordCache::Figure& figure =
             _figure_cache.figure(entry.key, *entity, _refresh_count);
+        _present_figures.push_back(&figure);
         const QString& key = figure.entity_id;
         figures.append(FigureEntry{key, figure.record});
 
@@ -617,21 +619,17 @@ void MatchController::_remember_entity(const QString& entity_id, const QString& 
     _known_entity_ids.push_back(KnownEntity{entity_id, public_number, _refresh_count});
 }
 
-QVariantList MatchController::_build_entity_list(const room::StateMap& entities,
-                                                 const RefreshTargets& targets) {
+QVariantList MatchController::_build_entity_list(const RefreshTargets& targets) {
     QVariantList items;
     items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
     // While the player's bomb is placed no figure is marked.
     const bool marked = !targets.has_own_bomb;
-    for (const auto& entry : entities.entries()) {
-        if (entry.value.record() == nullptr) {
-            continue;
-        }
-        const QString& key = _figure_cache.figure_id(entry.key);
-        items.append(_figure_cache.list_item(entry.key, key == _my_entity_id,
-                                             marked && !targets.preferred_entity_id.isEmpty() &&
-                                                 key == targets.preferred_entity_id,
-                                             marked && targets.in_range_ids.contains(key)));
+    for (FigureRecordCache::Figure* figure : _present_figures) {
+        const QString& key = figure->entity_id;
+        items.append(FigureRecordCache::list_item(
+            *figure, key == _my_entity_id,
+            marked && !targets.preferred_entity_id.isEmpty() && key == targets.preferred_entity_id,
+            marked && targets.in_range_ids.contains(key)));
     }
     // Figures that left the state, in the order first seen, after the present ones.
     for (const KnownEntity& known : _known_entity_ids) {

@@ -185,8 +185,7 @@ private:
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
-    [[nodiscard]] QVariantList _build_entity_list(const room::StateMap& entities,
-                                                  const RefreshTargets& targets);
+    [[nodiscard]] QVariantList _build_entity_list(const RefreshTargets& targets);
     void _remember_entity(const QString& entity_id, const QString& public_number);
 
     // Every frame: the action input, then the countdown and hazard bar step.
@@ -249,6 +248,8 @@ private:
     QHash<QString, std::size_t> _known_entity_index;
     std::uint64_t _refresh_count = 0;
     FigureRecordCache _figure_cache;
+    // The figures present in the state at this refresh, in the map's order.
+    std::vector<FigureRecordCache::Figure*> _present_figures;
     QHash<QString, bool> _last_oath_done;
     QHash<QString, QString> _last_head_kind;
     QString _last_lobby_slots_key;
