@@ -11,19 +11,6 @@ namespace room {
 SchemaReader::SchemaReader(std::span<const std::byte> bytes, std::size_t offset)
     : _bytes(bytes), _offset(offset <= bytes.size() ? offset : bytes.size()) {}
 
-int SchemaReader::peek() const {
-    if (_failed || _offset >= _bytes.size()) {
-        return -1;
-    }
-    return std::to_integer<int>(_bytes[_offset]);
-}
-
-void SchemaReader::seek(std::size_t offset) {
-    if (!_failed) {
-        _offset = offset <= _bytes.size() ? offset : _bytes.size();
-    }
-}
-
 void SchemaReader::fail(std::string_view reason) {
     if (_failed) {
         return;
@@ -32,52 +19,12 @@ void SchemaReader::fail(std::string_view reason) {
     _error = format_text("{} at byte {}", reason, _offset);
 }
 
-bool SchemaReader::take(std::size_t count, const char* what) {
+void SchemaReader::fail_truncated(std::size_t count, const char* what) {
     if (_failed) {
-        return false;
+        return;
     }
-    if (_bytes.size() - _offset < count) {
-        fail(format_text("truncated {} (needs {} bytes, {} left)", what, count,
-                         _bytes.size() - _offset));
-        return false;
-    }
-    return true;
-}
-
-std::uint64_t SchemaReader::read_le(std::size_t count) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        value |= std::uint64_t(std::to_integer<std::uint8_t>(_bytes[_offset + i])) << (8 * i);
-    }
-    _offset += count;
-    return value;
-}
-
-std::uint8_t SchemaReader::read_u8() {
-    if (!take(1, "byte")) {
-        return 0;
-    }
-    return std::to_integer<std::uint8_t>(_bytes[_offset++]);
-}
-
-std::int8_t SchemaReader::read_i8() {
-    return static_cast<std::int8_t>(read_u8());
-}
-
-std::uint16_t SchemaReader::read_u16() {
-    return take(2, "uint16") ? static_cast<std::uint16_t>(read_le(2)) : 0;
-}
-
-std::int16_t SchemaReader::read_i16() {
-    return static_cast<std::int16_t>(read_u16());
-}
-
-std::uint32_t SchemaReader::read_u32() {
-    return take(4, "uint32") ? static_cast<std::uint32_t>(read_le(4)) : 0;
-}
-
-std::int32_t SchemaReader::read_i32() {
-    return static_cast<std::int32_t>(read_u32());
+    fail(format_text("truncated {} (needs {} bytes, {} left)", what, count,
+                     _bytes.size() - _offset));
 }
 
 // The low 32 bits come first; the value is rebuilt the way the server's own
@@ -86,8 +33,8 @@ double SchemaReader::read_u64() {
     if (!take(8, "uint64")) {
         return 0.0;
     }
-    const auto low = static_cast<std::uint32_t>(read_le(4));
-    const auto high = static_cast<std::uint32_t>(read_le(4));
+    const auto low = read_fixed<std::uint32_t>();
+    const auto high = read_fixed<std::uint32_t>();
     return double(high) * 4294967296.0 + double(low);
 }
 
@@ -95,26 +42,12 @@ double SchemaReader::read_i64() {
     if (!take(8, "int64")) {
         return 0.0;
     }
-    const auto low = static_cast<std::uint32_t>(read_le(4));
-    const auto high = static_cast<std::int32_t>(static_cast<std::uint32_t>(read_le(4)));
+    const auto low = read_fixed<std::uint32_t>();
+    const auto high = static_cast<std::int32_t>(read_fixed<std::uint32_t>());
     return double(high) * 4294967296.0 + double(low);
 }
 
-float SchemaReader::read_f32() {
-    if (!take(4, "float32")) {
-        return 0.0F;
-    }
-    return std::bit_cast<float>(static_cast<std::uint32_t>(read_le(4)));
-}
-
-double SchemaReader::read_f64() {
-    if (!take(8, "float64")) {
-        return 0.0;
-    }
-    return std::bit_cast<double>(read_le(8));
-}
-
-double SchemaReader::read_number() {
+double SchemaReader::read_tagged_number() {
     const std::uint8_t tag = read_u8();
     if (_failed) {
         return 0.0;
@@ -153,9 +86,9 @@ double SchemaReader::read_number() {
     }
 }
 
-std::uint32_t SchemaReader::read_index() {
+std::uint32_t SchemaReader::read_tagged_index() {
     const std::size_t start = _offset;
-    const double value = read_number();
+    const double value = read_tagged_number();
     if (_failed) {
         return 0;
     }

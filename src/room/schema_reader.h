@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,28 +28,59 @@ public:
     [[nodiscard]] const std::string& error() const { return _error; }
 
     // The next byte without consuming it; -1 at the end or after a failure.
-    [[nodiscard]] int peek() const;
+    [[nodiscard]] int peek() const {
+        return _failed || _offset >= _bytes.size() ? -1 : std::to_integer<int>(_bytes[_offset]);
+    }
     // Moves to an absolute offset (not past the end); used to resynchronise.
-    void seek(std::size_t offset);
+    void seek(std::size_t offset) {
+        if (!_failed) {
+            _offset = offset <= _bytes.size() ? offset : _bytes.size();
+        }
+    }
 
-    std::uint8_t read_u8();
-    std::int8_t read_i8();
-    std::uint16_t read_u16();
-    std::int16_t read_i16();
-    std::uint32_t read_u32();
-    std::int32_t read_i32();
+    // The fixed-width reads are inline: the decoder calls them for every
+    // value of every patch.
+    std::uint8_t read_u8() {
+        if (!take(1, "byte")) {
+            return 0;
+        }
+        return std::to_integer<std::uint8_t>(_bytes[_offset++]);
+    }
+    std::int8_t read_i8() { return static_cast<std::int8_t>(read_u8()); }
+    std::uint16_t read_u16() { return take(2, "uint16") ? read_fixed<std::uint16_t>() : 0; }
+    std::int16_t read_i16() { return static_cast<std::int16_t>(read_u16()); }
+    std::uint32_t read_u32() { return take(4, "uint32") ? read_fixed<std::uint32_t>() : 0; }
+    std::int32_t read_i32() { return static_cast<std::int32_t>(read_u32()); }
     // 64-bit integers as the server's own clients read them: as doubles.
     double read_u64();
     double read_i64();
-    float read_f32();
-    double read_f64();
+    float read_f32() {
+        return take(4, "float32") ? std::bit_cast<float>(read_fixed<std::uint32_t>()) : 0.0F;
+    }
+    double read_f64() {
+        return take(8, "float64") ? std::bit_cast<double>(read_fixed<std::uint64_t>()) : 0.0;
+    }
     bool read_bool() { return read_u8() != 0; }
     // The tagged number: fixint, negative fixint, or a tag byte (cc..d3, ca,
     // cb) followed by a little-endian payload.
-    double read_number();
+    double read_number() {
+        const int tag = peek();
+        if (tag >= 0 && tag < 0x80) {
+            ++_offset;
+            return tag;
+        }
+        return read_tagged_number();
+    }
     // The tagged number, required to be a whole number in [0, 2^32): refIds,
     // indexes and type ids.
-    std::uint32_t read_index();
+    std::uint32_t read_index() {
+        const int tag = peek();
+        if (tag >= 0 && tag < 0x80) {
+            ++_offset;
+            return static_cast<std::uint32_t>(tag);
+        }
+        return read_tagged_index();
+    }
     // A string's bytes as they stand in the buffer (not checked for UTF-8).
     std::string_view read_string_bytes();
     // Whether the next byte starts a string rather than a number (message
@@ -59,8 +92,26 @@ public:
     void fail(std::string_view reason);
 
 private:
-    [[nodiscard]] bool take(std::size_t count, const char* what);
-    [[nodiscard]] std::uint64_t read_le(std::size_t count);
+    [[nodiscard]] bool take(std::size_t count, const char* what) {
+        if (!_failed && _bytes.size() - _offset >= count) [[likely]] {
+            return true;
+        }
+        fail_truncated(count, what);
+        return false;
+    }
+    void fail_truncated(std::size_t count, const char* what);
+    // Reads a little-endian value whose bytes take() has checked.
+    template <typename Value> Value read_fixed() {
+        Value value;
+        std::memcpy(&value, _bytes.data() + _offset, sizeof value);
+        _offset += sizeof value;
+        if constexpr (std::endian::native == std::endian::big) {
+            value = std::byteswap(value);
+        }
+        return value;
+    }
+    double read_tagged_number();
+    std::uint32_t read_tagged_index();
 
     std::span<const std::byte> _bytes;
     std::size_t _offset;

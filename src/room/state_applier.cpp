@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace room {
 
@@ -28,6 +30,13 @@ constexpr int TYPE_ID = 0xd5;
 // a table sized by one large number.
 constexpr std::size_t DENSE_SLACK = 1024;
 
+template <typename Bits> Bits little_endian(Bits bits) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return std::byteswap(bits);
+    }
+    return bits;
+}
+
 constexpr bool has_add(std::uint8_t op) {
     return (op & OP_ADD) == OP_ADD;
 }
@@ -35,7 +44,11 @@ constexpr bool has_delete(std::uint8_t op) {
     return (op & OP_DELETE) == OP_DELETE;
 }
 
-double read_numeric(SchemaReader& reader, WireType type) {
+[[gnu::always_inline]] inline double read_numeric(SchemaReader& reader, WireType type) {
+    // Positions and timers are float32: test for them before the jump table.
+    if (type == WireType::Float32) [[likely]] {
+        return reader.read_f32();
+    }
     switch (type) {
     case WireType::Number:
         return reader.read_number();
@@ -118,25 +131,15 @@ void StateApplier::reset() {
     StateRecord* root = _tree.make_record(*_types.find(root_id)->record);
     root->set_ref_id(0);
     _tree.set_root(root);
-    Ref& ref = insert(0);
-    ref.node = root;
-    ref.count = 1;
-    ref.record = static_cast<std::int32_t>(root_id);
-}
-
-StateApplier::Ref* StateApplier::find(std::uint32_t id) {
-    if (id < _dense.size()) {
-        return _dense[id].node != nullptr ? &_dense[id] : nullptr;
-    }
-    const auto it = _sparse.find(id);
-    return it != _sparse.end() ? &it->second : nullptr;
+    insert(0, root, static_cast<std::int32_t>(root_id)).count = 1;
 }
 
 const StateApplier::Ref* StateApplier::find(std::uint32_t id) const {
     return const_cast<StateApplier*>(this)->find(id);
 }
 
-StateApplier::Ref& StateApplier::insert(std::uint32_t id) {
+StateApplier::Ref& StateApplier::insert(std::uint32_t id, StateNode* node, std::int32_t record,
+                                        WireType item_primitive) {
     ++_live;
     if (id >= _dense.size() && id < 2 * _live + DENSE_SLACK) {
         _dense.resize(std::max<std::size_t>(id + 1, _dense.size() * 2));
@@ -150,18 +153,34 @@ StateApplier::Ref& StateApplier::insert(std::uint32_t id) {
             }
         }
     }
-    if (id < _dense.size()) {
-        _dense[id] = Ref{};
-        return _dense[id];
+    auto entry = std::make_unique<Ref>();
+    Ref& ref = *entry;
+    ref.id = id;
+    ref.node = node;
+    ref.kind = node->kind();
+    ref.record = record;
+    ref.item_primitive = item_primitive;
+    if (ref.kind == StateNode::Kind::Record) {
+        ref.type = _types.find(static_cast<std::uint32_t>(record));
+    } else {
+        ref.item.wire = record >= 0 ? WireType::Ref : item_primitive;
+        ref.item.item_primitive = item_primitive;
+        ref.item.record = record;
     }
-    Ref& ref = _sparse[id];
-    ref = Ref{};
+    if (ref.kind == StateNode::Kind::Map) {
+        ref.map_keys = std::make_unique<std::unordered_map<std::uint32_t, std::string>>();
+    }
+    if (id < _dense.size()) {
+        _dense[id] = std::move(entry);
+    } else {
+        _sparse[id] = std::move(entry);
+    }
     return ref;
 }
 
 void StateApplier::erase(std::uint32_t id) {
     if (id < _dense.size()) {
-        _dense[id] = Ref{};
+        _dense[id].reset();
     } else {
         _sparse.erase(id);
     }
@@ -176,7 +195,7 @@ bool StateApplier::in_table(const StateNode* node) const {
 std::vector<std::uint32_t> StateApplier::live_ref_ids() const {
     std::vector<std::uint32_t> ids;
     for (std::uint32_t id = 0; id < _dense.size(); ++id) {
-        if (_dense[id].node != nullptr) {
+        if (_dense[id] != nullptr) {
             ids.push_back(id);
         }
     }
@@ -187,57 +206,115 @@ std::vector<std::uint32_t> StateApplier::live_ref_ids() const {
     return ids;
 }
 
-StateApplier::Cursor StateApplier::cursor_for(std::uint32_t id, const Ref& ref) const {
-    Cursor cursor;
-    cursor.id = id;
-    cursor.node = ref.node;
-    cursor.root_field = ref.root_field;
-    if (ref.node->kind() == StateNode::Kind::Record) {
-        cursor.type = _types.find(static_cast<std::uint32_t>(ref.record));
-    } else {
-        cursor.item.wire = ref.record >= 0 ? WireType::Ref : ref.item_primitive;
-        cursor.item.item_primitive = ref.item_primitive;
-        cursor.item.record = ref.record;
+namespace {
+
+// What the loop keeps at hand about a record below the root while it is the
+// current instance, for the fast path of plain number fields.
+struct PlainFields {
+    const ValueType* types = nullptr;
+    StateValue* values = nullptr;
+    std::size_t count = 0;
+};
+
+// Stores the value of a number field straight from the bytes; false when the
+// operation needs the general path (another operation or type, or fewer bytes
+// left than the longest value).
+[[gnu::always_inline]] inline bool store_plain_number(const PlainFields& fields,
+                                                      std::span<const std::byte> body,
+                                                      std::size_t& offset) {
+    const auto byte = std::to_integer<std::uint8_t>(body[offset]);
+    const std::size_t index = byte & 0x3f;
+    if ((byte & 0xc0) != OP_ADD || index >= fields.count || body.size() - offset < 9) {
+        return false;
     }
-    return cursor;
+    const std::byte* value = body.data() + offset + 1;
+    StateValue& slot = fields.values[index];
+    switch (fields.types[index].wire) {
+    case WireType::Float32: {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, value, sizeof bits);
+        slot.set_number(std::bit_cast<float>(little_endian(bits)));
+        offset += 5;
+        return true;
+    }
+    case WireType::Float64: {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, value, sizeof bits);
+        slot.set_number(std::bit_cast<double>(little_endian(bits)));
+        offset += 9;
+        return true;
+    }
+    case WireType::UInt8:
+        slot.set_number(std::to_integer<std::uint8_t>(*value));
+        offset += 2;
+        return true;
+    default:
+        return false;
+    }
 }
+
+} // namespace
 
 std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> body,
                                                      std::vector<RootFieldChange>* changes) {
     _changes = changes;
     _first_error.clear();
     SchemaReader reader(body);
-    Cursor cur = cursor_for(0, *find(0));
+    // Entries are not dropped during a frame, so this pointer stays valid.
+    Ref* cur = find(0);
+    // Below the root nothing is reported, so number fields skip the general
+    // path; records keep their slots in place for their whole life.
+    PlainFields plain;
+    const auto enter = [&plain](Ref* ref) {
+        plain = {};
+        if (ref->kind == StateNode::Kind::Record && ref->id != 0) {
+            auto* record = static_cast<StateRecord*>(ref->node);
+            if (record->slot_count() > 0) {
+                plain.types = ref->type->fields.data();
+                plain.values = &record->slot(0);
+                plain.count = std::min(ref->type->fields.size(), record->slot_count());
+            }
+        }
+    };
+    enter(cur);
     while (!reader.at_end()) {
+        std::size_t offset = reader.offset();
+        if (store_plain_number(plain, body, offset)) {
+            reader.seek(offset);
+            continue;
+        }
         if (reader.peek() == SWITCH_TO_STRUCTURE) {
-            end_segment(cur);
+            if (cur->holes) {
+                end_segment(*cur);
+            }
             reader.read_u8();
             const std::uint32_t id = reader.read_index();
             if (reader.failed()) {
                 break;
             }
-            const Ref* ref = find(id);
-            if (ref == nullptr) {
+            Ref* next = find(id);
+            if (next == nullptr) {
                 note_error(reader, format_text("switch to unknown refId {}", id));
                 skip_to_known(reader);
                 continue;
             }
-            cur = cursor_for(id, *ref);
+            cur = next;
+            enter(cur);
             continue;
         }
-        switch (cur.node->kind()) {
+        switch (cur->kind) {
         case StateNode::Kind::Record:
-            record_operation(reader, cur);
+            record_operation(reader, *cur);
             break;
         case StateNode::Kind::List:
-            list_operation(reader, cur);
+            list_operation(reader, *cur);
             break;
         case StateNode::Kind::Map:
-            map_operation(reader, cur);
+            map_operation(reader, *cur);
             break;
         }
     }
-    end_segment(cur);
+    end_segment(*cur);
     _changes = nullptr;
     if (reader.failed() && _first_error.empty()) {
         _first_error = reader.error();
@@ -248,7 +325,7 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     return {};
 }
 
-void StateApplier::record_operation(SchemaReader& reader, const Cursor& cur) {
+void StateApplier::record_operation(SchemaReader& reader, Ref& cur) {
     const std::uint8_t byte = reader.read_u8();
     const auto op = static_cast<std::uint8_t>(byte & 0xc0);
     const std::size_t index = byte & 0x3f;
@@ -294,8 +371,15 @@ void StateApplier::record_operation(SchemaReader& reader, const Cursor& cur) {
             slot.set_boolean(value);
         } else {
             const double value = read_numeric(reader, type.wire);
-            if (reader.failed() ||
-                (slot.kind() == StateValue::Kind::Number && slot.to_number() == value)) {
+            if (reader.failed()) {
+                return;
+            }
+            // Only the root reports changes; elsewhere the value is simply stored.
+            if (!reporting) {
+                slot.set_number(value);
+                return;
+            }
+            if (slot.kind() == StateValue::Kind::Number && slot.to_number() == value) {
                 return;
             }
             if (reporting) {
@@ -356,7 +440,7 @@ void StateApplier::record_operation(SchemaReader& reader, const Cursor& cur) {
     }
 }
 
-void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
+void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
     auto& items = static_cast<StateList*>(cur.node)->items();
     const std::uint8_t op = reader.read_u8();
     if (reader.failed()) {
@@ -400,7 +484,7 @@ void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
         const StateValue previous = *it;
         release(target);
         clear_slot(*it);
-        find(cur.id)->holes = true;
+        cur.holes = true;
         if (reporting) {
             report_item(field, OP_DELETE, StateValue::number(double(position)), {}, previous);
         }
@@ -438,7 +522,7 @@ void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
         release(_previous.node_ptr());
         if (op != OP_DELETE_AND_ADD && index < items.size()) {
             clear_slot(items[index]);
-            find(cur.id)->holes = true;
+            cur.holes = true;
         }
     }
     if (op == OP_DELETE) {
@@ -459,7 +543,7 @@ void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
         }
         if (index >= items.size()) {
             if (index > items.size()) {
-                find(cur.id)->holes = true;
+                cur.holes = true;
             }
             items.resize(index + 1);
         }
@@ -470,9 +554,9 @@ void StateApplier::list_operation(SchemaReader& reader, const Cursor& cur) {
     }
 }
 
-void StateApplier::map_operation(SchemaReader& reader, const Cursor& cur) {
+void StateApplier::map_operation(SchemaReader& reader, Ref& cur) {
     auto* map = static_cast<StateMap*>(cur.node);
-    auto* keys = find(cur.id)->map_keys.get();
+    auto* keys = cur.map_keys.get();
     const std::uint8_t op = reader.read_u8();
     if (reader.failed()) {
         return;
@@ -549,17 +633,13 @@ void StateApplier::map_operation(SchemaReader& reader, const Cursor& cur) {
     }
 }
 
-void StateApplier::end_segment(const Cursor& cur) {
-    if (cur.node->kind() != StateNode::Kind::List) {
-        return;
-    }
-    Ref* ref = find(cur.id);
-    if (ref == nullptr || !ref->holes) {
+void StateApplier::end_segment(Ref& cur) {
+    if (!cur.holes) {
         return;
     }
     std::erase_if(static_cast<StateList*>(cur.node)->items(),
                   [](const StateValue& item) { return item.is_none(); });
-    ref->holes = false;
+    cur.holes = false;
 }
 
 bool StateApplier::read_value(SchemaReader& reader, const ValueType& type, std::uint8_t op,
@@ -626,10 +706,8 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
         }
         StateRecord* record = _tree.make_record(*_types.find(type_id)->record);
         record->set_ref_id(id);
-        ref = &insert(id);
-        ref->node = record;
-        ref->record = static_cast<std::int32_t>(type_id);
-    } else if (ref->node->kind() != StateNode::Kind::Record ||
+        ref = &insert(id, record, static_cast<std::int32_t>(type_id));
+    } else if (ref->kind != StateNode::Kind::Record ||
                !_types.is_same_or_subtype(static_cast<std::uint32_t>(ref->record), declared_id)) {
         note_error(reader, format_text("refId {} is not a {}", id,
                                        _types.find(declared_id)->record->name()));
@@ -664,14 +742,8 @@ StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueTy
             node = _tree.make_map();
         }
         node->set_ref_id(id);
-        ref = &insert(id);
-        ref->node = node;
-        ref->record = type.record;
-        ref->item_primitive = type.item_primitive;
-        if (kind == StateNode::Kind::Map) {
-            ref->map_keys = std::make_unique<std::unordered_map<std::uint32_t, std::string>>();
-        }
-    } else if (ref->node->kind() != kind || ref->record != type.record ||
+        ref = &insert(id, node, type.record, type.item_primitive);
+    } else if (ref->kind != kind || ref->record != type.record ||
                (type.record < 0 && ref->item_primitive != type.item_primitive)) {
         note_error(reader, format_text("refId {} is not a collection of the declared type", id));
         skip_to_known(reader);
@@ -763,7 +835,9 @@ void StateApplier::collect_garbage() {
 
 void StateApplier::report(std::size_t field, RootFieldChange::Kind kind, const StateValue& key,
                           const StateValue& value, const StateValue& previous) {
-    _changes->push_back(RootFieldChange{field, kind, key, value, previous});
+    // Built member by member from the arguments: a value-initialised entry
+    // would be zero-filled first, which costs more than the copies.
+    _changes->emplace_back(field, kind, key, value, previous);
 }
 
 void StateApplier::report_item(std::size_t field, std::uint8_t op, const StateValue& key,

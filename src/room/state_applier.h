@@ -48,12 +48,21 @@ public:
     [[nodiscard]] std::size_t node_count() const { return _tree.node_count(); }
 
 private:
+    // One instance of the table. Entries live at a fixed address until the
+    // instance is dropped, so the decoding loop holds a pointer to the
+    // current one.
     struct Ref {
+        std::uint32_t id = 0;
         StateNode* node = nullptr;
+        StateNode::Kind kind = StateNode::Kind::Record;
         std::int32_t count = 0;
         // A record's type id; a collection's item record type id or -1.
         std::int32_t record = -1;
         WireType item_primitive = WireType::String;
+        // A record's type.
+        const TypeTable::Type* type = nullptr;
+        // A collection's item type.
+        ValueType item;
         // The root field that holds this collection, or -1.
         std::int16_t root_field = -1;
         bool holes = false;
@@ -61,26 +70,26 @@ private:
         // A map's index -> key table.
         std::unique_ptr<std::unordered_map<std::uint32_t, std::string>> map_keys;
     };
-    // The instance that operations currently apply to.
-    struct Cursor {
-        std::uint32_t id = 0;
-        StateNode* node = nullptr;
-        const TypeTable::Type* type = nullptr;
-        ValueType item;
-        std::int16_t root_field = -1;
-    };
 
-    [[nodiscard]] Ref* find(std::uint32_t id);
+    [[nodiscard]] Ref* find(std::uint32_t id) {
+        if (id < _dense.size()) {
+            return _dense[id].get();
+        }
+        const auto it = _sparse.find(id);
+        return it != _sparse.end() ? it->second.get() : nullptr;
+    }
     [[nodiscard]] const Ref* find(std::uint32_t id) const;
-    Ref& insert(std::uint32_t id);
+    // A new entry for `node`, described by the record type id or, for a
+    // collection, its item type.
+    Ref& insert(std::uint32_t id, StateNode* node, std::int32_t record,
+                WireType item_primitive = WireType::String);
     void erase(std::uint32_t id);
     [[nodiscard]] bool in_table(const StateNode* node) const;
-    [[nodiscard]] Cursor cursor_for(std::uint32_t id, const Ref& ref) const;
 
-    void record_operation(SchemaReader& reader, const Cursor& cur);
-    void list_operation(SchemaReader& reader, const Cursor& cur);
-    void map_operation(SchemaReader& reader, const Cursor& cur);
-    void end_segment(const Cursor& cur);
+    void record_operation(SchemaReader& reader, Ref& cur);
+    void list_operation(SchemaReader& reader, Ref& cur);
+    void map_operation(SchemaReader& reader, Ref& cur);
+    void end_segment(Ref& cur);
 
     // Reads one value of `type` for a slot whose previous value is
     // `previous`; false after an error (already reported).
@@ -111,8 +120,8 @@ private:
 
     const TypeTable& _types;
     StateTree _tree;
-    std::vector<Ref> _dense;
-    std::unordered_map<std::uint32_t, Ref> _sparse;
+    std::vector<std::unique_ptr<Ref>> _dense;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Ref>> _sparse;
     std::size_t _live = 0;
     std::vector<std::uint32_t> _drop_queue;
     std::vector<StateNode*> _free_queue;

@@ -34,14 +34,6 @@ StateValue StateValue::node(StateNode* node) {
     return v;
 }
 
-bool StateValue::to_bool(bool fallback) const {
-    return _kind == Kind::Boolean ? _boolean : fallback;
-}
-
-double StateValue::to_number(double fallback) const {
-    return _kind == Kind::Number ? _number : fallback;
-}
-
 QString StateValue::to_qstring(const QString& fallback) const {
     if (_kind != Kind::String) {
         return fallback;
@@ -68,23 +60,6 @@ const StateMap* StateValue::map() const {
         return nullptr;
     }
     return static_cast<const StateMap*>(_node);
-}
-
-void StateValue::set_none() {
-    _kind = Kind::None;
-    _node = nullptr;
-}
-
-void StateValue::set_boolean(bool value) {
-    _kind = Kind::Boolean;
-    _boolean = value;
-    _node = nullptr;
-}
-
-void StateValue::set_number(double value) {
-    _kind = Kind::Number;
-    _number = value;
-    _node = nullptr;
 }
 
 void StateValue::set_string(std::string_view utf8) {

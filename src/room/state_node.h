@@ -25,6 +25,31 @@ public:
     enum class Kind : std::uint8_t { None, Boolean, Number, String, Node };
 
     StateValue() = default;
+    // Copies take the text only for strings, so that copying a number (as
+    // change reports do for every tick) touches no string buffer.
+    StateValue(const StateValue& other)
+        : _kind(other._kind), _boolean(other._boolean), _number(other._number), _node(other._node) {
+        if (_kind == Kind::String) {
+            _text = other._text;
+        }
+    }
+    StateValue& operator=(const StateValue& other) {
+        if (this != &other) {
+            _kind = other._kind;
+            _boolean = other._boolean;
+            _number = other._number;
+            _node = other._node;
+            if (_kind == Kind::String) {
+                _text = other._text;
+            } else {
+                _text.clear();
+            }
+        }
+        return *this;
+    }
+    StateValue(StateValue&&) noexcept = default;
+    StateValue& operator=(StateValue&&) noexcept = default;
+    ~StateValue() = default;
     static StateValue boolean(bool value);
     static StateValue number(double value);
     static StateValue string(std::string_view utf8);
@@ -34,8 +59,12 @@ public:
     [[nodiscard]] bool is_none() const { return _kind == Kind::None; }
 
     // Typed reads with a fallback for an absent value or a value of another kind.
-    [[nodiscard]] bool to_bool(bool fallback = false) const;
-    [[nodiscard]] double to_number(double fallback = 0.0) const;
+    [[nodiscard]] bool to_bool(bool fallback = false) const {
+        return _kind == Kind::Boolean ? _boolean : fallback;
+    }
+    [[nodiscard]] double to_number(double fallback = 0.0) const {
+        return _kind == Kind::Number ? _number : fallback;
+    }
     [[nodiscard]] QString to_qstring(const QString& fallback = {}) const;
     [[nodiscard]] const std::string& utf8() const { return _text; }
     [[nodiscard]] bool is_string() const { return _kind == Kind::String; }
@@ -46,9 +75,20 @@ public:
     [[nodiscard]] const StateMap* map() const;
 
     // Stores a new value in place; reuses the string's buffer.
-    void set_none();
-    void set_boolean(bool value);
-    void set_number(double value);
+    void set_none() {
+        _kind = Kind::None;
+        _node = nullptr;
+    }
+    void set_boolean(bool value) {
+        _kind = Kind::Boolean;
+        _boolean = value;
+        _node = nullptr;
+    }
+    void set_number(double value) {
+        _kind = Kind::Number;
+        _number = value;
+        _node = nullptr;
+    }
     void set_string(std::string_view utf8);
     void set_node(StateNode* node);
 
