@@ -30,6 +30,11 @@ constexpr int TYPE_ID = 0xd5;
 // a table sized by one large number.
 constexpr std::size_t DENSE_SLACK = 1024;
 
+// One operation may open at most this many holes at the end of a list (the
+// server's own encoder never opens more than a few), so a single number
+// cannot make a list huge.
+constexpr std::size_t MAX_LIST_GROWTH = 65536;
+
 template <typename Bits> Bits little_endian(Bits bits) {
     if constexpr (std::endian::native == std::endian::big) {
         return std::byteswap(bits);
@@ -510,9 +515,7 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
     if (reader.failed()) {
         return;
     }
-    // Positions beyond what the rest of the frame could fill are refused, so
-    // one number cannot make the list huge.
-    if (op != OP_DELETE && index > items.size() + reader.remaining()) {
+    if (op != OP_DELETE && index > items.size() + std::min(reader.remaining(), MAX_LIST_GROWTH)) {
         note_error(reader, format_text("list position {} is out of range", index));
         skip_to_known(reader);
         return;
@@ -704,6 +707,11 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
             skip_to_known(reader);
             return nullptr;
         }
+        if (_live >= MAX_INSTANCES) {
+            note_error(reader, format_text("more than {} instances", MAX_INSTANCES));
+            skip_to_known(reader);
+            return nullptr;
+        }
         StateRecord* record = _tree.make_record(*_types.find(type_id)->record);
         record->set_ref_id(id);
         ref = &insert(id, record, static_cast<std::int32_t>(type_id));
@@ -735,6 +743,11 @@ StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueTy
         type.wire == WireType::Array ? StateNode::Kind::List : StateNode::Kind::Map;
     Ref* ref = find(id);
     if (ref == nullptr) {
+        if (_live >= MAX_INSTANCES) {
+            note_error(reader, format_text("more than {} instances", MAX_INSTANCES));
+            skip_to_known(reader);
+            return nullptr;
+        }
         StateNode* node = nullptr;
         if (kind == StateNode::Kind::List) {
             node = _tree.make_list();

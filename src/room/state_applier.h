@@ -25,6 +25,10 @@ namespace room {
 // fields of the root record and the items of its collections.
 class StateApplier {
 public:
+    // The table refuses instances beyond this many: a room holds a few
+    // hundred, and the cap bounds what a hostile server can make us hold.
+    static constexpr std::size_t MAX_INSTANCES = 65536;
+
     explicit StateApplier(const TypeTable& types);
     StateApplier(const StateApplier&) = delete;
     StateApplier& operator=(const StateApplier&) = delete;

@@ -28,7 +28,9 @@ public:
     // Reads the handshake's type reflection and checks the server's root type
     // against `expected_root`: every declared field must exist at its index
     // with the same name and wire type (and element type). Extra trailing
-    // fields on the server are allowed.
+    // fields on the server are allowed. New types start a new session: any
+    // state decoded before is dropped (root() is null until the next full
+    // state).
     [[nodiscard]] std::expected<void, DecodeError>
     load_reflection(std::span<const std::byte> handshake, const RecordType& expected_root);
 
@@ -50,7 +52,8 @@ public:
     // while their notifications run.
     void collect_garbage();
 
-    // The root record; null until the first full state.
+    // The root record; null until the first full state. Every full state
+    // makes a new one, so read it again after applying one.
     [[nodiscard]] const StateRecord* root() const;
     // The client's view of the server's types, after load_reflection.
     [[nodiscard]] const RecordType* root_type() const;

@@ -310,6 +310,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each new instance costs the server three bytes; the table has a ceiling.
+TEST_F(BoxState, InstancesBeyondTheCapAreRefused) {
+    std::string hex = "ff 01";
+    const auto number = [](std::uint32_t value) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        std::string text = " ce";
+        for (int i = 0; i < 4; ++i) {
+            const unsigned byte = (value >> (8 * i)) & 0xff;
+            text += ' ';
+            text += DIGITS[byte >> 4];
+            text += DIGITS[byte & 0xf];
+        }
+        return text;
+    };
+    const std::uint32_t wanted = StateApplier::MAX_INSTANCES + 10;
+    for (std::uint32_t i = 0; i < wanted; ++i) {
+        hex += " 80" + number(3 + i) + number(100 + i);
+    }
+    patch(hex);
+    EXPECT_NE(error.find("more than 65536 instances"), std::string::npos) << error;
+    EXPECT_EQ(applier.live_ref_ids().size(), StateApplier::MAX_INSTANCES);
+    EXPECT_EQ(applier.root()->field("items").list()->size(), StateApplier::MAX_INSTANCES - 9 + 3);
+}
+
 TEST_F(BoxState, IllFormedUtf8IsReplaced) {
     patch("ff 02 80 03 a2 ff 61 ff 04 80 02 a2 6b ff a1 76");
     EXPECT_EQ(error, "");
