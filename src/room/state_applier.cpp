@@ -167,6 +167,12 @@ StateApplier::Ref& StateApplier::insert(std::uint32_t id, StateNode* node, std::
     ref.item_primitive = item_primitive;
     if (ref.kind == StateNode::Kind::Record) {
         ref.type = _types.find(static_cast<std::uint32_t>(record));
+        auto* instance = static_cast<StateRecord*>(node);
+        if (id != 0 && instance->slot_count() > 0) {
+            ref.plain_types = ref.type->fields.data();
+            ref.plain_values = &instance->slot(0);
+            ref.plain_count = std::min(ref.type->fields.size(), instance->slot_count());
+        }
     } else {
         ref.item.wire = record >= 0 ? WireType::Ref : item_primitive;
         ref.item.item_primitive = item_primitive;
@@ -213,28 +219,20 @@ std::vector<std::uint32_t> StateApplier::live_ref_ids() const {
 
 namespace {
 
-// What the loop keeps at hand about a record below the root while it is the
-// current instance, for the fast path of plain number fields.
-struct PlainFields {
-    const ValueType* types = nullptr;
-    StateValue* values = nullptr;
-    std::size_t count = 0;
-};
-
 // Stores the value of a number field straight from the bytes; false when the
 // operation needs the general path (another operation or type, or fewer bytes
 // left than the longest value).
-[[gnu::always_inline]] inline bool store_plain_number(const PlainFields& fields,
-                                                      std::span<const std::byte> body,
-                                                      std::size_t& offset) {
+template <typename Ref>
+[[gnu::always_inline]] inline bool
+store_plain_number(const Ref& fields, std::span<const std::byte> body, std::size_t& offset) {
     const auto byte = std::to_integer<std::uint8_t>(body[offset]);
     const std::size_t index = byte & 0x3f;
-    if ((byte & 0xc0) != OP_ADD || index >= fields.count || body.size() - offset < 9) {
+    if ((byte & 0xc0) != OP_ADD || index >= fields.plain_count || body.size() - offset < 9) {
         return false;
     }
     const std::byte* value = body.data() + offset + 1;
-    StateValue& slot = fields.values[index];
-    switch (fields.types[index].wire) {
+    StateValue& slot = fields.plain_values[index];
+    switch (fields.plain_types[index].wire) {
     case WireType::Float32: {
         std::uint32_t bits = 0;
         std::memcpy(&bits, value, sizeof bits);
@@ -267,24 +265,11 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     SchemaReader reader(body);
     // Entries are not dropped during a frame, so this pointer stays valid.
     Ref* cur = find(0);
-    // Below the root nothing is reported, so number fields skip the general
-    // path; records keep their slots in place for their whole life.
-    PlainFields plain;
-    const auto enter = [&plain](Ref* ref) {
-        plain = {};
-        if (ref->kind == StateNode::Kind::Record && ref->id != 0) {
-            auto* record = static_cast<StateRecord*>(ref->node);
-            if (record->slot_count() > 0) {
-                plain.types = ref->type->fields.data();
-                plain.values = &record->slot(0);
-                plain.count = std::min(ref->type->fields.size(), record->slot_count());
-            }
-        }
-    };
-    enter(cur);
+    // Below the root nothing is reported, so number fields of records there
+    // skip the general path.
     while (!reader.at_end()) {
         std::size_t offset = reader.offset();
-        if (store_plain_number(plain, body, offset)) {
+        if (store_plain_number(*cur, body, offset)) {
             reader.seek(offset);
             continue;
         }
@@ -304,7 +289,6 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
                 continue;
             }
             cur = next;
-            enter(cur);
             continue;
         }
         switch (cur->kind) {

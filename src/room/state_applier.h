@@ -65,6 +65,11 @@ private:
         WireType item_primitive = WireType::String;
         // A record's type.
         const TypeTable::Type* type = nullptr;
+        // For a record below the root: its field types and value slots side
+        // by side, for the decoding loop's fast path (slots never move).
+        const ValueType* plain_types = nullptr;
+        StateValue* plain_values = nullptr;
+        std::size_t plain_count = 0;
         // A collection's item type.
         ValueType item;
         // The root field that holds this collection, or -1.
