@@ -4,12 +4,16 @@
 // Input: one flag byte, then chunks, each a little-endian u16 length and that
 // many bytes (a length beyond the end takes the rest). With bit 0 of the flag
 // set the first chunk is the handshake; otherwise the real GameState
-// handshake of a captured session is used. Every further chunk is a frame: a
-// first byte 0x0e makes it a full state, anything else a patch; the body
-// follows.
+// handshake of a captured session is used. With bit 1 set there is no
+// handshake: the frames go to a layout with every kind of field (all
+// primitives, lists and maps of both kinds, a subtype, records that nest
+// themselves). Every further chunk is a frame: a first byte 0x0e makes it a
+// full state, anything else a patch; the body follows.
 #include "room/schemas/game_schemas.h"
+#include "room/state_applier.h"
 #include "room/state_decoder.h"
 #include "room/state_json.h"
+#include "room/type_table.h"
 #include "unit/room/capture_frames.h"
 
 #include <cstddef>
@@ -56,6 +60,57 @@ private:
     std::span<const std::byte> _bytes;
 };
 
+const room::TypeTable& wide_types() {
+    using Field = room::TypeDescription::Field;
+    static const room::TypeTable types = *room::TypeTable::build(
+        {
+            {0,
+             std::nullopt,
+             {Field{"items", "array", 1.0}, Field{"tags", "array:string", -1.0},
+              Field{"things", "map", 1.0}, Field{"words", "map:string", -1.0},
+              Field{"child", "ref", 1.0}, Field{"n", "number", {}}, Field{"big", "int64", {}},
+              Field{"ubig", "uint64", {}}, Field{"i8", "int8", {}}, Field{"i16", "int16", {}},
+              Field{"i32", "int32", {}}, Field{"u32", "uint32", {}}, Field{"f", "float64", {}},
+              Field{"b", "boolean", {}}, Field{"nums", "array:float32", -1.0},
+              Field{"self", "ref", 0.0}}},
+            {1,
+             std::nullopt,
+             {Field{"label", "string", {}}, Field{"qty", "uint8", {}}, Field{"inner", "ref", 1.0}}},
+            {2, 1, {Field{"power", "uint16", {}}}},
+        },
+        0);
+    return types;
+}
+
+// Reads what handlers read: the changes (removed items included) before
+// garbage is collected, then the whole state.
+void read_everything(const std::vector<room::RootFieldChange>& changes) {
+    std::size_t length = 0;
+    for (const room::RootFieldChange& change : changes) {
+        length += room::state_to_json(change.value).size();
+        length += room::state_to_json(change.previous).size();
+    }
+    static_cast<void>(length);
+}
+
+void fuzz_wide_layout(Chunks& chunks) {
+    room::StateApplier applier(wide_types());
+    std::vector<room::RootFieldChange> changes;
+    while (const auto frame = chunks.next()) {
+        if (frame->empty()) {
+            continue;
+        }
+        if (std::to_integer<int>((*frame)[0]) == 0x0e) {
+            applier.reset();
+        }
+        changes.clear();
+        static_cast<void>(applier.apply(frame->subspan(1), &changes));
+        read_everything(changes);
+        applier.collect_garbage();
+        static_cast<void>(room::state_to_json(*applier.root()));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::span<const std::byte> input(reinterpret_cast<const std::byte*>(data), size);
     Chunks chunks(input.subspan(1));
+    if ((data[0] & 2) != 0) {
+        fuzz_wide_layout(chunks);
+        return 0;
+    }
     std::span<const std::byte> handshake = GAME_HANDSHAKE;
     if ((data[0] & 1) != 0) {
         handshake = chunks.next().value_or(std::span<const std::byte>{});
@@ -85,18 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  ? decoder.apply_full_state(body, &changes)
                                  : decoder.apply_patch(body, &changes);
         static_cast<void>(applied);
-        // Handlers read the values, removed items included, before garbage
-        // is collected.
-        std::size_t length = 0;
-        for (const room::RootFieldChange& change : changes) {
-            length += room::state_to_json(change.value).size();
-            length += room::state_to_json(change.previous).size();
-        }
+        read_everything(changes);
         decoder.collect_garbage();
         if (const room::StateRecord* root = decoder.root()) {
-            length += room::state_to_json(*root).size();
+            static_cast<void>(room::state_to_json(*root));
         }
-        static_cast<void>(length);
     }
     return 0;
 }
