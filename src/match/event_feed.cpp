@@ -1,8 +1,9 @@
 #include "match/event_feed.h"
 
-#include "match/text_trim.h"
+#include "match/integer_text.h"
 #include "platform/clock.h"
 #include "room/state_node.h"
+#include "settings/text_utils.h"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ void EventFeed::_confirm_kill(const QString& text, QString& last_bomb_target_num
     if (is_word < 0) {
         return;
     }
-    const QString victim = trim_text(text.mid(hash + 1, is_word - hash - 1));
+    const QString victim = settings::trimmed_text(text.mid(hash + 1, is_word - hash - 1));
     // Numbers are compared by value ("07" is 7); the note shows the text's own spelling.
     if (!equal_as_integers(victim, last_bomb_target_number)) {
         return;

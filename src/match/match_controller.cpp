@@ -1,7 +1,7 @@
 #include "match/match_controller.h"
 
+#include "match/integer_text.h"
 #include "match/state_reading.h"
-#include "match/text_trim.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "room/room.h"
@@ -13,6 +13,7 @@
 #include "room/schemas/result_row.h"
 #include "room/state_node.h"
 #include "settings/settings_manager.h"
+#include "settings/text_utils.h"
 #include "sound/music_player.h"
 #include "sound/sound_effects.h"
 
@@ -444,7 +445,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
             continue;
         }
         QString nickname = slot->field(SF::nickname).to_qstring();
-        if (trim_text(nickname).isEmpty()) {
+        if (settings::trimmed_text(nickname).isEmpty()) {
             nickname = DEFAULT_NICKNAME;
         }
         const bool ready = slot->field(SF::ready).to_bool(false);

@@ -1,14 +1,10 @@
-#include "match/text_trim.h"
+#include "match/integer_text.h"
 
 #include <optional>
 
 namespace match {
 
 namespace {
-
-bool is_trimmed_away(QChar ch) {
-    return ch.isSpace() || ch.category() == QChar::Other_Control;
-}
 
 // The canonical form of a whole number: "-" for negatives, no leading
 // zeros, and "0" for every spelling of zero. None when the text is not one.
@@ -38,18 +34,6 @@ std::optional<QString> canonical_integer(const QString& text) {
 }
 
 } // namespace
-
-QString trim_text(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_trimmed_away(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && is_trimmed_away(text[end - 1])) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
 
 bool equal_as_integers(const QString& a, const QString& b) {
     const auto ca = canonical_integer(a);

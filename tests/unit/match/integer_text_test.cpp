@@ -1,14 +1,8 @@
-#include "match/text_trim.h"
+#include "match/integer_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(TextTrimTest, RemovesSpacesLineBreaksAndControlCharactersAtBothEnds) {
-    EXPECT_EQ(match::trim_text(QStringLiteral(" \t\n\u0001小明 \u0007")), QStringLiteral("小明"));
-    EXPECT_EQ(match::trim_text(QStringLiteral("a b")), QStringLiteral("a b"));
-    EXPECT_EQ(match::trim_text(QStringLiteral(" \u3000 ")), QString());
-}
 
 struct IntegerCase {
     const char* a;
