@@ -101,7 +101,10 @@ ConfigStore& ConfigStore::operator=(ConfigStore&& other) noexcept {
 
 ConfigError ConfigStore::load_from_string(const QString& text) {
     clear();
-    const QByteArray bytes = text.toUtf8();
+    return load_bytes(text.toUtf8());
+}
+
+ConfigError ConfigStore::load_bytes(const QByteArray& bytes) {
     std::optional<toml::table> parsed =
         parse_toml(std::string_view(bytes.constData(), bytes.size()));
     if (!parsed) {
@@ -136,13 +139,7 @@ ConfigError ConfigStore::load_file(const QString& path) {
     }
     // Bytes are parsed as they are, so a file that is not valid UTF-8 counts
     // as malformed rather than being silently repaired.
-    std::optional<toml::table> parsed =
-        parse_toml(std::string_view(bytes.constData(), bytes.size()));
-    if (!parsed) {
-        return ConfigError::parse_error;
-    }
-    _document->root = std::move(*parsed);
-    return ConfigError::none;
+    return load_bytes(bytes);
 }
 
 QString ConfigStore::backup_path_for(const QString& path) {

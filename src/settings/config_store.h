@@ -2,6 +2,7 @@
 
 #include "settings/config_error.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,9 @@ public:
     void set_boolean(const QString& section, const QString& key, bool value);
 
 private:
+    // Parses TOML bytes into the (already cleared) store.
+    [[nodiscard]] ConfigError load_bytes(const QByteArray& bytes);
+
     struct Document;
     std::unique_ptr<Document> _document;
 };

@@ -1,5 +1,7 @@
 #include "settings/config_store.h"
 
+#include "file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,17 +12,6 @@ namespace {
 
 using settings::ConfigError;
 using settings::ConfigStore;
-
-QByteArray read_all(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class ConfigStoreFiles : public testing::Test {
 protected:

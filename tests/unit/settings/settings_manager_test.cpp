@@ -3,6 +3,8 @@
 #include "platform/random_source.h"
 #include "settings/text_utils.h"
 
+#include "file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -17,17 +19,6 @@
 namespace {
 
 using settings::SettingsManager;
-
-QByteArray read_all(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A data folder per test, and managers ("runs of the client") over it whose
 // random generators come from a fixed sequence of seeds.
