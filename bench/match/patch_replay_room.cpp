@@ -16,20 +16,6 @@ std::span<const std::byte> bytes_of(const QByteArray& data) {
             static_cast<std::size_t>(data.size())};
 }
 
-QString kind_word(room::RootFieldChange::Kind kind) {
-    switch (kind) {
-    case room::RootFieldChange::Kind::Replace:
-        return QStringLiteral("replace");
-    case room::RootFieldChange::Kind::Add:
-        return QStringLiteral("add");
-    case room::RootFieldChange::Kind::Remove:
-        return QStringLiteral("remove");
-    case room::RootFieldChange::Kind::Change:
-        return QStringLiteral("change");
-    }
-    return {};
-}
-
 } // namespace
 
 RecordedFrames read_recorded_frames(const QString& path, QString* error) {
@@ -92,15 +78,7 @@ void PatchReplayRoom::send(const QString& /*type*/, const QVariantMap& /*payload
 }
 
 void PatchReplayRoom::deliver_changes(const std::vector<room::RootFieldChange>& changes) {
-    const room::RecordType& root_type = room::schemas::game_state_type();
-    for (const room::RootFieldChange& change : changes) {
-        if (change.field_index >= root_type.field_count()) {
-            continue;
-        }
-        const QString key = QString::fromStdString(root_type.field(change.field_index).name) +
-                            u':' + kind_word(change.kind);
-        notify_field(key, room::FieldChange{});
-    }
+    notify_root_changes(room::schemas::game_state_type(), changes);
     _decoder.collect_garbage();
     emit state_changed();
 }

@@ -25,36 +25,6 @@ private:
     int& _depth;
 };
 
-QVariant to_variant(const StateValue& value) {
-    switch (value.kind()) {
-    case StateValue::Kind::None:
-        return {};
-    case StateValue::Kind::Boolean:
-        return value.to_bool();
-    case StateValue::Kind::Number:
-        return value.to_number();
-    case StateValue::Kind::String:
-        return value.to_qstring();
-    case StateValue::Kind::Node:
-        return QVariant::fromValue(static_cast<const StateNode*>(value.node_ptr()));
-    }
-    return {};
-}
-
-QLatin1String kind_word(RootFieldChange::Kind kind) {
-    switch (kind) {
-    case RootFieldChange::Kind::Replace:
-        return QLatin1String("replace");
-    case RootFieldChange::Kind::Add:
-        return QLatin1String("add");
-    case RootFieldChange::Kind::Remove:
-        return QLatin1String("remove");
-    case RootFieldChange::Kind::Change:
-        return QLatin1String("change");
-    }
-    return QLatin1String("change");
-}
-
 std::span<const std::byte> as_bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::byte*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
@@ -246,29 +216,13 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
         finish_join(true, {});
         return;
     }
-    deliver_changes(changes);
+    notify_root_changes(_decoder.root_type() != nullptr ? *_decoder.root_type() : _expected_root,
+                        changes);
     _decoder.collect_garbage();
     emit state_changed();
     if (!applied) {
         emit error_raised(STATE_DECODE_ERROR,
                           QStringLiteral("房间状态更新无法读取：%1").arg(applied.error().message));
-    }
-}
-
-void ColyseusRoom::deliver_changes(const std::vector<RootFieldChange>& changes) {
-    const RecordType* server_root = _decoder.root_type();
-    for (const RootFieldChange& change : changes) {
-        const RecordType& type = server_root != nullptr ? *server_root : _expected_root;
-        if (change.field_index >= type.field_count()) {
-            continue;
-        }
-        const QString key = QString::fromStdString(type.field(change.field_index).name) +
-                            QLatin1Char(':') + kind_word(change.kind);
-        if (!has_field_handler(key)) {
-            continue;
-        }
-        notify_field(key, FieldChange{to_variant(change.value), to_variant(change.previous),
-                                      to_variant(change.key)});
     }
 }
 

@@ -77,7 +77,6 @@ private:
     void handle_join_room(const JoinRoomFrame& frame);
     void handle_state(const StateFrame& frame);
     void handle_error_frame(const ErrorFrame& frame);
-    void deliver_changes(const std::vector<RootFieldChange>& changes);
     // A protocol fault: fails the join while joining, raises error_raised after.
     void report_fault(int code, const QString& text);
 

@@ -2,6 +2,40 @@
 
 namespace room {
 
+namespace {
+
+QVariant to_variant(const StateValue& value) {
+    switch (value.kind()) {
+    case StateValue::Kind::None:
+        return {};
+    case StateValue::Kind::Boolean:
+        return value.to_bool();
+    case StateValue::Kind::Number:
+        return value.to_number();
+    case StateValue::Kind::String:
+        return value.to_qstring();
+    case StateValue::Kind::Node:
+        return QVariant::fromValue(static_cast<const StateNode*>(value.node_ptr()));
+    }
+    return {};
+}
+
+QLatin1String kind_word(RootFieldChange::Kind kind) {
+    switch (kind) {
+    case RootFieldChange::Kind::Replace:
+        return QLatin1String("replace");
+    case RootFieldChange::Kind::Add:
+        return QLatin1String("add");
+    case RootFieldChange::Kind::Remove:
+        return QLatin1String("remove");
+    case RootFieldChange::Kind::Change:
+        return QLatin1String("change");
+    }
+    return QLatin1String("change");
+}
+
+} // namespace
+
 void Room::on_field(const QString& key, FieldHandler handler) {
     _field_handlers[key].push_back(std::move(handler));
 }
@@ -34,6 +68,22 @@ void Room::deliver_message(const QString& type, const QVariant& payload) {
     }
     const MessageHandler handler = it.value();
     handler(payload);
+}
+
+void Room::notify_root_changes(const RecordType& root_type,
+                               const std::vector<RootFieldChange>& changes) {
+    for (const RootFieldChange& change : changes) {
+        if (change.field_index >= root_type.field_count()) {
+            continue;
+        }
+        const QString key = QString::fromStdString(root_type.field(change.field_index).name) +
+                            QLatin1Char(':') + kind_word(change.kind);
+        if (!has_field_handler(key)) {
+            continue;
+        }
+        notify_field(key, FieldChange{to_variant(change.value), to_variant(change.previous),
+                                      to_variant(change.key)});
+    }
 }
 
 } // namespace room

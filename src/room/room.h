@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/root_field_change.h"
 #include "room/state_node.h"
 
 #include <QHash>
@@ -59,8 +60,12 @@ signals:
 
 protected:
     void notify_field(const QString& key, const FieldChange& change);
+    // Delivers the changes of one applied update, in order, as notifications
+    // keyed "<root field name>:replace|add|remove|change"; keys nobody
+    // listens to cost nothing.
+    void notify_root_changes(const RecordType& root_type,
+                             const std::vector<RootFieldChange>& changes);
     void deliver_message(const QString& type, const QVariant& payload);
-    [[nodiscard]] bool has_field_handlers() const { return !_field_handlers.isEmpty(); }
     [[nodiscard]] bool has_field_handler(const QString& key) const {
         return _field_handlers.contains(key);
     }
