@@ -8,6 +8,7 @@
 // reflection, full state, then the patches in order.
 import { createRequire } from "node:module";
 import { writeFileSync } from "node:fs";
+import { defineGameState } from "../../tests/protocol/game_state_schema.mjs";
 
 const [packageJson, figuresArg, patchesArg, outFile] = process.argv.slice(2);
 if (!packageJson || !figuresArg || !patchesArg || !outFile) {
@@ -15,47 +16,9 @@ if (!packageJson || !figuresArg || !patchesArg || !outFile) {
   process.exit(2);
 }
 const require = createRequire(packageJson);
-const { Schema, ArraySchema, MapSchema, defineTypes, Encoder, Reflection } =
-  require("@colyseus/schema");
-
-class HumanSlotInfo extends Schema {}
-defineTypes(HumanSlotInfo, { sessionId: "string", nickname: "string", ready: "boolean" });
-class GameStateEntity extends Schema {}
-defineTypes(GameStateEntity, {
-  id: "string", publicNumber: "string", x: "float32", y: "float32", dir: "uint8",
-  oathDone: "boolean", stunRemainingSec: "float32", headText: "string",
-  headTextRemainingSec: "float32", headTextKind: "string",
-});
-class ShelterSchema extends Schema {}
-defineTypes(ShelterSchema, { x: "float32", y: "float32", radius: "float32" });
-class GameStateBomb extends Schema {}
-defineTypes(GameStateBomb, {
-  placerId: "string", targetId: "string", placedAtMs: "float64", exposed: "boolean",
-  placerPublicNumber: "string", placerNickname: "string",
-});
-class ResultRow extends Schema {}
-defineTypes(ResultRow, {
-  publicNumber: "string", nickname: "string", survivalSec: "float32", outcome: "string",
-  entityId: "string",
-});
-class GameConfig extends Schema {}
-defineTypes(GameConfig, {
-  oathResponseSec: "float32", oathCdSec: "float32", disasterSafeSec: "float32",
-  disasterWarningSec: "float32", disasterSec: "float32", bombDurationSec: "float32",
-  bombArmSec: "float32", bombExposeSec: "float32", defuseWindowSec: "float32",
-});
-class GameState extends Schema {}
-defineTypes(GameState, {
-  phase: "string", clientCount: "uint8", worldW: "uint16", worldH: "uint16",
-  suspicionRadius: "uint16", bombPlaceRange: "uint16", bombPlaceTolerance: "uint16",
-  roomDisplayName: "string", humanCount: "uint8", botCount: "uint8", hostSessionId: "string",
-  humanSlotInfos: [HumanSlotInfo], countdownRemainingSec: "float32",
-  entities: { map: GameStateEntity }, oathPhase: "string", oathRemainingSec: "float32",
-  disasterPhase: "string", disasterRemainingSec: "float32", shelters: [ShelterSchema],
-  killFeed: ["string"], bombs: [GameStateBomb], serverTimeMs: "float64",
-  winnerEntityId: "string", winnerPublicNumber: "string", winnerNickname: "string",
-  resultRows: [ResultRow], config: GameConfig,
-});
+const schema = require("@colyseus/schema");
+const { ArraySchema, MapSchema, Encoder, Reflection } = schema;
+const { HumanSlotInfo, GameStateEntity, GameConfig, GameState } = defineGameState(schema);
 
 const figures = Number(figuresArg);
 const patches = Number(patchesArg);
