@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace room {
@@ -16,6 +18,13 @@ struct NumberCase {
     const char* hex;
     double value;
 };
+
+// Test names show the bytes, not the struct's raw memory.
+void PrintTo(const NumberCase& value, std::ostream* out) {
+    std::string hex = value.hex;
+    std::ranges::replace(hex, ' ', '_');
+    *out << hex;
+}
 
 // Every tag of the tagged number, with little-endian payloads.
 class NumberTags : public testing::TestWithParam<NumberCase> {};
@@ -44,6 +53,10 @@ struct StringCase {
     std::string hex;
     std::string value;
 };
+
+void PrintTo(const StringCase& value, std::ostream* out) {
+    *out << "prefix_" << value.hex.substr(0, 2) << "_" << value.value.size() << "_bytes";
+}
 
 class StringPrefixes : public testing::TestWithParam<StringCase> {};
 
@@ -96,6 +109,10 @@ struct BadCase {
     const char* hex;
     const char* error_part;
 };
+
+void PrintTo(const BadCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class BadReads : public testing::TestWithParam<BadCase> {};
 

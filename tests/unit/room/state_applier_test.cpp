@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ struct PatchCase {
     Keys keys;
     const char* live = BOX_LIVE;
 };
+
+// Test names show the case's name, not the struct's raw memory.
+void PrintTo(const PatchCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class Patches : public BoxState, public testing::WithParamInterface<PatchCase> {};
 
@@ -290,6 +296,10 @@ struct BadCase {
     const char* field;
     const char* json;
 };
+
+void PrintTo(const BadCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class BadInput : public BoxState, public testing::WithParamInterface<BadCase> {};
 

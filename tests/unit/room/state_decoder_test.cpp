@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,11 @@ struct MismatchCase {
     const char* replace_hex;
     const char* message;
 };
+
+// Test names show the case's name, not the struct's raw memory.
+void PrintTo(const MismatchCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class ReflectionMismatch : public testing::TestWithParam<MismatchCase> {};
 
