@@ -30,9 +30,9 @@ constexpr int TYPE_ID = 0xd5;
 // a table sized by one large number.
 constexpr std::size_t DENSE_SLACK = 1024;
 
-// One operation may open at most this many holes at the end of a list (the
-// server's own encoder never opens more than a few), so a single number
-// cannot make a list huge.
+// One frame may open at most this many holes at the ends of lists (the
+// server's own encoder never opens more than a few), so positions far beyond
+// a list's end cannot make lists huge, neither with one number nor with many.
 constexpr std::size_t MAX_LIST_GROWTH = 65536;
 
 template <typename Bits> Bits little_endian(Bits bits) {
@@ -262,6 +262,7 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
                                                      std::vector<RootFieldChange>* changes) {
     _changes = changes;
     _first_error.clear();
+    _growth_left = MAX_LIST_GROWTH;
     SchemaReader reader(body);
     // Entries are not dropped during a frame, so this pointer stays valid.
     Ref* cur = find(0);
@@ -499,10 +500,13 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
     if (reader.failed()) {
         return;
     }
-    if (op != OP_DELETE && index > items.size() + std::min(reader.remaining(), MAX_LIST_GROWTH)) {
+    if (op != OP_DELETE && index > items.size() + std::min(reader.remaining(), _growth_left)) {
         note_error(reader, format_text("list position {} is out of range", index));
         skip_to_known(reader);
         return;
+    }
+    if (op != OP_DELETE && index > items.size()) {
+        _growth_left -= index - items.size();
     }
     _previous = index < items.size() ? items[index] : StateValue{};
     if (has_delete(op)) {

@@ -136,6 +136,8 @@ private:
     std::vector<StateNode*> _free_queue;
     std::vector<RootFieldChange>* _changes = nullptr;
     std::string _first_error;
+    // Holes that positions beyond a list's end may still open in this frame.
+    std::size_t _growth_left = 0;
     StateValue _scratch;
     StateValue _previous;
 };

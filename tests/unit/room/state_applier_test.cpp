@@ -338,20 +338,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A uint32 as the tagged number "ce" with its four little-endian bytes.
+std::string number(std::uint32_t value) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text = " ce";
+    for (int i = 0; i < 4; ++i) {
+        const unsigned byte = (value >> (8 * i)) & 0xff;
+        text += ' ';
+        text += DIGITS[byte >> 4];
+        text += DIGITS[byte & 0xf];
+    }
+    return text;
+}
+
 // Each new instance costs the server three bytes; the table has a ceiling.
 TEST_F(BoxState, InstancesBeyondTheCapAreRefused) {
     std::string hex = "ff 01";
-    const auto number = [](std::uint32_t value) {
-        static constexpr char DIGITS[] = "0123456789abcdef";
-        std::string text = " ce";
-        for (int i = 0; i < 4; ++i) {
-            const unsigned byte = (value >> (8 * i)) & 0xff;
-            text += ' ';
-            text += DIGITS[byte >> 4];
-            text += DIGITS[byte & 0xf];
-        }
-        return text;
-    };
     const std::uint32_t wanted = StateApplier::MAX_INSTANCES + 10;
     for (std::uint32_t i = 0; i < wanted; ++i) {
         hex += " 80" + number(3 + i) + number(100 + i);
@@ -360,6 +362,28 @@ TEST_F(BoxState, InstancesBeyondTheCapAreRefused) {
     EXPECT_NE(error.find("more than 65536 instances"), std::string::npos) << error;
     EXPECT_EQ(applier.live_ref_ids().size(), StateApplier::MAX_INSTANCES);
     EXPECT_EQ(applier.root()->field("items").list()->size(), StateApplier::MAX_INSTANCES - 9 + 3);
+}
+
+// Gaps at the end of a list are holes until the segment ends. Their number is
+// capped for the whole frame, not per operation: otherwise every few bytes
+// could add another 65536 slots.
+TEST_F(BoxState, ListGrowthIsCappedPerFrame) {
+    std::string hex = "ff 02";
+    std::uint32_t size = 3;
+    for (int i = 0; i < 8; ++i) {
+        const std::uint32_t index = size + 65536;
+        hex += " 80" + number(index) + " a1 78";
+        size = index + 1;
+    }
+    // A long string after the operations: plenty of bytes left for each.
+    hex += " ff 04 80 02 a2 6b 33 db" + number(70000).substr(3);
+    for (int i = 0; i < 70000; ++i) {
+        hex += " 79";
+    }
+    patch(hex);
+    EXPECT_NE(error.find("list position 131076 is out of range"), std::string::npos) << error;
+    EXPECT_EQ(json("tags"), R"(["t1","t2","t3","x"])");
+    EXPECT_EQ(applier.root()->field("words").map()->size(), 3U);
 }
 
 TEST_F(BoxState, IllFormedUtf8IsReplaced) {
