@@ -48,6 +48,14 @@ HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done)
         }
         _tls_errors = texts.join(QStringLiteral("; "));
     });
+    // The network manager deletes its replies when the client goes first:
+    // fail then, from the event loop rather than inside the client's destructor.
+    connect(_reply, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] { finish(std::unexpected(QStringLiteral("房间客户端已关闭，请求没有完成"))); },
+            Qt::QueuedConnection);
+    });
     connect(_reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > MAX_ANSWER_BYTES) {

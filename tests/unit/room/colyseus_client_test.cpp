@@ -178,6 +178,35 @@ TEST(ColyseusClient, DeletingAPendingListingAbortsIt) {
     EXPECT_FALSE(completed_anyway);
 }
 
+// The client may go first (a new connection replaces it); what it still had
+// in flight fails instead of waiting forever.
+TEST(ColyseusClient, DroppingTheClientFailsItsPendingRequests) {
+    FakeHttpServer server;
+    server.set_silent(true);
+    auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    std::unique_ptr<PendingResult> listing(client->list_rooms("game"));
+    std::unique_ptr<PendingResult> join(
+        client->create_room(schemas::game_state_type(), "game", {}));
+    const QDeadlineTimer deadline(WAIT_MS);
+    while (server.requests().size() < 2 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_EQ(server.requests().size(), 2);
+    QSignalSpy listing_done(listing.get(), &PendingResult::completed);
+    QSignalSpy join_done(join.get(), &PendingResult::completed);
+    client.reset();
+    // Not from inside the client's destructor: from the event loop.
+    EXPECT_TRUE(listing_done.isEmpty());
+    ASSERT_TRUE(listing_done.wait(WAIT_MS));
+    if (join_done.isEmpty()) {
+        ASSERT_TRUE(join_done.wait(WAIT_MS));
+    }
+    for (const PendingResult* result : {listing.get(), join.get()}) {
+        EXPECT_EQ(result->state(), PendingResult::State::Failed);
+        EXPECT_THAT(result->error_text().toStdString(), HasSubstr("客户端已关闭"));
+    }
+}
+
 TEST(ColyseusClient, DeletingAPendingJoinClosesItsSocket) {
     ScriptedRoomServer room_server;
     FakeHttpServer server;
