@@ -472,15 +472,16 @@ export class Match {
     if (figure) figure.nickname = nickname;
   }
 
-  /** A human left the room: out of the match, without a message to send. */
+  /**
+   * A human left the room: out of the match, without a message to send. One
+   * who was already out keeps that outcome in the result table.
+   */
   humanLeft(sessionId: string): void {
     const figure = this.figureOf(sessionId);
-    if (!figure) return;
+    if (!figure || !figure.alive || this.host.state.phase !== "playing") return;
     figure.left = true;
-    if (figure.alive && this.host.state.phase === "playing") {
-      this.eliminate(figure, "left", texts.feed.humanLeft(figure.number));
-      this.checkEnd();
-    }
+    this.eliminate(figure, "left", texts.feed.humanLeft(figure.number));
+    this.checkEnd();
   }
 
   // ------------------------------------------------------------ the outcome

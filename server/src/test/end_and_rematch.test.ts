@@ -45,6 +45,22 @@ describe("end and rematch", () => {
     await leaveAll(rooms);
   });
 
+  it("keeps the outcome of a human who was out before leaving", async () => {
+    const { rooms, roomId, entityIds } = await startPausedMatch(server, 3, 1);
+    await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[0], targetId: entityIds[2], ageSec: 7 });
+    await advance(server, roomId, 0.05);
+    await rooms[2].leave();
+    await waitForRoom(server, roomId, (r) => r.clients.length === 2, "the bombed player gone");
+    await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[0], targetId: entityIds[1], ageSec: 7 });
+    await advance(server, roomId, 0.05);
+    const state = await waitForState(rooms[0], (s) => s.phase === "finished", "finished");
+    assert.deepEqual(state.resultRows.map((r: any) => [r.entityId, r.outcome]), [
+      [entityIds[0], "胜利"], [entityIds[1], "出局"], [entityIds[2], "出局"],
+    ]);
+    assert.ok(![...state.killFeed].some((l: string) => l.includes("离开了游戏")), state.killFeed.join("|"));
+    await leaveAll(rooms);
+  });
+
   it("two clients play from the lobby to the result table and back with a rematch", async () => {
     const a = await server.client().create("game", createOptions({ maxClients: 2, botCount: 2 }));
     const b = await server.client().joinById(a.roomId, { player_id: PLAYER_ID });
