@@ -61,6 +61,22 @@ describe("end and rematch", () => {
     await leaveAll(rooms);
   });
 
+  it("takes the bombs of a placer or carrier who leaves, and the match goes on", async () => {
+    const { rooms, roomId, entityIds } = await startPausedMatch(server, 4, 1);
+    await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[0], targetId: entityIds[1], ageSec: 6 });
+    await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[2], targetId: entityIds[3], ageSec: 6 });
+    await rooms[0].leave();
+    await rooms[3].leave();
+    let state = await waitForState(rooms[1], (s) => s.bombs.length === 0 && s.entities.size === 3, "both bombs gone");
+    assert.equal(state.phase, "playing", "two humans are left");
+    await advance(server, roomId, 2);
+    state = await serverState(server, roomId);
+    assert.equal(state.phase, "playing");
+    assert.ok(state.entities[entityIds[1]] && state.entities[entityIds[2]], "no bomb went off");
+    assert.equal(state.hostSessionId, rooms[1].sessionId, "the host passed on");
+    await leaveAll(rooms);
+  });
+
   it("two clients play from the lobby to the result table and back with a rematch", async () => {
     const a = await server.client().create("game", createOptions({ maxClients: 2, botCount: 2 }));
     const b = await server.client().joinById(a.roomId, { player_id: PLAYER_ID });
