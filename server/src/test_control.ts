@@ -44,7 +44,13 @@ export function addTestControlRoutes(app: HttpApp): void {
   app.post("/__test/rooms/:roomId/edge", withRoom(edge));
 }
 
-/** Loopback clients only, a Host header naming this machine, JSON bodies. */
+/**
+ * Loopback clients only, a Host header naming this machine, no web page as the
+ * sender, JSON bodies. The room framework answers every CORS preflight with
+ * the caller's origin, so a page in a browser on this machine could otherwise
+ * send JSON here: browsers name the page in an Origin header on every
+ * cross-site request, and test harnesses send none.
+ */
 const guard: Handler = async (req, res, next) => {
   if (!LOOPBACK.has(req.socket.remoteAddress ?? "")) {
     res.status(403).json({ ok: false, error: "the test control channel answers loopback clients only" });
@@ -53,6 +59,10 @@ const guard: Handler = async (req, res, next) => {
   const host = (req.headers.host ?? "").replace(/:\d+$/, "");
   if (!["127.0.0.1", "localhost", "[::1]"].includes(host)) {
     res.status(403).json({ ok: false, error: "unexpected Host header" });
+    return;
+  }
+  if (req.headers.origin !== undefined) {
+    res.status(403).json({ ok: false, error: "the test control channel does not answer web pages" });
     return;
   }
   if (req.method === "POST") {

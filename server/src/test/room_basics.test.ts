@@ -1,6 +1,7 @@
 // The room type, its options and metadata, the listing route and the test
 // control channel's state, send, kick and received endpoints.
 import assert from "node:assert/strict";
+import { request } from "node:http";
 import { after, before, describe, it } from "node:test";
 import {
   PLAYER_ID, collectMessages, controlOk, createOptions, leaveCode, startServer, waitForState,
@@ -140,6 +141,29 @@ describe("game room and control channel", () => {
     const left = leaveCode(room);
     await controlOk(server, `/__test/rooms/${room.roomId}/kick`, { sessionId: room.sessionId, code: 4321 });
     assert.equal(await left, 4321);
+  });
+
+  it("refuses web pages, foreign Host headers and bodies that are not JSON", async () => {
+    const room = await server.client().create("game", createOptions());
+    await waitForState(room, (s) => s.hostSessionId === room.sessionId);
+    const send = (method: string, headers: Record<string, string>): Promise<number> => new Promise((resolve, reject) => {
+      const req = request({ host: "127.0.0.1", port: server.port, method, path: `/__test/rooms/${room.roomId}/start`, headers },
+        (res) => { res.resume(); res.on("end", () => resolve(res.statusCode ?? 0)); });
+      req.on("error", reject);
+      req.end(method === "POST" ? "{}" : undefined);
+    });
+    const json = { "Content-Type": "application/json" };
+    const cases: Array<[string, Record<string, string>, number]> = [
+      ["POST", { ...json, Origin: "http://evil.example" }, 403],
+      ["POST", { ...json, Origin: "null" }, 403],
+      ["POST", { ...json, Host: "evil.example" }, 403],
+      ["POST", { "Content-Type": "text/plain" }, 415],
+      ["POST", { "Content-Type": "application/x-www-form-urlencoded" }, 415],
+    ];
+    for (const [method, headers, status] of cases) assert.equal(await send(method, headers), status, JSON.stringify(headers));
+    const described = (await server.control("GET", `/__test/rooms/${room.roomId}/state`)).body;
+    assert.equal(described.state.phase, "lobby", "no refused request started the match");
+    await room.leave();
   });
 
   it("lists the live rooms", async () => {
