@@ -572,6 +572,9 @@ FigureRecords MatchController::_build_figure_records(const room::StateMap& entit
     for (const auto& entry : entities.entries()) {
         const StateRecord* entity = entry.value.record();
         if (entity == nullptr) {
+            // No figure to show, but still a key of the map: a known figure
+            // is not listed as out either.
+            _keep_known_entity_listed_as_present(entry.key);
             continue;
         }
         FigureRecordCache::Figure& figure =
@@ -618,6 +621,17 @@ void MatchController::_remember_entity(const QString& entity_id, const QString& 
     }
     _known_entity_index.insert(entity_id, _known_entity_ids.size());
     _known_entity_ids.push_back(KnownEntity{entity_id, public_number, _refresh_count});
+}
+
+void MatchController::_keep_known_entity_listed_as_present(const std::string& entity_id) {
+    if (_known_entity_index.isEmpty()) {
+        return;
+    }
+    const auto found = _known_entity_index.constFind(
+        QString::fromUtf8(entity_id.data(), static_cast<qsizetype>(entity_id.size())));
+    if (found != _known_entity_index.cend()) {
+        _known_entity_ids[found.value()].seen_in_refresh = _refresh_count;
+    }
 }
 
 QVariantList MatchController::_build_entity_list(const RefreshTargets& targets) {

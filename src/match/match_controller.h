@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform {
 class Clock;
@@ -155,6 +156,8 @@ private:
     struct KnownEntity {
         QString entity_id;
         QString public_number;
+        // The last refresh whose entity map held its key; the figure list
+        // shows it as out in every other.
         std::uint64_t seen_in_refresh = 0;
     };
 
@@ -187,6 +190,8 @@ private:
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
     [[nodiscard]] QVariantList _build_entity_list(const RefreshTargets& targets);
     void _remember_entity(const QString& entity_id, const QString& public_number);
+    // A known figure whose key stays in the entity map without a record.
+    void _keep_known_entity_listed_as_present(const std::string& entity_id);
 
     // Every frame: the action input, then the countdown and hazard bar step.
     void _process_frame(double delta_sec);

@@ -516,6 +516,23 @@ TEST_F(RefreshTest, FigureListKeepsFiguresThatLeftAsOutAfterThePresentOnes) {
     EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e3")}));
 }
 
+TEST_F(RefreshTest, KnownFigureWhoseKeyHoldsNoRecordIsNeitherShownNorOut) {
+    set_phase(QStringLiteral("playing"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("1"));
+    add_entity(QStringLiteral("e2"), QStringLiteral("2"));
+    start();
+    room->put_none_entity(QStringLiteral("e1"));
+    tick();
+    EXPECT_EQ(entity_list_ids(), QStringList{QStringLiteral("e2")});
+    ASSERT_EQ(map.last_figures().size(), 1);
+    // Once the key is gone the figure is out, with the number last seen.
+    room->remove_entity(QStringLiteral("e1"));
+    tick();
+    EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e1")}));
+    EXPECT_EQ(ui.last_entity_list()[1].toMap().value(QStringLiteral("publicNumber")),
+              QStringLiteral("1"));
+}
+
 TEST_F(RefreshTest, PlayingWithoutEntitiesEmptiesTheListAndTheMapAndEndsThePenalty) {
     set_phase(QStringLiteral("playing"));
     start();
