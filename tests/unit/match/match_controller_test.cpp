@@ -1,6 +1,7 @@
 #include "match_fixture.h"
 
 #include "room/schemas/entity.h"
+#include "room/schemas/game_schemas.h"
 #include "room/schemas/game_state.h"
 #include "settings/settings_manager.h"
 
@@ -71,6 +72,54 @@ TEST_F(MatchControllerTest, EachOfTheTwentyEightKeysAndTheStateEventRunsOneRefre
     room->notify(QStringLiteral("worldW:replace"));
     room->notify(QStringLiteral("config:replace"));
     EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 0);
+}
+
+TEST_F(MatchControllerTest, NotificationKeysNameGameStateFieldsInTheirOrder) {
+    const QStringList expected{
+        "phase:replace",
+        "clientCount:replace",
+        "entities:add",
+        "entities:remove",
+        "entities:change",
+        "oathPhase:replace",
+        "oathRemainingSec:replace",
+        "disasterPhase:replace",
+        "disasterRemainingSec:replace",
+        "shelters:add",
+        "shelters:remove",
+        "shelters:change",
+        "bombs:add",
+        "bombs:remove",
+        "bombs:change",
+        "serverTimeMs:replace",
+        "killFeed:add",
+        "killFeed:remove",
+        "killFeed:change",
+        "roomDisplayName:replace",
+        "humanCount:replace",
+        "botCount:replace",
+        "hostSessionId:replace",
+        "humanSlotInfos:add",
+        "humanSlotInfos:remove",
+        "humanSlotInfos:change",
+        "countdownRemainingSec:replace",
+        "winnerEntityId:replace",
+    };
+    QStringList keys;
+    for (const char* key : MatchController::NOTIFICATION_KEYS) {
+        keys.append(QString::fromLatin1(key));
+    }
+    EXPECT_EQ(keys, expected);
+    // Each key is a field of the state with a kind that its wire type raises.
+    const room::RecordType& type = room::schemas::game_state_type();
+    for (const QString& key : keys) {
+        const QStringList parts = key.split(u':');
+        ASSERT_EQ(parts.size(), 2) << key.toStdString();
+        const int index = type.index_of(parts[0].toStdString());
+        ASSERT_GE(index, 0) << key.toStdString();
+        const bool primitive = room::is_primitive(type.field(static_cast<std::size_t>(index)).wire);
+        EXPECT_EQ(parts[1] == u"replace", primitive) << key.toStdString();
+    }
 }
 
 TEST_F(MatchControllerTest, RefreshWithoutStateDoesNothing) {
