@@ -67,12 +67,16 @@ void FakeRoom::clear_field(std::size_t field) {
     root().slot(field).set_none();
 }
 
-room::StateMap& FakeRoom::entities() {
-    room::StateValue& slot = root().slot(GS::entities);
+room::StateMap& FakeRoom::map_at(std::size_t field) {
+    room::StateValue& slot = root().slot(field);
     if (slot.map() == nullptr) {
         slot.set_node(_tree.make_map());
     }
     return *static_cast<room::StateMap*>(slot.node_ptr());
+}
+
+room::StateMap& FakeRoom::entities() {
+    return map_at(GS::entities);
 }
 
 room::StateRecord& FakeRoom::put_entity(const QString& entity_id) {

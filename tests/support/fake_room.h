@@ -90,6 +90,11 @@ public:
     // config: a GameConfig record, created on first use.
     room::StateRecord& config();
 
+    // Any root field as a list or a map, e.g. to give a field a node of the
+    // wrong kind; an existing node of the other kind is replaced.
+    room::StateList& list_at(std::size_t field) { return _list_field(field); }
+    room::StateMap& map_at(std::size_t field);
+
 private:
     room::StateList& _list_field(std::size_t field);
     room::StateRecord& _add_record(std::size_t field, std::string_view type_name);

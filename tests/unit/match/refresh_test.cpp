@@ -171,6 +171,202 @@ TEST_F(RefreshTest, FeedIsShownInEveryPhase) {
     }
 }
 
+// Values of the wrong kind ---------------------------------------------------------------
+
+// Eight seat entries, none but the given ones.
+QVariantList eight_seats(const QMap<int, QVariantMap>& filled) {
+    QVariantList seats;
+    for (int i = 0; i < 8; ++i) {
+        seats.append(filled.contains(i) ? QVariant(filled.value(i)) : QVariant());
+    }
+    return seats;
+}
+
+QVariantMap figure_record(const QString& number, double x, double y, int dir, bool oath_done,
+                          const QString& head_text_kind) {
+    return {{QStringLiteral("publicNumber"), number},
+            {QStringLiteral("x"), x},
+            {QStringLiteral("y"), y},
+            {QStringLiteral("dir"), dir},
+            {QStringLiteral("oathDone"), oath_done},
+            {QStringLiteral("headText"), QString()},
+            {QStringLiteral("headTextRemainingSec"), 0.0},
+            {QStringLiteral("headTextKind"), head_text_kind}};
+}
+
+struct OddValueCase {
+    const char* name;
+    const char* phase;
+    std::function<void(FakeRoom&)> change;
+    const char* op;        // a call on the map or the side panel
+    QVariantList expected; // its last arguments; empty when it is not called
+};
+
+class OddValueTest : public RefreshTest, public ::testing::WithParamInterface<OddValueCase> {};
+
+// A field or element of another kind than its schema's reads as absent.
+TEST_P(OddValueTest, ReadsAsAbsent) {
+    const OddValueCase& c = GetParam();
+    set_phase(QString::fromLatin1(c.phase));
+    c.change(*room);
+    start();
+    tick();
+    const QString op = QString::fromLatin1(c.op);
+    const QVariantList args = map.count(op) > 0 ? map.last(op) : ui.last(op);
+    EXPECT_EQ(args, c.expected);
+}
+
+const QString NO_ONE;
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddValueTest,
+                         ::testing::
+                             Values(OddValueCase{"PhaseAsList",
+                                                 "lobby",
+                                                 [](FakeRoom& r) {
+                                                     r.clear_field(GS::phase);
+                                                     r.list_at(GS::phase);
+                                                 },
+                                                 "set_lobby_ready_overlay",
+                                                 {true, false}},
+                                    OddValueCase{
+                                        "CountsAndNameAsOtherKinds",
+                                        "lobby",
+                                        [](FakeRoom& r) {
+                                            r.set_field(GS::humanCount,
+                                                        FakeRoom::text(QStringLiteral("4")));
+                                            r.set_field(GS::botCount, FakeRoom::flag(true));
+                                            r.set_field(GS::roomDisplayName, FakeRoom::number(5));
+                                        },
+                                        "set_room_info",
+                                        {QString(), 0, 0}},
+                                    OddValueCase{
+                                        "WorldWidthAsText",
+                                        "lobby",
+                                        [](FakeRoom& r) {
+                                            r.set_field(GS::worldW,
+                                                        FakeRoom::text(QStringLiteral("800")));
+                                            r.set_field(GS::worldH, FakeRoom::number(450));
+                                            r.set_field(GS::suspicionRadius, FakeRoom::number(60));
+                                            r.set_field(GS::bombPlaceRange, FakeRoom::number(50));
+                                        },
+                                        "set_world_config",
+                                        {}},
+                                    OddValueCase{"ConfigAsList",
+                                                 "lobby",
+                                                 [](FakeRoom& r) { r.list_at(GS::config); },
+                                                 "set_bomb_ring_timing",
+                                                 {}},
+                                    OddValueCase{"ConfigFieldAsText",
+                                                 "lobby",
+                                                 [](FakeRoom& r) {
+                                                     r.config().slot(CF::bombDurationSec) =
+                                                         FakeRoom::text(QStringLiteral("9"));
+                                                     r.config().slot(CF::bombArmSec) =
+                                                         FakeRoom::number(2);
+                                                 },
+                                                 "set_bomb_ring_timing",
+                                                 {7000.0, 2000.0, 5000.0}},
+                                    OddValueCase{"KillFeedAsMap",
+                                                 "lobby",
+                                                 [](FakeRoom& r) {
+                                                     r.map_at(GS::killFeed)
+                                                         .insert("0", FakeRoom::text(
+                                                                          QStringLiteral("甲")));
+                                                 },
+                                                 "set_feed_lines",
+                                                 {QStringList{}}},
+                                    OddValueCase{"KillFeedElementsNotTexts",
+                                                 "lobby",
+                                                 [](FakeRoom& r) {
+                                                     r.list_at(GS::killFeed)
+                                                         .items()
+                                                         .push_back(FakeRoom::number(7));
+                                                     r.list_at(GS::killFeed)
+                                                         .items()
+                                                         .push_back(FakeRoom::flag(true));
+                                                     r.add_kill_line(QStringLiteral("甲"));
+                                                 },
+                                                 "set_feed_lines",
+                                                 {QStringList{QStringLiteral("[12:00:00] 甲")}}},
+                                    OddValueCase{"SeatsAsMap",
+                                                 "lobby",
+                                                 [](FakeRoom& r) {
+                                                     r.set_field(GS::humanCount,
+                                                                 FakeRoom::number(3));
+                                                     r.map_at(GS::humanSlotInfos);
+                                                 },
+                                                 "set_lobby_player_list",
+                                                 {eight_seats({}), 3, 0, 0, "session-me", NO_ONE}},
+                                    OddValueCase{
+                                        "SeatElementsAndFieldsOfOtherKinds",
+                                        "lobby",
+                                        [](FakeRoom& r) {
+                                            r.list_at(GS::humanSlotInfos)
+                                                .items()
+                                                .push_back(FakeRoom::text(QStringLiteral("a")));
+                                            room::StateRecord& seat = r.add_bare_seat();
+                                            seat.slot(0) = FakeRoom::text(QStringLiteral("b"));
+                                            seat.slot(1) = FakeRoom::number(5);
+                                            seat.slot(2) = FakeRoom::text(QStringLiteral("true"));
+                                            r.add_bare_seat().slot(0) = FakeRoom::number(1);
+                                        },
+                                        "set_lobby_player_list",
+                                        {eight_seats({{1, seat_record(QStringLiteral("b"),
+                                                                      QStringLiteral("玩家"),
+                                                                      false)}}),
+                                         0, 0, 1, "session-me", NO_ONE}},
+                                    OddValueCase{"EntitiesAsList",
+                                                 "playing",
+                                                 [](FakeRoom& r) {
+                                                     r.list_at(GS::entities)
+                                                         .items()
+                                                         .push_back(FakeRoom::text("e1"));
+                                                 },
+                                                 "set_entity_list",
+                                                 {QVariantList{}}},
+                                    OddValueCase{"EntityValuesNotRecords",
+                                                 "playing",
+                                                 [](FakeRoom& r) {
+                                                     r.entities().insert(
+                                                         "e1",
+                                                         FakeRoom::text(QStringLiteral("e1")));
+                                                     r.entities().insert("e2", FakeRoom::number(2));
+                                                 },
+                                                 "set_entities",
+                                                 {QVariantList{}, NO_ONE}},
+                                    OddValueCase{
+                                        "EntityFieldsOfOtherKinds",
+                                        "playing",
+                                        [](FakeRoom& r) {
+                                            room::StateRecord& e =
+                                                r.put_entity(QStringLiteral("e1"));
+                                            e.slot(EF::publicNumber) = FakeRoom::number(7);
+                                            e.slot(EF::x) = FakeRoom::text(QStringLiteral("5"));
+                                            e.slot(EF::dir) = FakeRoom::flag(true);
+                                            e.slot(EF::oathDone) = FakeRoom::number(1);
+                                            e.slot(EF::headTextKind) = FakeRoom::number(2);
+                                        },
+                                        "set_entities",
+                                        {test_support::figures_variant(
+                                             {{QStringLiteral("e1"),
+                                               figure_record(QStringLiteral("?"), 0.0, 0.0, 0, false, QString())}}),
+                                         NO_ONE}},
+                                    OddValueCase{"ResultRowsNotRecords",
+                                                 "finished",
+                                                 [](FakeRoom& r) {
+                                                     r.list_at(GS::resultRows)
+                                                         .items()
+                                                         .push_back(FakeRoom::text("行"));
+                                                     r.list_at(GS::resultRows)
+                                                         .items()
+                                                         .push_back(FakeRoom::number(1));
+                                                 },
+                                                 "set_game_over",
+                                                 {true, QVariantList{}, NO_ONE, false}}),
+                         [](const ::testing::TestParamInfo<OddValueCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Branch A, lobby -----------------------------------------------------------------------
 
 TEST_F(RefreshTest, LobbyRefreshMakesItsCallsInOrder) {
