@@ -10,9 +10,15 @@ if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
     cp package-lock.json "$stamp"
 fi
 if [ -f tsconfig.json ]; then
+    # dist/.built lists the sources of the last build, so that a removed or
+    # renamed source (whose old output, a test perhaps, would linger) rebuilds
+    # dist/ from scratch as well as a changed one does.
+    sources=$(find src -name '*.ts' | LC_ALL=C sort)
     newest_source=$(find src -name '*.ts' -newer dist/.built 2>/dev/null | head -n 1 || true)
-    if [ ! -f dist/.built ] || [ -n "$newest_source" ] || [ tsconfig.json -nt dist/.built ]; then
+    if [ ! -f dist/.built ] || [ -n "$newest_source" ] || [ tsconfig.json -nt dist/.built ] \
+        || [ "$sources" != "$(cat dist/.built)" ]; then
+        rm -rf dist
         npx --no-install tsc -p tsconfig.json
-        touch dist/.built
+        printf '%s\n' "$sources" > dist/.built
     fi
 fi
