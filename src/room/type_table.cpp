@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string_view>
 
 namespace room {
@@ -81,14 +82,15 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
         if (by_id[id] == nullptr) {
             continue;
         }
-        // The chain from the outermost parent down to this type.
+        // The chain from this type up to its outermost parent, reversed
+        // below (appending keeps the walk linear in the chain's length).
         std::vector<const TypeDescription*> chain;
         const TypeDescription* current = by_id[id];
         while (current != nullptr) {
             if (chain.size() > by_id.size()) {
                 return std::unexpected(error(format_text("{} extends itself", type_label(id))));
             }
-            chain.insert(chain.begin(), current);
+            chain.push_back(current);
             if (!current->extends_id) {
                 break;
             }
@@ -100,6 +102,7 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
             }
             current = by_id[parent];
         }
+        std::reverse(chain.begin(), chain.end());
         Type& type = table._types[id];
         if (by_id[id]->extends_id) {
             type.parent = static_cast<std::int32_t>(*by_id[id]->extends_id);

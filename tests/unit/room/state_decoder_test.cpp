@@ -299,5 +299,38 @@ TEST(StateDecoder, ClientFieldMissingOnTheServerIsRefused) {
         << loaded.error().message.toStdString();
 }
 
+// A server may describe up to MAX_TYPE_ID types; each one's parents are
+// walked once, so even a chain through all of them builds at once.
+TEST(TypeTable, ALongInheritanceChainPutsTheParentsFieldsFirst) {
+    using Field = TypeDescription::Field;
+    std::vector<TypeDescription> descriptions;
+    for (std::uint32_t id = 0; id <= TypeTable::MAX_TYPE_ID; ++id) {
+        TypeDescription description;
+        description.id = id;
+        if (id > 0) {
+            description.extends_id = id - 1;
+        }
+        descriptions.push_back(std::move(description));
+    }
+    descriptions[0].fields.push_back(Field{"a", "string", {}});
+    descriptions[1].fields.push_back(Field{"b", "uint8", {}});
+    descriptions.back().fields.push_back(Field{"z", "float32", {}});
+    const auto table = TypeTable::build(descriptions, 0);
+    ASSERT_TRUE(table) << table.error().message.toStdString();
+    const TypeTable::Type* deepest = table->find(TypeTable::MAX_TYPE_ID);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_EQ(deepest->record->field_count(), 3U);
+    EXPECT_EQ(deepest->record->field(0).name, "a");
+    EXPECT_EQ(deepest->record->field(1).name, "b");
+    EXPECT_EQ(deepest->record->field(2).name, "z");
+    EXPECT_TRUE(table->is_same_or_subtype(TypeTable::MAX_TYPE_ID, 0));
+
+    descriptions[0].extends_id = TypeTable::MAX_TYPE_ID;
+    const auto looped = TypeTable::build(descriptions, 0);
+    ASSERT_FALSE(looped);
+    EXPECT_TRUE(looped.error().message.contains(QStringLiteral("extends itself")))
+        << looped.error().message.toStdString();
+}
+
 } // namespace
 } // namespace room
