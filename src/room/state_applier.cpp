@@ -35,6 +35,13 @@ constexpr std::size_t DENSE_SLACK = 1024;
 // a list's end cannot make lists huge, neither with one number nor with many.
 constexpr std::size_t MAX_LIST_GROWTH = 65536;
 
+// Steps of the operations whose cost grows with a collection's length
+// (closing holes, inserting at the front, finding an item by refId, reversing,
+// reporting a replaced root collection's items) that one frame may take. A
+// real frame needs a few thousand; without a cap, a few bytes repeated could
+// make the decoder walk a long list again and again.
+constexpr std::size_t MAX_FRAME_WORK = std::size_t{1} << 18;
+
 template <typename Bits> Bits little_endian(Bits bits) {
     if constexpr (std::endian::native == std::endian::big) {
         return std::byteswap(bits);
@@ -89,6 +96,18 @@ void set_string_repaired(StateValue& value, std::string_view bytes) {
     } else {
         value.set_string(repair_utf8(bytes));
     }
+}
+
+std::size_t collection_size(const StateNode& node) {
+    switch (node.kind()) {
+    case StateNode::Kind::List:
+        return static_cast<const StateList&>(node).items().size();
+    case StateNode::Kind::Map:
+        return static_cast<const StateMap&>(node).entries().size();
+    case StateNode::Kind::Record:
+        break;
+    }
+    return 0;
 }
 
 template <typename Visit> void for_each_child(StateNode& node, Visit visit) {
@@ -263,6 +282,7 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     _changes = changes;
     _first_error.clear();
     _growth_left = MAX_LIST_GROWTH;
+    _work_left = MAX_FRAME_WORK;
     SchemaReader reader(body);
     // Entries are not dropped during a frame, so this pointer stays valid.
     Ref* cur = find(0);
@@ -276,7 +296,13 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
         }
         if (reader.peek() == SWITCH_TO_STRUCTURE) {
             if (cur->holes) {
+                // Closed whatever the budget says; past it the frame ends here.
+                const bool within_budget =
+                    spend(reader, static_cast<StateList*>(cur->node)->items().size());
                 end_segment(*cur);
+                if (!within_budget) {
+                    break;
+                }
             }
             reader.read_u8();
             const std::uint32_t id = reader.read_index();
@@ -411,7 +437,7 @@ void StateApplier::record_operation(SchemaReader& reader, Ref& cur) {
             if (!has_delete(op)) {
                 release(previous_node);
             }
-            if (reporting) {
+            if (reporting && spend(reader, collection_size(*previous_node))) {
                 report_all_removed(index, *previous_node);
             }
         }
@@ -454,13 +480,16 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
         return;
     }
     if (op == OP_REVERSE) {
+        if (!spend(reader, items.size())) {
+            return;
+        }
         std::reverse(items.begin(), items.end());
         return;
     }
     if (op == OP_DELETE_BY_REFID) {
         const std::uint32_t id = reader.read_index();
         const Ref* ref = reader.failed() ? nullptr : find(id);
-        if (ref == nullptr) {
+        if (ref == nullptr || !spend(reader, items.size())) {
             return;
         }
         StateNode* target = ref->node;
@@ -487,7 +516,7 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
         const std::uint32_t id = reader.read_index();
         const Ref* ref = reader.failed() ? nullptr : find(id);
         index = items.size();
-        if (ref != nullptr) {
+        if (ref != nullptr && spend(reader, items.size())) {
             const StateNode* target = ref->node;
             const auto it = std::find_if(items.begin(), items.end(), [target](const StateValue& v) {
                 return v.node_ptr() == target;
@@ -527,6 +556,9 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
     }
     if (index == 0 && op == OP_ADD && !items.empty() && !items[0].is_none()) {
         // An ADD at the front while the front is taken inserts (unshift).
+        if (!spend(reader, items.size())) {
+            return;
+        }
         items.insert(items.begin(), StateValue{});
     } else {
         if (op == OP_DELETE_AND_MOVE && index < items.size()) {
@@ -872,6 +904,17 @@ void StateApplier::report_all_removed(std::size_t field, const StateNode& collec
             report_item(field, OP_DELETE, StateValue::string(entry.key), {}, entry.value);
         }
     }
+}
+
+bool StateApplier::spend(SchemaReader& reader, std::size_t steps) {
+    if (steps <= _work_left) {
+        _work_left -= steps;
+        return true;
+    }
+    _work_left = 0;
+    note_error(reader, "the frame asks for too much work");
+    reader.seek(reader.bytes().size());
+    return false;
 }
 
 void StateApplier::note_error(SchemaReader& reader, std::string message) {

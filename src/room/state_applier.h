@@ -124,6 +124,9 @@ private:
                      const StateValue& value, const StateValue& previous);
     // Reports every item of `collection` as removed from a root field.
     void report_all_removed(std::size_t field, const StateNode& collection);
+    // Takes `steps` from the frame's work budget; past it, reports the error
+    // and ends the frame (false).
+    [[nodiscard]] bool spend(SchemaReader& reader, std::size_t steps);
     void note_error(SchemaReader& reader, std::string message);
     void skip_to_known(SchemaReader& reader);
 
@@ -138,6 +141,8 @@ private:
     std::string _first_error;
     // Holes that positions beyond a list's end may still open in this frame.
     std::size_t _growth_left = 0;
+    // Steps the frame may still take (see spend()).
+    std::size_t _work_left = 0;
     StateValue _scratch;
     StateValue _previous;
 };

@@ -386,6 +386,47 @@ TEST_F(BoxState, ListGrowthIsCappedPerFrame) {
     EXPECT_EQ(applier.root()->field("words").map()->size(), 3U);
 }
 
+// Operations whose cost grows with a list's length (closing holes when a
+// segment ends, inserting at the front, replacing a root collection, which
+// reports every item as removed) share one budget per frame, so a few bytes
+// repeated cannot keep the decoder busy for minutes.
+TEST_F(BoxState, WorkPerFrameIsCapped) {
+    std::string long_tags = "ff 02";
+    for (std::uint32_t index = 3; index < 5003; ++index) {
+        long_tags += " 80 cd" + number(index).substr(3, 6) + " a1 78";
+    }
+    // 200 operations, alternating between two forms.
+    const auto repeated = [](std::string_view even, std::string_view odd) {
+        std::string hex;
+        for (int i = 0; i < 200; ++i) {
+            hex += ' ';
+            hex += i % 2 == 0 ? even : odd;
+        }
+        return hex;
+    };
+    const struct {
+        const char* name;
+        std::string repeated;
+    } cases[] = {
+        {"holes closed per segment", repeated("ff 02 40 00 ff 01", "ff 02 40 00 ff 01")},
+        {"inserts at the front", repeated("80 00 a1 78", "80 00 a1 79")},
+        {"root collection replaced", repeated("ff 00 81 09", "81 02")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        applier.reset();
+        SetUp();
+        patch(long_tags + c.repeated);
+        EXPECT_NE(error.find("too much work"), std::string::npos) << error;
+        const StateList* tags = applier.root()->field("tags").list();
+        ASSERT_NE(tags, nullptr);
+        for (std::size_t i = 0; i < tags->size(); ++i) {
+            ASSERT_TRUE(tags->at(i).is_string()) << "hole left at " << i;
+        }
+        EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
+    }
+}
+
 TEST_F(BoxState, IllFormedUtf8IsReplaced) {
     patch("ff 02 80 03 a2 ff 61 ff 04 80 02 a2 6b ff a1 76");
     EXPECT_EQ(error, "");
