@@ -33,7 +33,10 @@ export async function startServer(args: string[] = ["--test-control"]): Promise<
   child.stderr!.on("data", (chunk) => { stderr += chunk; });
   const lines = createInterface({ input: child.stdout! });
   const port = await new Promise<number>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), WAIT_MS);
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error(`server did not start: ${stderr}`));
+    }, WAIT_MS);
     lines.on("line", (line) => {
       const match = /^LISTENING (\d+)$/.exec(line);
       if (match) {
