@@ -485,6 +485,15 @@ INSTANTIATE_TEST_SUITE_P(
         SeatChange{"Nickname",
                    [](FakeRoom& r) { r.seat(0).slot(1) = FakeRoom::text(QStringLiteral("乙")); },
                    true},
+        SeatChange{"ReadyOfAFreeSeat",
+                   [](FakeRoom& r) { r.seat(1).slot(2) = FakeRoom::flag(true); }, false},
+        SeatChange{"SeatMovesToTheNextIndex",
+                   [](FakeRoom& r) {
+                       r.seat(0).slot(0) = FakeRoom::text(QString());
+                       r.seat(1).slot(0) = FakeRoom::text(QStringLiteral("a"));
+                       r.seat(1).slot(1) = FakeRoom::text(QStringLiteral("甲"));
+                   },
+                   true},
         SeatChange{"NewSeat",
                    [](FakeRoom& r) { r.seat(1).slot(0) = FakeRoom::text(QStringLiteral("b")); },
                    true}),
