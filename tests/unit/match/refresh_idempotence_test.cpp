@@ -131,6 +131,10 @@ private:
                 _room.remove_entity(id);
                 continue;
             }
+            if (chance(0.05)) {
+                _room.put_none_entity(id);
+                continue;
+            }
             static const char* const kinds[] = {"", "oath", "suspicion", "defuse", "shout"};
             room::StateRecord& entity = _room.put_entity(id);
             entity.slot(EF::publicNumber) =
@@ -159,6 +163,10 @@ private:
                 lines.append(line());
             }
             _room.set_kill_feed(lines);
+            return;
+        }
+        if (chance(0.1)) {
+            _room.add_none_kill_line();
             return;
         }
         _room.add_kill_line(line());
