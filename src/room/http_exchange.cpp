@@ -7,37 +7,59 @@
 #include <QNetworkRequest>
 #include <QSslError>
 #include <QStringList>
+#include <QTimer>
 
 namespace room {
 namespace {
 
-QNetworkRequest make_request(const QUrl& url) {
+QNetworkRequest make_request(const QUrl& url, int timeout_ms) {
     QNetworkRequest request(url);
     request.setSslConfiguration(room_tls_configuration());
-    request.setTransferTimeout(HttpExchange::TIMEOUT_MS);
+    request.setTransferTimeout(timeout_ms);
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
 }
 
+// Whether a reply that carries a status was received whole. Qt reports HTTP
+// error statuses as content and server errors; network errors (a lost
+// connection, our abort at the time limit) and protocol errors (a broken
+// chunked body) after the headers leave the body cut short.
+bool is_complete_answer(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return code == QNetworkReply::NoError ||
+           (code >= QNetworkReply::ContentAccessDenied &&
+            code <= QNetworkReply::UnknownContentError) ||
+           (code >= QNetworkReply::InternalServerError &&
+            code <= QNetworkReply::UnknownServerError);
+}
+
 } // namespace
 
 HttpExchange* HttpExchange::get(QNetworkAccessManager& network, const QUrl& url, QObject* owner,
-                                Callback done) {
-    return new HttpExchange(network.get(make_request(url)), owner, std::move(done));
+                                Callback done, int timeout_ms) {
+    return new HttpExchange(network.get(make_request(url, timeout_ms)), owner, std::move(done),
+                            timeout_ms);
 }
 
 HttpExchange* HttpExchange::post_json(QNetworkAccessManager& network, const QUrl& url,
-                                      const QByteArray& json, QObject* owner, Callback done) {
-    QNetworkRequest request = make_request(url);
+                                      const QByteArray& json, QObject* owner, Callback done,
+                                      int timeout_ms) {
+    QNetworkRequest request = make_request(url, timeout_ms);
     // Without this header the matchmaker silently ignores the options.
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return new HttpExchange(network.post(request, json), owner, std::move(done));
+    return new HttpExchange(network.post(request, json), owner, std::move(done), timeout_ms);
 }
 
-HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done)
+HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done, int timeout_ms)
     : QObject(owner), _reply(reply), _done(std::move(done)) {
+    // The transfer timeout only notices silence; this bounds the whole exchange.
+    QTimer::singleShot(timeout_ms, this, [this] {
+        if (_reply) {
+            _reply->abort();
+        }
+    });
     connect(_reply, &QNetworkReply::readyRead, this, &HttpExchange::read_available);
     connect(_reply, &QNetworkReply::finished, this, &HttpExchange::on_finished);
     connect(_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
@@ -94,7 +116,7 @@ void HttpExchange::on_finished() {
         return;
     }
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0) {
+    if (status.isValid() && status.toInt() > 0 && is_complete_answer(_reply->error())) {
         finish(HttpAnswer{status.toInt(), _body});
         return;
     }

@@ -21,7 +21,8 @@ struct HttpAnswer {
 };
 
 // One HTTP request to the game server with the room service's TLS settings,
-// a time limit and a cap on the answer's size. The callback runs once, unless
+// a time limit for the whole exchange (a server that trickles its answer
+// byte by byte cannot stretch it) and a cap on the answer's size. The callback runs once, unless
 // the exchange (a child of `owner`) is deleted first, which aborts it.
 // Certificate errors are never ignored: they fail the request with their text.
 class HttpExchange : public QObject {
@@ -34,14 +35,15 @@ public:
     static constexpr int TIMEOUT_MS = 20'000;
 
     static HttpExchange* get(QNetworkAccessManager& network, const QUrl& url, QObject* owner,
-                             Callback done);
+                             Callback done, int timeout_ms = TIMEOUT_MS);
     static HttpExchange* post_json(QNetworkAccessManager& network, const QUrl& url,
-                                   const QByteArray& json, QObject* owner, Callback done);
+                                   const QByteArray& json, QObject* owner, Callback done,
+                                   int timeout_ms = TIMEOUT_MS);
 
     ~HttpExchange() override;
 
 private:
-    HttpExchange(QNetworkReply* reply, QObject* owner, Callback done);
+    HttpExchange(QNetworkReply* reply, QObject* owner, Callback done, int timeout_ms);
 
     void read_available();
     void on_finished();

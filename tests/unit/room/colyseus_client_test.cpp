@@ -10,12 +10,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
+#include <expected>
 #include <memory>
+#include <optional>
 
 namespace room {
 namespace {
@@ -205,6 +210,33 @@ TEST(ColyseusClient, DroppingTheClientFailsItsPendingRequests) {
         EXPECT_EQ(result->state(), PendingResult::State::Failed);
         EXPECT_THAT(result->error_text().toStdString(), HasSubstr("客户端已关闭"));
     }
+}
+
+// A server that sends its answer one byte at a time is never silent long
+// enough for the transfer timeout; the exchange's own time limit ends it.
+TEST(HttpExchange, ATricklingAnswerEndsAtTheTimeLimit) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTimer trickle;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n[");
+        QObject::connect(&trickle, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        trickle.start(20);
+    });
+    QNetworkAccessManager network;
+    QObject owner;
+    std::optional<std::expected<HttpAnswer, QString>> outcome;
+    HttpExchange::get(
+        network, QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())), &owner,
+        [&](std::expected<HttpAnswer, QString> answer) { outcome = std::move(answer); }, 300);
+    const QDeadlineTimer deadline(WAIT_MS);
+    while (!outcome && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_TRUE(outcome.has_value()) << "the exchange did not end";
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_THAT(outcome->error().toStdString(), HasSubstr("服务器没有及时回答"));
 }
 
 TEST(ColyseusClient, DeletingAPendingJoinClosesItsSocket) {
