@@ -122,7 +122,8 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
                         return std::nullopt;
                     }
                     const double value = *field.referenced_type;
-                    if (value < 0.0 || value >= double(by_id.size()) ||
+                    // Written so that NaN fails too.
+                    if (!(value >= 0.0 && value < double(by_id.size())) ||
                         by_id[static_cast<std::size_t>(value)] == nullptr ||
                         double(static_cast<std::size_t>(value)) != value) {
                         return std::nullopt;

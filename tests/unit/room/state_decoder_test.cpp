@@ -250,6 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
         // killFeed: "array:string" -> "array:number"
         MismatchCase{"item_type", "61727261793a737472696e67", "61727261793a6e756d626572",
                      "GameState.killFeed (field 19) holds number on the server, expected string"},
+        // config's referencedType 6 -> NaN
+        MismatchCase{"referenced_type_nan", "636f6e666967 8206 81a3726566",
+                     "636f6e666967 82cb000000000000f87f 81a3726566",
+                     "field \"config\" of type 0 refers to an undescribed type"},
         // GameStateEntity.x: "float32" -> "float64"
         MismatchCase{"nested_record", "a178 81a7 666c6f61743332", "a178 81a7 666c6f61743634",
                      "GameStateEntity.x (field 2) is float64 on the server, expected float32"}),
