@@ -186,6 +186,10 @@ TEST_F(MatchControllerTest, EliminatedMovesTheIdAndShowsTheMessageAtOnce) {
     EXPECT_TRUE(controller->my_entity_id().isEmpty());
     EXPECT_EQ(controller->eliminated_my_entity_id(), QStringLiteral("e1"));
     EXPECT_EQ(ui.last_feed_lines(), QStringList{QStringLiteral("[12:00:00] 你被炸死了")});
+    // The next match's "assign" forgets the eliminated id.
+    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e2"}});
+    EXPECT_EQ(controller->my_entity_id(), QStringLiteral("e2"));
+    EXPECT_TRUE(controller->eliminated_my_entity_id().isEmpty());
 }
 
 TEST_F(MatchControllerTest, DefusePunishmentStartsThePenaltyWhateverThePayload) {

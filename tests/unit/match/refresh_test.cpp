@@ -755,6 +755,36 @@ TEST_F(RefreshTest, PlayingWithoutEntitiesEmptiesTheListAndTheMapAndEndsThePenal
     EXPECT_EQ(map.count(QStringLiteral("set_disaster")), 0);
 }
 
+struct PenaltyCase {
+    const char* name;
+    const char* phase;
+    bool with_entities;
+    bool kept;
+};
+
+class DefusePenaltyTest : public RefreshTest, public ::testing::WithParamInterface<PenaltyCase> {};
+
+TEST_P(DefusePenaltyTest, EndsOnlyInTheLobbyAndInPlayWithoutFigures) {
+    const PenaltyCase& c = GetParam();
+    set_phase(QString::fromLatin1(c.phase));
+    if (c.with_entities) {
+        add_entity(QStringLiteral("e1"), QStringLiteral("1"));
+    }
+    start();
+    clock.set_ms(1000);
+    room->deliver(QStringLiteral("defuse_punishment"), QVariant());
+    tick();
+    EXPECT_EQ(controller->defuse_penalty_until_ms(), c.kept ? 5000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, DefusePenaltyTest,
+    ::testing::Values(PenaltyCase{"Lobby", "lobby", true, false},
+                      PenaltyCase{"Finished", "finished", false, true},
+                      PenaltyCase{"PlayingWithFigures", "playing", true, true},
+                      PenaltyCase{"PlayingWithoutFigures", "playing", false, false}),
+    [](const ::testing::TestParamInfo<PenaltyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RefreshTest, OathLineIsPrintedWhenAFigureSwears) {
     set_phase(QStringLiteral("playing"));
     add_entity(QStringLiteral("e1"), QStringLiteral("5"));
