@@ -70,6 +70,19 @@ TEST_F(EventFeedTest, ServerLineFirstSeenAfterLocalLineSortsAfterIt) {
                            QStringLiteral("[10:00:02] 旧")}));
 }
 
+TEST_F(EventFeedTest, IndexAddsThousandthsOfAMillisecondToTheSortKey) {
+    at(1000, QStringLiteral("10:00:01"));
+    room.set_kill_feed({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    merge();
+    // Appended in the same millisecond: after index 0 (equal key, made
+    // earlier), before indexes 1 and 2 (1000.001 and 1000.002).
+    feed.append_local(QStringLiteral("本地"));
+    merge();
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("[10:00:01] 甲"), QStringLiteral("[10:00:01] 本地"),
+                           QStringLiteral("[10:00:01] 乙"), QStringLiteral("[10:00:01] 丙")}));
+}
+
 TEST_F(EventFeedTest, EqualTextsAtTwoIndexesShowTwiceAndPlayOnce) {
     room.set_kill_feed({QStringLiteral("被灾害杀死"), QStringLiteral("被灾害杀死")});
     merge();
@@ -185,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"StoredEmpty", "炸弹爆炸，被炸的#7是人类，出局！", "", nullptr},
         KillCase{"VictimNotANumber", "炸弹爆炸，被炸的#七是人类，出局！", "7", nullptr},
         KillCase{"StoredNotANumber", "炸弹爆炸，被炸的#7是人类，出局！", "7a", nullptr},
-        KillCase{"RobotVictim", "炸弹爆炸，被炸的#7是机器人", "7", nullptr}),
+        KillCase{"RobotVictim", "炸弹爆炸，被炸的#7是机器人", "7", nullptr},
+        // The number runs from the text's first "#" to the first "是" after it.
+        KillCase{"EarlierHashInTheText", "#3的炸弹爆炸，被炸的#7是人类，出局！", "7", nullptr},
+        KillCase{"NoIsWordAfterTheHash", "是人类，出局！炸弹爆炸，被炸的#7", "7", nullptr}),
     [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EventFeedTest, LaterExplosionOfAHumanStillStoredIsConfirmedToo) {
