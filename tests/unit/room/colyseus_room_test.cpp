@@ -1,14 +1,18 @@
 #include "room/colyseus_room.h"
 #include "room/schemas/game_schemas.h"
 
+#include "capture_frames.h"
 #include "scripted_room_server.h"
 #include "transport_test_bytes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QWebSocket>
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 
 namespace room {
@@ -151,6 +155,78 @@ TEST(ColyseusRoom, ANoServerFailsTheJoin) {
         join(room, QUrl(QStringLiteral("ws://127.0.0.1:%1/p/r?sessionId=s").arg(closed_port)));
     EXPECT_FALSE(outcome.joined);
     EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("无法连接房间"));
+}
+
+QByteArray captured(std::string_view hex_text) {
+    return QByteArray::fromHex(
+        QByteArray(hex_text.data(), static_cast<qsizetype>(hex_text.size())));
+}
+
+// The match screen drops the room from inside the room's own events (a field
+// notification, the state event, a message, an error, the leave event). The
+// room goes once that event is over, and nothing touches it afterwards.
+TEST(ColyseusRoom, MayBeDroppedFromInsideEachOfItsEvents) {
+    using Drop = std::function<void()>;
+    const QByteArray to_playing = hex("0f") + captured(test::GAME_FRAMES[4].hex);
+    const struct {
+        const char* name;
+        QByteArray trigger; // empty: the server closes the socket
+        std::function<void(ColyseusRoom&, Drop)> listen;
+    } cases[] = {
+        {"field notification", to_playing,
+         [](ColyseusRoom& room, Drop drop) {
+             room.on_field("phase:replace", [drop](const FieldChange&) { drop(); });
+         }},
+        {"state event", to_playing,
+         [](ColyseusRoom& room, Drop drop) {
+             QObject::connect(&room, &Room::state_changed, drop);
+         }},
+        {"message", hex_then("0d a5", "hello") + hex("2a"),
+         [](ColyseusRoom& room, Drop drop) {
+             room.on_message("hello", [drop](const QVariant&) { drop(); });
+         }},
+        {"error", hex("0f ff ff ff ff ff 80 ff"),
+         [](ColyseusRoom& room, Drop drop) { QObject::connect(&room, &Room::error_raised, drop); }},
+        {"leave",
+         {},
+         [](ColyseusRoom& room, Drop drop) { QObject::connect(&room, &Room::left, drop); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRoomServer server;
+        QWebSocket* server_side = nullptr;
+        server.on_connect = [&](QWebSocket& socket) {
+            server_side = &socket;
+            socket.sendBinaryMessage(join_room_frame("schema", captured(test::GAME_FRAMES[0].hex)));
+        };
+        server.on_message = [](QWebSocket& socket, const QByteArray& frame) {
+            if (frame == hex("0a")) {
+                socket.sendBinaryMessage(hex("0e") + captured(test::GAME_FRAMES[1].hex));
+            }
+        };
+        auto room = ColyseusRoom::make_shared(schemas::game_state_type(), seat());
+        ASSERT_TRUE(join(*room, server.url()).joined);
+        bool destroyed = false;
+        QObject::connect(room.get(), &QObject::destroyed, [&] { destroyed = true; });
+        int drops = 0;
+        c.listen(*room, [&] {
+            ++drops;
+            room.reset();
+        });
+        ASSERT_NE(server_side, nullptr);
+        if (c.trigger.isEmpty()) {
+            server_side->close();
+        } else {
+            server_side->sendBinaryMessage(c.trigger);
+        }
+        const QDeadlineTimer deadline(WAIT_MS);
+        while (!destroyed && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        }
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(drops, 1);
+    }
 }
 
 } // namespace
