@@ -10,9 +10,10 @@ function(client_target target)
 endfunction()
 
 # Adds a GoogleTest executable whose tests CTest discovers before running them,
-# labelled with one kind (unit, widget, protocol, e2e, fuzz, bench).
+# labelled with one kind (unit, widget, protocol, e2e, fuzz, bench). The test
+# mains choose the headless platform and audio driver themselves.
 function(client_gtest name label)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     client_target(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock)
@@ -21,6 +22,5 @@ function(client_gtest name label)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENVIRONMENT}")
+        PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
 endfunction()

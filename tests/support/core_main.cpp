@@ -1,8 +1,11 @@
+#include "headless_environment.h"
+
 #include <QCoreApplication>
 
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
+    test_support::use_headless_defaults(false);
     QCoreApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,12 +1,11 @@
+#include "headless_environment.h"
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
-    // Headless unless the caller chose a platform (e.g. xcb under Xvfb).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    test_support::use_headless_defaults(true);
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -21,10 +21,6 @@ using test_support::FakeRoom;
 // the controller starts it once the countdown is over and stops it at the
 // result table.
 TEST(MatchMusicOverMixer, PlaysDuringTheMatchAndStopsAtTheResultTable) {
-    // Runs without a sound card, whether or not ctest set the driver.
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
     platform::RandomSource random(5);
     sound::AudioSystem audio(QStringLiteral(CLIENT_SOURCE_DIR), random);
     ASSERT_TRUE(audio.has_audio_output());

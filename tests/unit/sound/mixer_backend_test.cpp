@@ -46,12 +46,6 @@ QByteArray short_wav(int sample_rate, int sample_count) {
 
 class MixerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // ctest sets it; a direct run of the binary must not need a sound card.
-        if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-            qputenv("SDL_AUDIODRIVER", "dummy");
-        }
-    }
     void SetUp() override { ASSERT_TRUE(_audio.is_open()); }
 
     MixerAudio _audio{sound::SoundEffects::POOL_SIZE};
@@ -169,9 +163,6 @@ TEST_F(MixerTest, MissingMusicIsLoggedAndNeverPlays) {
 }
 
 TEST(AudioSystem, StartsWithEverySoundLoadedAndTheMatchMusic) {
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
     platform::RandomSource random(9);
     sound::AudioSystem audio(QStringLiteral(CLIENT_SOURCE_DIR), random);
     ASSERT_TRUE(audio.has_audio_output());
