@@ -36,11 +36,15 @@ constexpr std::size_t DENSE_SLACK = 1024;
 constexpr std::size_t MAX_LIST_GROWTH = 65536;
 
 // Steps of the operations whose cost grows with a collection's length
-// (closing holes, inserting at the front, finding an item by refId, reversing,
-// reporting a replaced root collection's items) that one frame may take. A
-// real frame needs a few thousand; without a cap, a few bytes repeated could
-// make the decoder walk a long list again and again.
-constexpr std::size_t MAX_FRAME_WORK = std::size_t{1} << 18;
+// (closing holes, inserting at the front, finding an item by refId or a map
+// entry by key, reversing, reporting a replaced root collection's items) that
+// one frame may take. A real frame needs a few thousand; without a cap, a few
+// bytes repeated could make the decoder walk a long collection again and again.
+constexpr std::size_t MAX_FRAME_WORK = std::size_t{1} << 24;
+// Root changes one frame may report (a full state of a room reports a few
+// hundred), so that the list of changes stays small whatever the bytes say.
+constexpr std::size_t MAX_FRAME_CHANGES = std::size_t{1} << 18;
+constexpr const char* TOO_MUCH_WORK = "the frame asks for too much work";
 
 template <typename Bits> Bits little_endian(Bits bits) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -283,12 +287,13 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     _first_error.clear();
     _growth_left = MAX_LIST_GROWTH;
     _work_left = MAX_FRAME_WORK;
+    _too_much_work = false;
     SchemaReader reader(body);
     // Entries are not dropped during a frame, so this pointer stays valid.
     Ref* cur = find(0);
     // Below the root nothing is reported, so number fields of records there
     // skip the general path.
-    while (!reader.at_end()) {
+    while (!reader.at_end() && !_too_much_work) {
         std::size_t offset = reader.offset();
         if (store_plain_number(*cur, body, offset)) {
             reader.seek(offset);
@@ -332,6 +337,9 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     }
     end_segment(*cur);
     _changes = nullptr;
+    if (_too_much_work) {
+        note_error(reader, TOO_MUCH_WORK);
+    }
     if (reader.failed() && _first_error.empty()) {
         _first_error = reader.error();
     }
@@ -586,6 +594,10 @@ void StateApplier::map_operation(SchemaReader& reader, Ref& cur) {
     }
     const bool reporting = cur.root_field >= 0 && _changes != nullptr;
     const auto field = static_cast<std::size_t>(cur.root_field);
+    // Finding a key walks the entries.
+    if (!spend(reader, map->size())) {
+        return;
+    }
 
     if (op == OP_CLEAR) {
         for (const StateMap::Entry& entry : map->entries()) {
@@ -868,6 +880,10 @@ void StateApplier::collect_garbage() {
 
 void StateApplier::report(std::size_t field, RootFieldChange::Kind kind, const StateValue& key,
                           const StateValue& value, const StateValue& previous) {
+    if (_changes->size() >= MAX_FRAME_CHANGES) [[unlikely]] {
+        _too_much_work = true;
+        return;
+    }
     // Built member by member from the arguments: a value-initialised entry
     // would be zero-filled first, which costs more than the copies.
     _changes->emplace_back(field, kind, key, value, previous);
@@ -912,7 +928,8 @@ bool StateApplier::spend(SchemaReader& reader, std::size_t steps) {
         return true;
     }
     _work_left = 0;
-    note_error(reader, "the frame asks for too much work");
+    _too_much_work = true;
+    note_error(reader, TOO_MUCH_WORK);
     reader.seek(reader.bytes().size());
     return false;
 }

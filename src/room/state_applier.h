@@ -143,6 +143,9 @@ private:
     std::size_t _growth_left = 0;
     // Steps the frame may still take (see spend()).
     std::size_t _work_left = 0;
+    // Set when the budget or the cap on reported changes ran out: the rest of
+    // the frame is dropped.
+    bool _too_much_work = false;
     StateValue _scratch;
     StateValue _previous;
 };

@@ -386,19 +386,25 @@ TEST_F(BoxState, ListGrowthIsCappedPerFrame) {
     EXPECT_EQ(applier.root()->field("words").map()->size(), 3U);
 }
 
-// Operations whose cost grows with a list's length (closing holes when a
-// segment ends, inserting at the front, replacing a root collection, which
-// reports every item as removed) share one budget per frame, so a few bytes
-// repeated cannot keep the decoder busy for minutes.
+// Operations whose cost grows with a collection's length (closing holes when
+// a segment ends, inserting at the front, finding a map entry, replacing a
+// root collection, which reports every item as removed) share one budget per
+// frame, so a few bytes repeated cannot keep the decoder busy for minutes.
 TEST_F(BoxState, WorkPerFrameIsCapped) {
+    // tags with 10003 strings; words with 5002 entries.
     std::string long_tags = "ff 02";
-    for (std::uint32_t index = 3; index < 5003; ++index) {
+    for (std::uint32_t index = 3; index < 10003; ++index) {
         long_tags += " 80 cd" + number(index).substr(3, 6) + " a1 78";
     }
-    // 200 operations, alternating between two forms.
+    std::string long_words = "ff 04";
+    for (std::uint32_t index = 2; index < 5002; ++index) {
+        const std::string two_bytes = number(index).substr(3, 6);
+        long_words += " 80 cd" + two_bytes + " a2" + two_bytes + " a1 76";
+    }
+    // 4000 operations, alternating between two forms.
     const auto repeated = [](std::string_view even, std::string_view odd) {
         std::string hex;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 4000; ++i) {
             hex += ' ';
             hex += i % 2 == 0 ? even : odd;
         }
@@ -406,17 +412,19 @@ TEST_F(BoxState, WorkPerFrameIsCapped) {
     };
     const struct {
         const char* name;
-        std::string repeated;
+        std::string hex;
     } cases[] = {
-        {"holes closed per segment", repeated("ff 02 40 00 ff 01", "ff 02 40 00 ff 01")},
-        {"inserts at the front", repeated("80 00 a1 78", "80 00 a1 79")},
-        {"root collection replaced", repeated("ff 00 81 09", "81 02")},
+        {"holes closed per segment",
+         long_tags + repeated("ff 02 40 00 ff 01", "ff 02 40 00 ff 01")},
+        {"inserts at the front", long_tags + repeated("80 00 a1 78", "80 00 a1 79")},
+        {"map entries found by key", long_words + repeated("00 00 a1 78", "00 00 a1 79")},
+        {"root collection replaced", long_tags + repeated("ff 00 81 09", "81 02")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         applier.reset();
         SetUp();
-        patch(long_tags + c.repeated);
+        patch(c.hex);
         EXPECT_NE(error.find("too much work"), std::string::npos) << error;
         const StateList* tags = applier.root()->field("tags").list();
         ASSERT_NE(tags, nullptr);
