@@ -162,6 +162,39 @@ QByteArray captured(std::string_view hex_text) {
         QByteArray(hex_text.data(), static_cast<qsizetype>(hex_text.size())));
 }
 
+// Scripts the real server's join of a game room: JOIN_ROOM with the captured
+// handshake, and the captured full state once the client acknowledges it.
+void serve_game_join(ScriptedRoomServer& server, QWebSocket*& server_side) {
+    server.on_connect = [&server_side](QWebSocket& socket) {
+        server_side = &socket;
+        socket.sendBinaryMessage(join_room_frame("schema", captured(test::GAME_FRAMES[0].hex)));
+    };
+    server.on_message = [](QWebSocket& socket, const QByteArray& frame) {
+        if (frame == hex("0a")) {
+            socket.sendBinaryMessage(hex("0e") + captured(test::GAME_FRAMES[1].hex));
+        }
+    };
+}
+
+// Each JOIN_ROOM (a reconnect brings another) carries a new token; the
+// latest is the one to keep.
+TEST(ColyseusRoom, KeepsTheLatestReconnectionToken) {
+    ScriptedRoomServer server;
+    QWebSocket* server_side = nullptr;
+    serve_game_join(server, server_side);
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    ASSERT_TRUE(join(room, server.url()).joined);
+    EXPECT_EQ(room.reconnection_token(), "tok01");
+    QSignalSpy errors(&room, &Room::error_raised);
+    QSignalSpy states(&room, &Room::state_changed);
+    server_side->sendBinaryMessage(hex_then("0a 05", "tok02") + hex_then("06", "schema"));
+    server_side->sendBinaryMessage(hex("0e") + captured(test::GAME_FRAMES[1].hex));
+    ASSERT_TRUE(states.wait(WAIT_MS));
+    EXPECT_EQ(room.reconnection_token(), "tok02");
+    EXPECT_TRUE(room.is_joined());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // The match screen drops the room from inside the room's own events (a field
 // notification, the state event, a message, an error, the leave event). The
 // room goes once that event is over, and nothing touches it afterwards.
@@ -195,15 +228,7 @@ TEST(ColyseusRoom, MayBeDroppedFromInsideEachOfItsEvents) {
         SCOPED_TRACE(c.name);
         ScriptedRoomServer server;
         QWebSocket* server_side = nullptr;
-        server.on_connect = [&](QWebSocket& socket) {
-            server_side = &socket;
-            socket.sendBinaryMessage(join_room_frame("schema", captured(test::GAME_FRAMES[0].hex)));
-        };
-        server.on_message = [](QWebSocket& socket, const QByteArray& frame) {
-            if (frame == hex("0a")) {
-                socket.sendBinaryMessage(hex("0e") + captured(test::GAME_FRAMES[1].hex));
-            }
-        };
+        serve_game_join(server, server_side);
         auto room = ColyseusRoom::make_shared(schemas::game_state_type(), seat());
         ASSERT_TRUE(join(*room, server.url()).joined);
         bool destroyed = false;
