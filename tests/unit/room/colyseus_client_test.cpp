@@ -239,6 +239,22 @@ TEST(HttpExchange, ATricklingAnswerEndsAtTheTimeLimit) {
     EXPECT_THAT(outcome->error().toStdString(), HasSubstr("服务器没有及时回答"));
 }
 
+// A screen may drop the client from inside a result's handler (say, on a
+// failed connection test); the network reply that just finished goes with it.
+TEST(ColyseusClient, MayBeDroppedFromInsideAResultsHandler) {
+    FakeHttpServer server;
+    server.set_answer(200, "[]");
+    auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    std::unique_ptr<PendingResult> listing(client->list_rooms("game"));
+    QObject::connect(listing.get(), &PendingResult::completed, [&] { client.reset(); });
+    QSignalSpy done(listing.get(), &PendingResult::completed);
+    ASSERT_TRUE(done.wait(WAIT_MS));
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(listing->state(), PendingResult::State::Success);
+    // Whatever the reply still had queued finds nothing to run on.
+    QCoreApplication::processEvents();
+}
+
 TEST(ColyseusClient, DeletingAPendingJoinClosesItsSocket) {
     ScriptedRoomServer room_server;
     FakeHttpServer server;
