@@ -21,7 +21,9 @@ public:
 
     [[nodiscard]] virtual PendingResult* list_rooms(const QString& room_type) = 0;
     // root_type: the record type the room's state must have; the join fails
-    // when the server's state does not match it.
+    // when the server's state does not match it. It is referred to, not
+    // copied: it must outlive the operation and the joined room (the schema
+    // declarations, e.g. schemas::game_state_type(), live for the process).
     [[nodiscard]] virtual PendingResult* create_room(const RecordType& root_type,
                                                      const QString& room_type,
                                                      const QVariantMap& options) = 0;
