@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using GS = room::schemas::GameStateFields;
@@ -158,6 +160,11 @@ struct KillCase {
     const char* stored;
     const char* note; // expected foot note, or null for none
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KillConfirmationTest : public EventFeedTest,
                              public ::testing::WithParamInterface<KillCase> {};

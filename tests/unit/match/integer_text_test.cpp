@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct IntegerCase {
@@ -9,6 +11,11 @@ struct IntegerCase {
     const char* b;
     bool equal;
 };
+
+// Test names show the two texts, not the case's bytes.
+[[maybe_unused]] void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << '"' << c.a << "\" vs \"" << c.b << '"';
+}
 
 class EqualAsIntegersTest : public ::testing::TestWithParam<IntegerCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using GS = room::schemas::GameStateFields;
@@ -149,6 +151,11 @@ struct BadPayload {
     const char* name;
     QVariant payload;
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const BadPayload& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedMessageTest : public match_test::MatchFixture,
                              public ::testing::WithParamInterface<BadPayload> {};

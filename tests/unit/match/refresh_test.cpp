@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using GS = room::schemas::GameStateFields;
@@ -50,6 +52,11 @@ struct PhaseCase {
     const char* previous; // phase accepted before, or null
     const char* expected;
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const PhaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhaseIntakeTest : public RefreshTest, public ::testing::WithParamInterface<PhaseCase> {};
 
@@ -201,6 +208,11 @@ struct OddValueCase {
     const char* op;        // a call on the map or the side panel
     QVariantList expected; // its last arguments; empty when it is not called
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const OddValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OddValueTest : public RefreshTest, public ::testing::WithParamInterface<OddValueCase> {};
 
@@ -449,6 +461,11 @@ struct SeatChange {
     bool sends_list;
 };
 
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const SeatChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SeatChangeKeyTest : public RefreshTest, public ::testing::WithParamInterface<SeatChange> {};
 
 TEST_P(SeatChangeKeyTest, SeatListIsSentOnlyWhenTheKeyChanges) {
@@ -564,6 +581,11 @@ struct WinnerCase {
     bool won;
     const char* own_for_table;
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const WinnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WinnerTest : public RefreshTest, public ::testing::WithParamInterface<WinnerCase> {};
 
@@ -762,6 +784,11 @@ struct PenaltyCase {
     bool kept;
 };
 
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const PenaltyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DefusePenaltyTest : public RefreshTest, public ::testing::WithParamInterface<PenaltyCase> {};
 
 TEST_P(DefusePenaltyTest, EndsOnlyInTheLobbyAndInPlayWithoutFigures) {
@@ -843,6 +870,11 @@ struct FieldEdit {
     const char* key;
     QVariant shown;
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const FieldEdit& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FigureRecordUpdateTest : public RefreshTest,
                                public ::testing::WithParamInterface<FieldEdit> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TrimCase {
@@ -9,6 +11,11 @@ struct TrimCase {
     QString input;
     QString expected;
 };
+
+// Test names show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrimmedText : public testing::TestWithParam<TrimCase> {};
 
