@@ -5,11 +5,10 @@ import { ArraySchema, MapSchema } from "@colyseus/schema";
 import { Random } from "./random.js";
 import { roomRegistry } from "./room_registry.js";
 import {
-  BOMB_PLACE_RANGE, BOMB_PLACE_TOLERANCE, BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX,
-  CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY, NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS,
-  SUSPICION_RADIUS, TICKS_PER_SECOND, WORLD_H, WORLD_W,
+  BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX, CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY,
+  NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS, TICKS_PER_SECOND,
 } from "./rules.js";
-import { DIR_STOP, Match, type MatchHost, type Player } from "./match.js";
+import { DIR_STOP, Match, setWorldFields, type MatchHost, type Player } from "./match.js";
 import { GameState, GameStateBomb, GameStateEntity, HumanSlotInfo, ResultRow, ShelterSchema } from "./schema.js";
 import { serverSettings } from "./settings.js";
 import { cleanText, field, intInRange } from "./text_input.js";
@@ -63,11 +62,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     const state = new GameState();
     state.phase = "lobby";
     state.clientCount = 0;
-    state.worldW = WORLD_W;
-    state.worldH = WORLD_H;
-    state.suspicionRadius = SUSPICION_RADIUS;
-    state.bombPlaceRange = BOMB_PLACE_RANGE;
-    state.bombPlaceTolerance = BOMB_PLACE_TOLERANCE;
+    setWorldFields(state);
     state.roomDisplayName = roomName;
     state.humanCount = capacity;
     state.botCount = botCount;

@@ -60,6 +60,15 @@ const TIME_EPSILON = 1e-6;
 // Unit vectors of the direction codes 0..7 (0 east, clockwise, y grows downward).
 const DIR_VECTORS = Array.from({ length: 8 }, (_, d) => [Math.cos((d * Math.PI) / 4), Math.sin((d * Math.PI) / 4)]);
 
+/** The world's size and radii, the same in the lobby and during a match. */
+export function setWorldFields(state: GameState): void {
+  state.worldW = WORLD_W;
+  state.worldH = WORLD_H;
+  state.suspicionRadius = SUSPICION_RADIUS;
+  state.bombPlaceRange = BOMB_PLACE_RANGE;
+  state.bombPlaceTolerance = BOMB_PLACE_TOLERANCE;
+}
+
 export class Match {
   readonly figures = new Map<string, Figure>();
   /** Seconds of play since the start countdown ended. */
@@ -72,11 +81,7 @@ export class Match {
     this.startedHumans = players.length;
     state.phase = "playing";
     state.countdownRemainingSec = countdownSec;
-    state.worldW = WORLD_W;
-    state.worldH = WORLD_H;
-    state.suspicionRadius = SUSPICION_RADIUS;
-    state.bombPlaceRange = BOMB_PLACE_RANGE;
-    state.bombPlaceTolerance = BOMB_PLACE_TOLERANCE;
+    setWorldFields(state);
     state.config = Object.assign(new GameConfig(), DEFAULT_CONFIG);
     state.oathPhase = "idle";
     state.oathRemainingSec = OATH_IDLE_SEC;
