@@ -8,8 +8,8 @@ import {
   BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX, CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY,
   NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS, TICKS_PER_SECOND,
 } from "./rules.js";
-import { DIR_STOP, Match, setWorldFields, type MatchHost, type Player } from "./match.js";
-import { GameState, GameStateBomb, GameStateEntity, HumanSlotInfo, ResultRow, ShelterSchema } from "./schema.js";
+import { clearMatchSituation, DIR_STOP, Match, setWorldFields, type MatchHost, type Player } from "./match.js";
+import { GameState, GameStateEntity, HumanSlotInfo, ResultRow } from "./schema.js";
 import { serverSettings } from "./settings.js";
 import { cleanText, field, intInRange } from "./text_input.js";
 import { DEFAULT_ROOM_NAME, QUICK_ROOM_NAME } from "./texts.js";
@@ -166,14 +166,9 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     for (const seat of this.seats()) if (seat.ready) seat.ready = false;
     state.countdownRemainingSec = 0;
     state.entities = new MapSchema<GameStateEntity>();
-    state.bombs = new ArraySchema<GameStateBomb>();
-    state.shelters = new ArraySchema<ShelterSchema>();
     state.resultRows = new ArraySchema<ResultRow>();
     state.killFeed = new ArraySchema<string>();
-    state.oathPhase = "idle";
-    state.oathRemainingSec = 0;
-    state.disasterPhase = "calm";
-    state.disasterRemainingSec = 0;
+    clearMatchSituation(state);
     state.winnerEntityId = "";
     state.winnerPublicNumber = "";
     state.winnerNickname = "";

@@ -69,6 +69,16 @@ export function setWorldFields(state: GameState): void {
   state.bombPlaceTolerance = BOMB_PLACE_TOLERANCE;
 }
 
+/** No bombs, no shelters, the oath idle and the hazard calm: after a match and in the lobby. */
+export function clearMatchSituation(state: GameState): void {
+  state.bombs = new ArraySchema<GameStateBomb>();
+  state.shelters = new ArraySchema<ShelterSchema>();
+  state.oathPhase = "idle";
+  state.oathRemainingSec = 0;
+  state.disasterPhase = "calm";
+  state.disasterRemainingSec = 0;
+}
+
 export class Match {
   readonly figures = new Map<string, Figure>();
   /** Seconds of play since the start countdown ended. */
@@ -537,12 +547,7 @@ export class Match {
       rows.push(row);
     }
     state.resultRows = rows;
-    state.bombs = new ArraySchema<GameStateBomb>();
-    state.shelters = new ArraySchema<ShelterSchema>();
-    state.oathPhase = "idle";
-    state.oathRemainingSec = 0;
-    state.disasterPhase = "calm";
-    state.disasterRemainingSec = 0;
+    clearMatchSituation(state);
     this.addFeedLine(winner ? texts.feed.winner(winner.number, state.winnerNickname) : texts.feed.noWinner);
   }
 
