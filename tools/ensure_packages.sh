@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ pkg-config git openssl curl
-    qt6-base-dev qt6-websockets-dev libqt6opengl6-dev
+    qt6-base-dev qt6-websockets-dev qt6-svg-dev libqt6opengl6-dev
     libsdl2-mixer-dev libtomlplusplus-dev libmsgpack-cxx-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei xvfb xauth sox lame espeak-ng
