@@ -1,8 +1,9 @@
 #pragma once
 
+#include "match/view_records.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace match {
 
@@ -20,13 +21,9 @@ public:
     virtual void set_room_info(const QString& room_name, int human_count, int bot_count) = 0;
     virtual void set_host_controls_editable(bool editable) = 0;
     virtual void set_feed_lines(const QStringList& lines) = 0;
-    // seats: exactly eight entries, each a lobby seat record (QVariantMap) or
-    // an invalid QVariant for an empty seat.
-    virtual void set_lobby_player_list(const QVariantList& seats, int capacity, int bot_count,
-                                       int filled_count, const QString& own_session_id,
-                                       const QString& host_session_id) = 0;
+    virtual void set_lobby_player_list(const LobbySeatList& seats) = 0;
     virtual void set_defuse_prompt(bool show) = 0;
-    virtual void set_entity_list(const QVariantList& items) = 0;
+    virtual void set_entity_list(const FigureListItems& items) = 0;
 };
 
 } // namespace match
