@@ -1,7 +1,10 @@
 # Shared settings for the project's own targets: strict warnings and the
 # src/ include root, so headers are included as "room/room.h".
 function(client_target target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # Records carry their defaults as member initialisers and are built with
+    # designated initialisers that name only what differs; GCC 12 warns about
+    # every member left out, which later GCC releases no longer do.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
         return()

@@ -12,12 +12,12 @@ namespace match_bench {
 // passed but not for drawing them.
 class CountingGameMap final : public match::GameMapView {
 public:
-    void set_world_config(int, int, int, int, int) override { ++calls; }
-    void set_lobby_ready_overlay(bool, bool) override { ++calls; }
+    void set_world_config(const match::WorldConfig&) override { ++calls; }
+    void set_lobby_ready_overlay(const match::ReadyOverlayView&) override { ++calls; }
     void set_death_anim_enabled(bool) override { ++calls; }
-    void set_game_over(bool, const QVariantList& rows, const QString&, bool) override {
+    void set_game_over(const match::GameOverView& game_over) override {
         ++calls;
-        items += static_cast<std::size_t>(rows.size());
+        items += static_cast<std::size_t>(game_over.result_rows.size());
     }
     void set_entities(const match::FigureRecords& figures, const QString&) override {
         ++calls;
@@ -25,12 +25,12 @@ public:
         // The map panel keeps the records it was given until the next call.
         last_figures = figures;
     }
-    void set_top_banner(bool, const QString&, bool, const QString&) override { ++calls; }
-    void set_banner_cd_bar(bool, double, const match::Rgba&) override { ++calls; }
-    void set_defuse_overlay(bool, double) override { ++calls; }
-    void set_disaster(const QString&, double, const QVariantList&) override { ++calls; }
+    void set_top_banner(const match::TopBannerView&) override { ++calls; }
+    void set_banner_cd_bar(const match::BannerBarView&) override { ++calls; }
+    void set_defuse_overlay(const match::DefuseOverlayView&) override { ++calls; }
+    void set_disaster(const match::DisasterView&) override { ++calls; }
     void set_self_foot_note(const QString&, const match::Rgba&) override { ++calls; }
-    void set_bomb_ring_timing(double, double, double) override { ++calls; }
+    void set_bomb_ring_timing(const match::BombRingTiming&) override { ++calls; }
 
     std::size_t calls = 0;
     std::size_t items = 0;
@@ -48,12 +48,9 @@ public:
         ++calls;
         items += static_cast<std::size_t>(lines.size());
     }
-    void set_lobby_player_list(const QVariantList&, int, int, int, const QString&,
-                               const QString&) override {
-        ++calls;
-    }
+    void set_lobby_player_list(const match::LobbySeatList&) override { ++calls; }
     void set_defuse_prompt(bool) override { ++calls; }
-    void set_entity_list(const QVariantList& list) override {
+    void set_entity_list(const match::FigureListItems& list) override {
         ++calls;
         items += static_cast<std::size_t>(list.size());
         last_entity_list = list;
@@ -61,7 +58,7 @@ public:
 
     std::size_t calls = 0;
     std::size_t items = 0;
-    QVariantList last_entity_list;
+    match::FigureListItems last_entity_list;
 };
 
 } // namespace match_bench

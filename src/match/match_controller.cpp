@@ -354,7 +354,7 @@ void MatchController::_update_state_display() {
     }
 
     if (_current_phase != PHASE_LOBBY) {
-        _map.set_lobby_ready_overlay(false, false);
+        _map.set_lobby_ready_overlay(ReadyOverlayView{});
         _ui.set_host_controls_editable(false);
         _nickname_sent_in_lobby = false;
     }
@@ -373,11 +373,13 @@ void MatchController::_update_state_display() {
     if (is_number(state->field(GS::worldW)) && is_number(state->field(GS::worldH)) &&
         is_number(state->field(GS::suspicionRadius)) &&
         is_number(state->field(GS::bombPlaceRange))) {
-        _map.set_world_config(whole_number(state->field(GS::worldW)),
-                              whole_number(state->field(GS::worldH)),
-                              whole_number(state->field(GS::suspicionRadius)),
-                              whole_number(state->field(GS::bombPlaceRange)),
-                              whole_number(state->field(GS::bombPlaceTolerance)));
+        _map.set_world_config(WorldConfig{
+            .world_w = whole_number(state->field(GS::worldW)),
+            .world_h = whole_number(state->field(GS::worldH)),
+            .suspicion_radius = whole_number(state->field(GS::suspicionRadius)),
+            .bomb_place_range = whole_number(state->field(GS::bombPlaceRange)),
+            .bomb_place_tolerance = whole_number(state->field(GS::bombPlaceTolerance)),
+        });
     }
 
     _intake_config(*state);
@@ -412,13 +414,16 @@ void MatchController::_intake_config(const StateRecord& state) {
     take(CF::bombArmSec, _timing.bomb_arm_ms, 1000.0);
     take(CF::bombExposeSec, _timing.bomb_expose_ms, 1000.0);
     take(CF::defuseWindowSec, _timing.defuse_window_ms, 1000.0);
-    _map.set_bomb_ring_timing(_timing.bomb_duration_ms, _timing.bomb_arm_ms,
-                              _timing.bomb_expose_ms);
+    _map.set_bomb_ring_timing(BombRingTiming{
+        .total_ms = _timing.bomb_duration_ms,
+        .arm_ms = _timing.bomb_arm_ms,
+        .expose_ms = _timing.bomb_expose_ms,
+    });
 }
 
 void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _map.set_death_anim_enabled(false);
-    _map.set_game_over(false, {}, QString(), false);
+    _map.set_game_over(GameOverView{});
 
     _known_entity_ids.clear();
     _known_entity_index.clear();
@@ -431,63 +436,58 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     const QString host_session_id = state.field(GS::hostSessionId).to_qstring();
     const room::StateList* seat_list = state.field(GS::humanSlotInfos).list();
 
-    QVariantList seats;
-    QStringList key_lines{QString::number(capacity), host_session_id};
-    int filled_count = 0;
+    LobbySeatList seats;
+    seats.capacity = capacity;
+    seats.bot_count = bot_count;
+    seats.host_session_id = host_session_id;
+    seats.own_session_id = _room->session_id();
     for (int i = 0; i < LOBBY_SLOT_COUNT; ++i) {
         const StateRecord* slot =
             seat_list != nullptr ? seat_list->at(static_cast<std::size_t>(i)).record() : nullptr;
         const QString session_id =
             slot != nullptr ? slot->field(SF::sessionId).to_qstring() : QString();
         if (session_id.isEmpty()) {
-            seats.append(QVariant());
-            key_lines.append(QString());
             continue;
         }
-        QString nickname = slot->field(SF::nickname).to_qstring();
-        if (settings::trimmed_text(nickname).isEmpty()) {
-            nickname = DEFAULT_NICKNAME;
+        LobbySeat seat{.session_id = session_id, .ready = slot->field(SF::ready).to_bool(false)};
+        const QString nickname = slot->field(SF::nickname).to_qstring();
+        if (!settings::trimmed_text(nickname).isEmpty()) {
+            seat.nickname = nickname;
         }
-        const bool ready = slot->field(SF::ready).to_bool(false);
-        seats.append(QVariantMap{{QStringLiteral("session_id"), session_id},
-                                 {QStringLiteral("nickname"), nickname},
-                                 {QStringLiteral("ready"), ready}});
-        key_lines.append(QStringLiteral("%1|%2|%3")
-                             .arg(session_id, nickname,
-                                  ready ? QStringLiteral("true") : QStringLiteral("false")));
-        ++filled_count;
+        seats.seats[static_cast<std::size_t>(i)] = std::move(seat);
+        ++seats.filled_count;
     }
-    const QString slots_key = key_lines.join(u'\n');
 
-    const QString own_session_id = _room->session_id();
     bool own_ready = false;
-    for (const QVariant& seat : seats) {
-        const QVariantMap record = seat.toMap();
-        if (!record.isEmpty() && record.value(QStringLiteral("session_id")) == own_session_id) {
-            own_ready = record.value(QStringLiteral("ready")).toBool();
+    for (const std::optional<LobbySeat>& seat : seats.seats) {
+        if (seat && seat->session_id == seats.own_session_id) {
+            own_ready = seat->ready;
             break;
         }
     }
-    _map.set_lobby_ready_overlay(true, own_ready);
+    _map.set_lobby_ready_overlay(ReadyOverlayView{.visible = true, .is_ready = own_ready});
 
     if (!_nickname_sent_in_lobby) {
         _send_nickname();
         _nickname_sent_in_lobby = true;
     }
 
-    if (slots_key != _last_lobby_slots_key) {
-        _last_lobby_slots_key = slots_key;
-        _ui.set_lobby_player_list(seats, capacity, bot_count, filled_count, own_session_id,
-                                  host_session_id);
+    // The seat list is compared record by record, so that no nickname can
+    // pass for a different seat list.
+    if (!_last_lobby_seats || _last_lobby_seats->seats != seats.seats ||
+        _last_lobby_seats->capacity != seats.capacity ||
+        _last_lobby_seats->host_session_id != seats.host_session_id) {
+        _ui.set_lobby_player_list(seats);
+        _last_lobby_seats = std::move(seats);
     }
 
     _ui.set_defuse_prompt(false);
-    _map.set_banner_cd_bar(false, 0.0, NO_BAR_COLOUR);
-    _set_top_banner(false, QString(), false, QString());
+    _map.set_banner_cd_bar(BannerBarView{});
+    _set_top_banner(TopBannerView{});
     _map.set_entities({}, QString());
     _defuse_penalty_until_ms = 0;
     _last_my_bomb_target_public_number.clear();
-    _map.set_disaster(QStringLiteral("calm"), 0.0, {});
+    _map.set_disaster(DisasterView{});
 }
 
 void MatchController::_refresh_finished(const StateRecord& state) {
@@ -497,38 +497,37 @@ void MatchController::_refresh_finished(const StateRecord& state) {
     _last_disaster_phase.clear();
     _disaster_display_sec = 0.0;
 
-    _map.set_disaster(QStringLiteral("calm"), 0.0, {});
-    _map.set_banner_cd_bar(false, 0.0, NO_BAR_COLOUR);
-    _set_top_banner(false, QString(), false, QString());
+    _map.set_disaster(DisasterView{});
+    _map.set_banner_cd_bar(BannerBarView{});
+    _set_top_banner(TopBannerView{});
 
     const QString winner_id = state.field(GS::winnerEntityId).to_qstring();
     const bool won = !winner_id.isEmpty() &&
                      (winner_id == _my_entity_id || winner_id == _eliminated_my_entity_id);
     const QString own_id = _my_entity_id.isEmpty() ? _eliminated_my_entity_id : _my_entity_id;
 
-    QVariantList rows;
+    GameOverView game_over{.show = true, .own_entity_id = own_id, .is_winner = won};
     if (const room::StateList* result_rows = state.field(GS::resultRows).list()) {
         for (const StateValue& element : result_rows->items()) {
             const StateRecord* row = element.record();
             if (row == nullptr) {
                 continue;
             }
-            rows.append(QVariantMap{
-                {QStringLiteral("publicNumber"),
-                 text_or(row->field(RF::publicNumber), UNKNOWN_NUMBER)},
-                {QStringLiteral("nickname"), text_or(row->field(RF::nickname), DEFAULT_NICKNAME)},
-                {QStringLiteral("survivalSec"), row->field(RF::survivalSec).to_number(0.0)},
-                {QStringLiteral("outcome"), row->field(RF::outcome).to_qstring()},
-                {QStringLiteral("entityId"), row->field(RF::entityId).to_qstring()},
+            game_over.result_rows.append(ResultRowRecord{
+                .publicNumber = text_or(row->field(RF::publicNumber), UNKNOWN_NUMBER),
+                .nickname = text_or(row->field(RF::nickname), DEFAULT_NICKNAME),
+                .survivalSec = row->field(RF::survivalSec).to_number(0.0),
+                .outcome = row->field(RF::outcome).to_qstring(),
+                .entityId = row->field(RF::entityId).to_qstring(),
             });
         }
     }
-    _map.set_game_over(true, rows, own_id, won);
+    _map.set_game_over(game_over);
 }
 
 void MatchController::_refresh_playing(const StateRecord& state) {
-    _last_lobby_slots_key.clear();
-    _map.set_game_over(false, {}, QString(), false);
+    _last_lobby_seats.reset();
+    _map.set_game_over(GameOverView{});
     _map.set_death_anim_enabled(true);
 
     if (_countdown_remaining <= 0.0 && !_bgm_started_for_game) {
@@ -547,7 +546,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         _defuse_penalty_until_ms = 0;
         _ui.set_entity_list({});
         _ui.set_defuse_prompt(false);
-        _map.set_defuse_overlay(false, 0.0);
+        _map.set_defuse_overlay(DefuseOverlayView{});
         _map.set_entities({}, QString());
         return;
     }
@@ -634,31 +633,32 @@ void MatchController::_keep_known_entity_listed_as_present(const std::string& en
     }
 }
 
-QVariantList MatchController::_build_entity_list(const RefreshTargets& targets) {
-    QVariantList items;
+FigureListItems MatchController::_build_entity_list(const RefreshTargets& targets) {
+    FigureListItems items;
     items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
     // While the player's bomb is placed no figure is marked.
     const bool marked = !targets.has_own_bomb;
     for (FigureRecordCache::Figure* figure : _present_figures) {
         const QString& key = figure->entity_id;
-        items.append(FigureRecordCache::list_item(
-            *figure, key == _my_entity_id,
-            marked && !targets.preferred_entity_id.isEmpty() && key == targets.preferred_entity_id,
-            marked && targets.in_range_ids.contains(key)));
+        items.append(FigureListItem{
+            .entity_id = key,
+            .publicNumber = figure->public_number,
+            .is_me = key == _my_entity_id,
+            .is_preferred_target = marked && !targets.preferred_entity_id.isEmpty() &&
+                                   key == targets.preferred_entity_id,
+            .is_in_range = marked && targets.in_range_ids.contains(key),
+        });
     }
     // Figures that left the state, in the order first seen, after the present ones.
     for (const KnownEntity& known : _known_entity_ids) {
         if (known.seen_in_refresh == _refresh_count) {
             continue;
         }
-        items.append(QVariantMap{
-            {QStringLiteral("entity_id"), known.entity_id},
-            {QStringLiteral("publicNumber"),
-             known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number},
-            {QStringLiteral("is_me"), known.entity_id == _my_entity_id},
-            {QStringLiteral("is_eliminated"), true},
-            {QStringLiteral("is_preferred_target"), false},
-            {QStringLiteral("is_in_range"), false},
+        items.append(FigureListItem{
+            .entity_id = known.entity_id,
+            .publicNumber = known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
+            .is_me = known.entity_id == _my_entity_id,
+            .is_eliminated = true,
         });
     }
     return items;
@@ -696,9 +696,8 @@ void MatchController::_update_shelters(const StateRecord& /*state*/) {}
 
 // Outputs ------------------------------------------------------------------
 
-void MatchController::_set_top_banner(bool show, const QString& text, bool blinking,
-                                      const QString& phase) {
-    _map.set_top_banner(show, text, blinking, phase);
+void MatchController::_set_top_banner(const TopBannerView& banner) {
+    _map.set_top_banner(banner);
 }
 
 void MatchController::_play_cue(const QString& category) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -188,7 +189,7 @@ private:
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
-    [[nodiscard]] QVariantList _build_entity_list(const RefreshTargets& targets);
+    [[nodiscard]] FigureListItems _build_entity_list(const RefreshTargets& targets);
     void _remember_entity(const QString& entity_id, const QString& public_number);
     // A known figure whose key stays in the entity map without a record.
     void _keep_known_entity_listed_as_present(const std::string& entity_id);
@@ -223,7 +224,7 @@ private:
     // Adds a line of the client's own to the event feed; it shows from the
     // next full refresh on.
     void _append_local_feed(const QString& msg) { _feed.append_local(msg); }
-    void _set_top_banner(bool show, const QString& text, bool blinking, const QString& phase);
+    void _set_top_banner(const TopBannerView& banner);
     void _play_cue(const QString& category);
     void _log(const QString& line);
 
@@ -257,7 +258,8 @@ private:
     std::vector<FigureRecordCache::Figure*> _present_figures;
     QHash<QString, bool> _last_oath_done;
     QHash<QString, QString> _last_head_kind;
-    QString _last_lobby_slots_key;
+    // The seat list last handed to the side panel; none outside the lobby.
+    std::optional<LobbySeatList> _last_lobby_seats;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;
     bool _bgm_started_for_game = false;

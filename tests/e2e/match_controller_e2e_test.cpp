@@ -107,7 +107,7 @@ protected:
         return {};
     }
 
-    const QVariantMap* figure(const QString& entity_id) const {
+    const match::FigureDisplayRecord* figure(const QString& entity_id) const {
         for (const match::FigureEntry& entry : map.last_figures()) {
             if (entry.entity_id == entity_id) {
                 return &entry.record;
@@ -168,12 +168,8 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), me);
     ASSERT_NE(figure(me), nullptr);
     for (const match::FigureEntry& entry : map.last_figures()) {
-        for (const char* key : {"publicNumber", "x", "y", "dir", "oathDone", "headText",
-                                "headTextRemainingSec", "headTextKind"}) {
-            EXPECT_TRUE(entry.record.contains(QString::fromLatin1(key)))
-                << entry.entity_id.toStdString() << " lacks " << key;
-        }
-        EXPECT_FALSE(entry.record.value("publicNumber").toString().isEmpty());
+        EXPECT_FALSE(entry.record.publicNumber.isEmpty()) << entry.entity_id.toStdString();
+        EXPECT_NE(entry.record.publicNumber, QStringLiteral("?")) << entry.entity_id.toStdString();
     }
     EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{true});
 
@@ -183,7 +179,7 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     for (const match::FigureEntry& entry : map.last_figures()) {
         if (entry.entity_id != me) {
             robot = entry.entity_id;
-            robot_number = entry.record.value("publicNumber").toString();
+            robot_number = entry.record.publicNumber;
             break;
         }
     }

@@ -43,32 +43,60 @@ QVariant colour_variant(const match::Rgba& colour) {
     return QVariantList{colour.r, colour.g, colour.b, colour.a};
 }
 
+QVariantMap record_variant(const match::FigureDisplayRecord& record) {
+    QVariantMap map{
+        {QStringLiteral("publicNumber"), record.publicNumber},
+        {QStringLiteral("x"), record.x},
+        {QStringLiteral("y"), record.y},
+        {QStringLiteral("dir"), record.dir},
+        {QStringLiteral("oathDone"), record.oathDone},
+        {QStringLiteral("headText"), record.headText},
+        {QStringLiteral("headTextRemainingSec"), record.headTextRemainingSec},
+        {QStringLiteral("headTextKind"), record.headTextKind},
+        {QStringLiteral("targetRing"), record.targetRing},
+    };
+    if (record.bombRemainingMs) {
+        map.insert(QStringLiteral("bombRemainingMs"), *record.bombRemainingMs);
+    }
+    return map;
+}
+
 QVariant figures_variant(const match::FigureRecords& figures) {
     QVariantList list;
     for (const match::FigureEntry& figure : figures) {
         list.append(QVariantMap{{QStringLiteral("entity_id"), figure.entity_id},
-                                {QStringLiteral("record"), figure.record}});
+                                {QStringLiteral("record"), record_variant(figure.record)}});
     }
     return list;
 }
 
-void RecordingGameMap::set_world_config(int world_w, int world_h, int suspicion_radius,
-                                        int bomb_place_range, int bomb_place_tolerance) {
+void RecordingGameMap::set_world_config(const match::WorldConfig& config) {
     record(QStringLiteral("set_world_config"),
-           {world_w, world_h, suspicion_radius, bomb_place_range, bomb_place_tolerance});
+           {config.world_w, config.world_h, config.suspicion_radius, config.bomb_place_range,
+            config.bomb_place_tolerance});
 }
 
-void RecordingGameMap::set_lobby_ready_overlay(bool visible, bool is_ready) {
-    record(QStringLiteral("set_lobby_ready_overlay"), {visible, is_ready});
+void RecordingGameMap::set_lobby_ready_overlay(const match::ReadyOverlayView& overlay) {
+    record(QStringLiteral("set_lobby_ready_overlay"), {overlay.visible, overlay.is_ready});
 }
 
 void RecordingGameMap::set_death_anim_enabled(bool on) {
     record(QStringLiteral("set_death_anim_enabled"), {on});
 }
 
-void RecordingGameMap::set_game_over(bool show, const QVariantList& result_rows,
-                                     const QString& own_entity_id, bool is_winner) {
-    record(QStringLiteral("set_game_over"), {show, result_rows, own_entity_id, is_winner});
+void RecordingGameMap::set_game_over(const match::GameOverView& game_over) {
+    QVariantList rows;
+    for (const match::ResultRowRecord& row : game_over.result_rows) {
+        rows.append(QVariantMap{
+            {QStringLiteral("publicNumber"), row.publicNumber},
+            {QStringLiteral("nickname"), row.nickname},
+            {QStringLiteral("survivalSec"), row.survivalSec},
+            {QStringLiteral("outcome"), row.outcome},
+            {QStringLiteral("entityId"), row.entityId},
+        });
+    }
+    record(QStringLiteral("set_game_over"),
+           {game_over.show, rows, game_over.own_entity_id, game_over.is_winner});
 }
 
 void RecordingGameMap::set_entities(const match::FigureRecords& figures,
@@ -77,30 +105,37 @@ void RecordingGameMap::set_entities(const match::FigureRecords& figures,
     record(QStringLiteral("set_entities"), {figures_variant(figures), own_entity_id});
 }
 
-void RecordingGameMap::set_top_banner(bool show, const QString& text, bool blinking,
-                                      const QString& phase) {
-    record(QStringLiteral("set_top_banner"), {show, text, blinking, phase});
+void RecordingGameMap::set_top_banner(const match::TopBannerView& banner) {
+    record(QStringLiteral("set_top_banner"),
+           {banner.show, banner.text, banner.blinking, banner.phase});
 }
 
-void RecordingGameMap::set_banner_cd_bar(bool visible, double ratio, const match::Rgba& colour) {
-    record(QStringLiteral("set_banner_cd_bar"), {visible, ratio, colour_variant(colour)});
+void RecordingGameMap::set_banner_cd_bar(const match::BannerBarView& bar) {
+    record(QStringLiteral("set_banner_cd_bar"),
+           {bar.visible, bar.ratio, colour_variant(bar.colour)});
 }
 
-void RecordingGameMap::set_defuse_overlay(bool visible, double ratio) {
-    record(QStringLiteral("set_defuse_overlay"), {visible, ratio});
+void RecordingGameMap::set_defuse_overlay(const match::DefuseOverlayView& overlay) {
+    record(QStringLiteral("set_defuse_overlay"), {overlay.visible, overlay.ratio});
 }
 
-void RecordingGameMap::set_disaster(const QString& phase, double remaining_sec,
-                                    const QVariantList& shelters) {
-    record(QStringLiteral("set_disaster"), {phase, remaining_sec, shelters});
+void RecordingGameMap::set_disaster(const match::DisasterView& disaster) {
+    QVariantList shelters;
+    for (const match::ShelterRecord& shelter : disaster.shelters) {
+        shelters.append(QVariantMap{{QStringLiteral("x"), shelter.x},
+                                    {QStringLiteral("y"), shelter.y},
+                                    {QStringLiteral("radius"), shelter.radius}});
+    }
+    record(QStringLiteral("set_disaster"), {disaster.phase, disaster.remaining_sec, shelters});
 }
 
 void RecordingGameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
     record(QStringLiteral("set_self_foot_note"), {text, colour_variant(colour)});
 }
 
-void RecordingGameMap::set_bomb_ring_timing(double total_ms, double arm_ms, double expose_ms) {
-    record(QStringLiteral("set_bomb_ring_timing"), {total_ms, arm_ms, expose_ms});
+void RecordingGameMap::set_bomb_ring_timing(const match::BombRingTiming& timing) {
+    record(QStringLiteral("set_bomb_ring_timing"),
+           {timing.total_ms, timing.arm_ms, timing.expose_ms});
 }
 
 void RecordingGameUi::set_connect_btn_visible(bool visible) {
@@ -127,19 +162,39 @@ void RecordingGameUi::set_feed_lines(const QStringList& lines) {
     record(QStringLiteral("set_feed_lines"), {lines});
 }
 
-void RecordingGameUi::set_lobby_player_list(const QVariantList& seats, int capacity, int bot_count,
-                                            int filled_count, const QString& own_session_id,
-                                            const QString& host_session_id) {
+void RecordingGameUi::set_lobby_player_list(const match::LobbySeatList& list) {
+    QVariantList seats;
+    for (const std::optional<match::LobbySeat>& seat : list.seats) {
+        if (!seat) {
+            seats.append(QVariant());
+            continue;
+        }
+        seats.append(QVariantMap{{QStringLiteral("session_id"), seat->session_id},
+                                 {QStringLiteral("nickname"), seat->nickname},
+                                 {QStringLiteral("ready"), seat->ready}});
+    }
     record(QStringLiteral("set_lobby_player_list"),
-           {seats, capacity, bot_count, filled_count, own_session_id, host_session_id});
+           {seats, list.capacity, list.bot_count, list.filled_count, list.own_session_id,
+            list.host_session_id});
 }
 
 void RecordingGameUi::set_defuse_prompt(bool show) {
     record(QStringLiteral("set_defuse_prompt"), {show});
 }
 
-void RecordingGameUi::set_entity_list(const QVariantList& items) {
-    record(QStringLiteral("set_entity_list"), {items});
+void RecordingGameUi::set_entity_list(const match::FigureListItems& items) {
+    QVariantList list;
+    for (const match::FigureListItem& item : items) {
+        list.append(QVariantMap{
+            {QStringLiteral("entity_id"), item.entity_id},
+            {QStringLiteral("publicNumber"), item.publicNumber},
+            {QStringLiteral("is_me"), item.is_me},
+            {QStringLiteral("is_eliminated"), item.is_eliminated},
+            {QStringLiteral("is_preferred_target"), item.is_preferred_target},
+            {QStringLiteral("is_in_range"), item.is_in_range},
+        });
+    }
+    record(QStringLiteral("set_entity_list"), {list});
 }
 
 QStringList RecordingGameUi::last_feed_lines() const {

@@ -8,11 +8,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace test_support {
 
 // One recorded call: the operation's name and its arguments as variants
-// (figures as a list of {"entity_id", "record"} maps, colours as [r, g, b, a]).
+// (records as maps under their key names, figures as a list of
+// {"entity_id", "record"} maps, colours as [r, g, b, a], an empty seat as an
+// invalid variant).
 struct ViewCall {
     QString op;
     QVariantList args;
@@ -38,25 +41,22 @@ private:
 
 [[nodiscard]] QVariant colour_variant(const match::Rgba& colour);
 [[nodiscard]] QVariant figures_variant(const match::FigureRecords& figures);
+[[nodiscard]] QVariantMap record_variant(const match::FigureDisplayRecord& record);
 
 // A map panel that records every call made to it.
 class RecordingGameMap final : public match::GameMapView, public CallLog {
 public:
-    void set_world_config(int world_w, int world_h, int suspicion_radius, int bomb_place_range,
-                          int bomb_place_tolerance) override;
-    void set_lobby_ready_overlay(bool visible, bool is_ready) override;
+    void set_world_config(const match::WorldConfig& config) override;
+    void set_lobby_ready_overlay(const match::ReadyOverlayView& overlay) override;
     void set_death_anim_enabled(bool on) override;
-    void set_game_over(bool show, const QVariantList& result_rows, const QString& own_entity_id,
-                       bool is_winner) override;
+    void set_game_over(const match::GameOverView& game_over) override;
     void set_entities(const match::FigureRecords& figures, const QString& own_entity_id) override;
-    void set_top_banner(bool show, const QString& text, bool blinking,
-                        const QString& phase) override;
-    void set_banner_cd_bar(bool visible, double ratio, const match::Rgba& colour) override;
-    void set_defuse_overlay(bool visible, double ratio) override;
-    void set_disaster(const QString& phase, double remaining_sec,
-                      const QVariantList& shelters) override;
+    void set_top_banner(const match::TopBannerView& banner) override;
+    void set_banner_cd_bar(const match::BannerBarView& bar) override;
+    void set_defuse_overlay(const match::DefuseOverlayView& overlay) override;
+    void set_disaster(const match::DisasterView& disaster) override;
     void set_self_foot_note(const QString& text, const match::Rgba& colour) override;
-    void set_bomb_ring_timing(double total_ms, double arm_ms, double expose_ms) override;
+    void set_bomb_ring_timing(const match::BombRingTiming& timing) override;
 
     // The figures of the last set_entities, in the order given.
     [[nodiscard]] const match::FigureRecords& last_figures() const { return _last_figures; }
@@ -74,11 +74,9 @@ public:
     void set_room_info(const QString& room_name, int human_count, int bot_count) override;
     void set_host_controls_editable(bool editable) override;
     void set_feed_lines(const QStringList& lines) override;
-    void set_lobby_player_list(const QVariantList& seats, int capacity, int bot_count,
-                               int filled_count, const QString& own_session_id,
-                               const QString& host_session_id) override;
+    void set_lobby_player_list(const match::LobbySeatList& seats) override;
     void set_defuse_prompt(bool show) override;
-    void set_entity_list(const QVariantList& items) override;
+    void set_entity_list(const match::FigureListItems& items) override;
 
     [[nodiscard]] QStringList last_feed_lines() const;
     [[nodiscard]] QVariantList last_entity_list() const;

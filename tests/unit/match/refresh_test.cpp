@@ -189,16 +189,14 @@ QVariantList eight_seats(const QMap<int, QVariantMap>& filled) {
     return seats;
 }
 
-QVariantMap figure_record(const QString& number, double x, double y, int dir, bool oath_done,
-                          const QString& head_text_kind) {
-    return {{QStringLiteral("publicNumber"), number},
-            {QStringLiteral("x"), x},
-            {QStringLiteral("y"), y},
-            {QStringLiteral("dir"), dir},
-            {QStringLiteral("oathDone"), oath_done},
-            {QStringLiteral("headText"), QString()},
-            {QStringLiteral("headTextRemainingSec"), 0.0},
-            {QStringLiteral("headTextKind"), head_text_kind}};
+match::FigureDisplayRecord figure_record(const QString& number, double x, double y, int dir,
+                                         bool oath_done, const QString& head_text_kind) {
+    return {.publicNumber = number,
+            .x = x,
+            .y = y,
+            .dir = dir,
+            .oathDone = oath_done,
+            .headTextKind = head_text_kind};
 }
 
 struct OddValueCase {
@@ -516,6 +514,25 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<SeatChange>& info) { return std::string(info.param.name); });
 
+// Seats are compared as records: a text that a joined-up key would run
+// together ("a|b" + "c" against "a" + "b|c") still counts as a change.
+TEST_F(RefreshTest, SeatListChangeIsNotHiddenBySeparatorsInTexts) {
+    room->set_field(GS::humanCount, FakeRoom::number(4));
+    room->add_seat(QStringLiteral("a|b"), QStringLiteral("c"), false);
+    start();
+    ui.clear();
+    room->seat(0).slot(0) = FakeRoom::text(QStringLiteral("a"));
+    room->seat(0).slot(1) = FakeRoom::text(QStringLiteral("b|c"));
+    room->apply({QStringLiteral("humanSlotInfos:change")});
+    ASSERT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 1);
+    EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[0].toList()[0].toMap(),
+              seat_record(QStringLiteral("a"), QStringLiteral("b|c"), false));
+    ui.clear();
+    room->seat(0).slot(1) = FakeRoom::text(QStringLiteral("b\nc"));
+    room->apply({QStringLiteral("humanSlotInfos:change")});
+    EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 1);
+}
+
 TEST_F(RefreshTest, SeatListShowsTheNewRobotCountWhenSentForAnotherReason) {
     room->set_field(GS::botCount, FakeRoom::number(2));
     start();
@@ -681,7 +698,7 @@ TEST_F(RefreshTest, PlayingRefreshBuildsFigureRecordsWithDefaults) {
     const match::FigureRecords& figures = map.last_figures();
     ASSERT_EQ(figures.size(), 2);
     EXPECT_EQ(figures[0].entity_id, QStringLiteral("e1"));
-    EXPECT_EQ(figures[0].record,
+    EXPECT_EQ(test_support::record_variant(figures[0].record),
               (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("17")},
                            {QStringLiteral("x"), 12.5},
                            {QStringLiteral("y"), 30.25},
@@ -689,15 +706,18 @@ TEST_F(RefreshTest, PlayingRefreshBuildsFigureRecordsWithDefaults) {
                            {QStringLiteral("oathDone"), true},
                            {QStringLiteral("headText"), QStringLiteral("我宣誓")},
                            {QStringLiteral("headTextRemainingSec"), 1.5},
-                           {QStringLiteral("headTextKind"), QStringLiteral("oath")}}));
-    EXPECT_EQ(figures[1].record, (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
-                                              {QStringLiteral("x"), 0.0},
-                                              {QStringLiteral("y"), 0.0},
-                                              {QStringLiteral("dir"), 0},
-                                              {QStringLiteral("oathDone"), false},
-                                              {QStringLiteral("headText"), QString()},
-                                              {QStringLiteral("headTextRemainingSec"), 0.0},
-                                              {QStringLiteral("headTextKind"), QString()}}));
+                           {QStringLiteral("headTextKind"), QStringLiteral("oath")},
+                           {QStringLiteral("targetRing"), QString()}}));
+    EXPECT_EQ(test_support::record_variant(figures[1].record),
+              (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
+                           {QStringLiteral("x"), 0.0},
+                           {QStringLiteral("y"), 0.0},
+                           {QStringLiteral("dir"), 0},
+                           {QStringLiteral("oathDone"), false},
+                           {QStringLiteral("headText"), QString()},
+                           {QStringLiteral("headTextRemainingSec"), 0.0},
+                           {QStringLiteral("headTextKind"), QString()},
+                           {QStringLiteral("targetRing"), QString()}}));
     EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), QString());
     EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{true});
     EXPECT_EQ(map.last(QStringLiteral("set_game_over")),
@@ -891,10 +911,11 @@ TEST_P(FigureRecordUpdateTest, ChangedFieldShowsAtTheNextRefresh) {
     tick();
     const match::FigureRecords& figures = map.last_figures();
     ASSERT_EQ(figures.size(), 2);
-    EXPECT_EQ(figures[1].record.value(QString::fromLatin1(GetParam().key)), GetParam().shown);
-    EXPECT_EQ(figures[0].record.value(QStringLiteral("x")), QVariant(5.0));
+    const QVariantMap changed = test_support::record_variant(figures[1].record);
+    EXPECT_EQ(changed.value(QString::fromLatin1(GetParam().key)), GetParam().shown);
+    EXPECT_EQ(figures[0].record.x, 5.0);
     EXPECT_EQ(ui.last_entity_list()[1].toMap().value(QStringLiteral("publicNumber")),
-              figures[1].record.value(QStringLiteral("publicNumber")));
+              changed.value(QStringLiteral("publicNumber")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
