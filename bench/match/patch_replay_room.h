@@ -1,7 +1,7 @@
 #pragma once
 
+#include "room/decoder/state_decoder.h"
 #include "room/room.h"
-#include "room/state_decoder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // root changes collected and garbage collected after it. The same bytes are
 // decoded by @colyseus/schema's JavaScript decoder in node first; both
 // figures and their ratio are printed.
+#include "room/decoder/state_decoder.h"
 #include "room/schemas/game_schemas.h"
-#include "room/state_decoder.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

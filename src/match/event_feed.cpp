@@ -2,7 +2,7 @@
 
 #include "match/integer_text.h"
 #include "platform/clock.h"
-#include "room/state_node.h"
+#include "room/state/state_node.h"
 #include "settings/text_utils.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "match/state_reading.h"
 #include "room/schemas/entity.h"
-#include "room/state_node.h"
+#include "room/state/state_node.h"
 
 namespace match {
 

@@ -11,7 +11,7 @@
 #include "room/schemas/game_state.h"
 #include "room/schemas/human_slot_info.h"
 #include "room/schemas/result_row.h"
-#include "room/state_node.h"
+#include "room/state/state_node.h"
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 #include "sound/music_player.h"

@@ -1,6 +1,6 @@
 #include "match/state_reading.h"
 
-#include "room/state_node.h"
+#include "room/state/state_node.h"
 
 #include <algorithm>
 #include <cmath>

@@ -49,14 +49,35 @@ void Room::clear_handlers() {
     _message_handlers.clear();
 }
 
+void Room::release() {
+    _released = true;
+    clear_handlers();
+    disconnect(this, &Room::state_changed, nullptr, nullptr);
+    disconnect(this, &Room::error_raised, nullptr, nullptr);
+    disconnect(this, &Room::left, nullptr, nullptr);
+    finish_release();
+}
+
+void Room::finish_release() {
+    if (is_delivering()) {
+        deleteLater();
+    } else {
+        delete this;
+    }
+}
+
 void Room::notify_field(const QString& key, const FieldChange& change) {
     const auto it = _field_handlers.constFind(key);
     if (it == _field_handlers.cend()) {
         return;
     }
+    const DeliveryScope scope(*this);
     // A handler may register or clear handlers; run over a copy.
     const std::vector<FieldHandler> handlers = it.value();
     for (const auto& handler : handlers) {
+        if (_released) {
+            return;
+        }
         handler(change);
     }
 }
@@ -66,13 +87,18 @@ void Room::deliver_message(const QString& type, const QVariant& payload) {
     if (it == _message_handlers.cend()) {
         return;
     }
+    const DeliveryScope scope(*this);
     const MessageHandler handler = it.value();
     handler(payload);
 }
 
 void Room::notify_root_changes(const RecordType& root_type,
                                const std::vector<RootFieldChange>& changes) {
+    const DeliveryScope scope(*this);
     for (const RootFieldChange& change : changes) {
+        if (_released) {
+            return;
+        }
         if (change.field_index >= root_type.field_count()) {
             continue;
         }

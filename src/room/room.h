@@ -1,7 +1,7 @@
 #pragma once
 
-#include "room/root_field_change.h"
-#include "room/state_node.h"
+#include "room/state/root_field_change.h"
+#include "room/state/state_node.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace room {
@@ -25,6 +27,11 @@ struct FieldChange {
 // A joined room. The Colyseus implementation is one; tests use an in-memory
 // room with a hand-built state. Everything is delivered on the main thread;
 // field notifications come only after a whole update has been applied.
+//
+// Rooms are shared (RoomHolder, the match screen) and made with make(). Any
+// holder may let go of a room from inside one of the room's own signals or
+// handlers: when the last one does, the room finishes that delivery and goes
+// afterwards, and nothing it owns is touched once it has been let go.
 class Room : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +39,14 @@ public:
     using MessageHandler = std::function<void(const QVariant& payload)>;
 
     explicit Room(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Makes a room held by shared pointers whose last release goes through
+    // release(), so that the room decides when and how it is deleted.
+    template <typename RoomType, typename... Args>
+    [[nodiscard]] static std::shared_ptr<RoomType> make(Args&&... args) {
+        return std::shared_ptr<RoomType>(new RoomType(std::forward<Args>(args)...),
+                                         [](RoomType* room) { room->release(); });
+    }
 
     [[nodiscard]] virtual QString room_id() const = 0;
     [[nodiscard]] virtual QString session_id() const = 0;
@@ -59,6 +74,32 @@ signals:
     void left();
 
 protected:
+    // Marks the room's own delivery of a signal or handler: a room released
+    // inside it is deleted only once the outermost delivery is over.
+    class DeliveryScope {
+    public:
+        explicit DeliveryScope(Room& room) : _room(room) { ++_room._delivery_depth; }
+        ~DeliveryScope() { --_room._delivery_depth; }
+        DeliveryScope(const DeliveryScope&) = delete;
+        DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+    private:
+        Room& _room;
+    };
+
+    [[nodiscard]] bool is_delivering() const { return _delivery_depth > 0; }
+    // Whether the last shared holder has let go of the room.
+    [[nodiscard]] bool is_released() const { return _released; }
+
+    // The last shared holder let go. Nobody hears from the room again: its
+    // handlers are dropped and its signals disconnected. The base deletes the
+    // room at once, or from the event loop when this happens inside the
+    // room's own delivery; an implementation may first finish talking to its
+    // server (then it calls finish_release() when done).
+    virtual void release();
+    // Deletes a released room, later if it is still inside its delivery.
+    void finish_release();
+
     void notify_field(const QString& key, const FieldChange& change);
     // Delivers the changes of one applied update, in order, as notifications
     // keyed "<root field name>:replace|add|remove|change"; keys nobody
@@ -73,6 +114,8 @@ protected:
 private:
     QHash<QString, std::vector<FieldHandler>> _field_handlers;
     QHash<QString, MessageHandler> _message_handlers;
+    int _delivery_depth = 0;
+    bool _released = false;
 };
 
 } // namespace room

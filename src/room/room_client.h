@@ -1,17 +1,19 @@
 #pragma once
 
 #include "room/pending_result.h"
-#include "room/record_type.h"
+#include "room/state/record_type.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 namespace room {
 
 // The room service as the screens see it: listing, create and join. Each
-// operation returns a pending result that the caller owns (parent it to the
-// screen so that it dies with it).
+// operation returns a pending result that the caller owns; dropping it (e.g.
+// with the screen that holds it) cancels the operation.
 class RoomClient : public QObject {
     Q_OBJECT
 public:
@@ -19,19 +21,19 @@ public:
 
     [[nodiscard]] virtual QString endpoint() const = 0;
 
-    [[nodiscard]] virtual PendingResult* list_rooms(const QString& room_type) = 0;
+    [[nodiscard]] virtual std::unique_ptr<PendingResult> list_rooms(const QString& room_type) = 0;
     // root_type: the record type the room's state must have; the join fails
     // when the server's state does not match it. It is referred to, not
     // copied: it must outlive the operation and the joined room (the schema
     // declarations, e.g. schemas::game_state_type(), live for the process).
-    [[nodiscard]] virtual PendingResult* create_room(const RecordType& root_type,
-                                                     const QString& room_type,
-                                                     const QVariantMap& options) = 0;
-    [[nodiscard]] virtual PendingResult*
+    [[nodiscard]] virtual std::unique_ptr<PendingResult>
+    create_room(const RecordType& root_type, const QString& room_type,
+                const QVariantMap& options) = 0;
+    [[nodiscard]] virtual std::unique_ptr<PendingResult>
     join_by_id(const RecordType& root_type, const QString& room_id, const QVariantMap& options) = 0;
-    [[nodiscard]] virtual PendingResult* join_or_create(const RecordType& root_type,
-                                                        const QString& room_type,
-                                                        const QVariantMap& options) = 0;
+    [[nodiscard]] virtual std::unique_ptr<PendingResult>
+    join_or_create(const RecordType& root_type, const QString& room_type,
+                   const QVariantMap& options) = 0;
 };
 
 } // namespace room

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "recording_views.h"
-#include "room/colyseus_client.h"
+#include "room/colyseus/colyseus_client.h"
 #include "room/room_holder.h"
 #include "room/schemas/game_schemas.h"
 #include "settings/settings_manager.h"

@@ -2,11 +2,11 @@
 // id, messages both ways, state changes, the ends of a membership, and the
 // failures a player can meet (unknown room, no server, untrusted server,
 // garbage on a live room).
-#include "room/colyseus_client.h"
-#include "room/colyseus_room.h"
+#include "room/colyseus/colyseus_client.h"
+#include "room/colyseus/colyseus_room.h"
+#include "room/colyseus/tls_configuration.h"
 #include "room/room_holder.h"
 #include "room/schemas/game_schemas.h"
-#include "room/tls_configuration.h"
 
 #include "dev_server.h"
 
@@ -49,8 +49,7 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms = WAIT_MS) {
     return true;
 }
 
-std::unique_ptr<PendingResult> completed(PendingResult* raw) {
-    std::unique_ptr<PendingResult> result(raw);
+std::unique_ptr<PendingResult> completed(std::unique_ptr<PendingResult> result) {
     EXPECT_TRUE(wait_until([&] { return result->is_done(); })) << "the operation did not complete";
     return result;
 }
@@ -444,8 +443,8 @@ protected:
         ASSERT_FALSE(frames.join_room.isEmpty());
         ASSERT_FALSE(frames.full_state.isEmpty());
         replay = std::make_unique<ReplayServer>(frames);
-        room = ColyseusRoom::make_shared(schemas::game_state_type(),
-                                         SeatReservation{"game", "room1", "s1", "proc", {}});
+        room = Room::make<ColyseusRoom>(schemas::game_state_type(),
+                                        SeatReservation{"game", "room1", "s1", "proc", {}});
         QSignalSpy joined(room.get(), &ColyseusRoom::join_finished);
         room->open(replay->url());
         ASSERT_TRUE(joined.wait(WAIT_MS));

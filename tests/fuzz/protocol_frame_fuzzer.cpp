@@ -2,8 +2,8 @@
 // the frame splitter (JOIN_ROOM with its handshake, ERROR, ROOM_DATA and
 // ROOM_DATA_BYTES, state frames) and the msgpack reader of payloads. Whatever
 // reads, must read again after encoding.
-#include "room/msgpack_codec.h"
-#include "room/protocol_frame.h"
+#include "room/colyseus/msgpack_codec.h"
+#include "room/colyseus/protocol_frame.h"
 
 #include <cstddef>
 #include <cstdint>

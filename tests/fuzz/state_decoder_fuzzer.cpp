@@ -9,11 +9,11 @@
 // primitives, lists and maps of both kinds, a subtype, records that nest
 // themselves). Every further chunk is a frame: a first byte 0x0e makes it a
 // full state, anything else a patch; the body follows.
+#include "room/decoder/state_applier.h"
+#include "room/decoder/state_decoder.h"
+#include "room/decoder/type_table.h"
 #include "room/schemas/game_schemas.h"
-#include "room/state_applier.h"
-#include "room/state_decoder.h"
-#include "room/state_json.h"
-#include "room/type_table.h"
+#include "room/state/state_json.h"
 #include "unit/room/capture_frames.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
+#include "room/decoder/state_decoder.h"
 #include "room/schemas/game_schemas.h"
-#include "room/state_decoder.h"
-#include "room/state_json.h"
+#include "room/state/state_json.h"
 
 #include <QByteArray>
 #include <QDir>

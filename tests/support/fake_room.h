@@ -1,7 +1,7 @@
 #pragma once
 
 #include "room/room.h"
-#include "room/state_tree.h"
+#include "room/state/state_tree.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/wire_type.h"
+#include "room/state/wire_type.h"
 
 #include <string_view>
 

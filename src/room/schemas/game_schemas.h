@@ -1,6 +1,6 @@
 #pragma once
 
-#include "room/record_type.h"
+#include "room/state/record_type.h"
 
 namespace room::schemas {
 

@@ -23,17 +23,19 @@ namespace match_test {
 class IdleRoomClient final : public room::RoomClient {
 public:
     [[nodiscard]] QString endpoint() const override { return QStringLiteral("wss://127.0.0.1:1"); }
-    [[nodiscard]] room::PendingResult* list_rooms(const QString&) override { return nullptr; }
-    [[nodiscard]] room::PendingResult* create_room(const room::RecordType&, const QString&,
-                                                   const QVariantMap&) override {
+    [[nodiscard]] std::unique_ptr<room::PendingResult> list_rooms(const QString&) override {
         return nullptr;
     }
-    [[nodiscard]] room::PendingResult* join_by_id(const room::RecordType&, const QString&,
-                                                  const QVariantMap&) override {
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    create_room(const room::RecordType&, const QString&, const QVariantMap&) override {
         return nullptr;
     }
-    [[nodiscard]] room::PendingResult* join_or_create(const room::RecordType&, const QString&,
-                                                      const QVariantMap&) override {
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    join_by_id(const room::RecordType&, const QString&, const QVariantMap&) override {
+        return nullptr;
+    }
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    join_or_create(const room::RecordType&, const QString&, const QVariantMap&) override {
         return nullptr;
     }
 };

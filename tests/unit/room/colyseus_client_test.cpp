@@ -1,7 +1,7 @@
-#include "room/colyseus_client.h"
-#include "room/http_exchange.h"
+#include "room/colyseus/colyseus_client.h"
+#include "room/colyseus/http_exchange.h"
+#include "room/colyseus/tls_configuration.h"
 #include "room/schemas/game_schemas.h"
-#include "room/tls_configuration.h"
 
 #include "fake_http_server.h"
 #include "scripted_room_server.h"
@@ -38,8 +38,7 @@ std::shared_ptr<ColyseusClient> client_for(const QString& url) {
 }
 
 // Waits (bounded) for the result and hands it back, owned.
-std::unique_ptr<PendingResult> completed(PendingResult* raw) {
-    std::unique_ptr<PendingResult> result(raw);
+std::unique_ptr<PendingResult> completed(std::unique_ptr<PendingResult> result) {
     if (!result->is_done()) {
         QSignalSpy spy(result.get(), &PendingResult::completed);
         EXPECT_TRUE(spy.wait(WAIT_MS)) << "the operation did not complete";
@@ -167,15 +166,15 @@ TEST(ColyseusClient, DeletingAPendingListingAbortsIt) {
     FakeHttpServer server;
     server.set_silent(true);
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
-    auto* result = client->list_rooms("game");
+    auto result = client->list_rooms("game");
     bool completed_anyway = false;
-    QObject::connect(result, &PendingResult::completed, [&] { completed_anyway = true; });
+    QObject::connect(result.get(), &PendingResult::completed, [&] { completed_anyway = true; });
     const QDeadlineTimer deadline(WAIT_MS);
     while (server.requests().isEmpty() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     ASSERT_EQ(server.requests().size(), 1);
-    delete result;
+    result.reset();
     while (server.disconnections() == 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
@@ -260,14 +259,14 @@ TEST(ColyseusClient, DeletingAPendingJoinClosesItsSocket) {
     FakeHttpServer server;
     server.set_answer(200, seat_at(room_server));
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
-    auto* result = client->join_by_id(schemas::game_state_type(), "room9", {});
+    auto result = client->join_by_id(schemas::game_state_type(), "room9", {});
     const QDeadlineTimer deadline(WAIT_MS);
     while (room_server.request_urls.isEmpty() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     ASSERT_EQ(room_server.request_urls.size(), 1);
     EXPECT_FALSE(result->is_done());
-    delete result;
+    result.reset();
     while (room_server.disconnections == 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }

@@ -1,4 +1,4 @@
-#include "room/colyseus_room.h"
+#include "room/colyseus/colyseus_room.h"
 #include "room/schemas/game_schemas.h"
 
 #include "capture_frames.h"
@@ -229,7 +229,7 @@ TEST(ColyseusRoom, MayBeDroppedFromInsideEachOfItsEvents) {
         ScriptedRoomServer server;
         QWebSocket* server_side = nullptr;
         serve_game_join(server, server_side);
-        auto room = ColyseusRoom::make_shared(schemas::game_state_type(), seat());
+        auto room = Room::make<ColyseusRoom>(schemas::game_state_type(), seat());
         ASSERT_TRUE(join(*room, server.url()).joined);
         bool destroyed = false;
         QObject::connect(room.get(), &QObject::destroyed, [&] { destroyed = true; });

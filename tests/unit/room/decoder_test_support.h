@@ -1,8 +1,8 @@
 #pragma once
 
-#include "room/record_type.h"
-#include "room/root_field_change.h"
-#include "room/type_table.h"
+#include "room/decoder/type_table.h"
+#include "room/state/record_type.h"
+#include "room/state/root_field_change.h"
 
 #include <cstddef>
 #include <string>

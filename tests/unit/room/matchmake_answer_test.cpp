@@ -1,5 +1,5 @@
-#include "room/matchmake_answer.h"
-#include "room/server_endpoint.h"
+#include "room/colyseus/matchmake_answer.h"
+#include "room/colyseus/server_endpoint.h"
 
 #include <gmock/gmock.h>
 

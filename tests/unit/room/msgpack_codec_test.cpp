@@ -1,4 +1,4 @@
-#include "room/msgpack_codec.h"
+#include "room/colyseus/msgpack_codec.h"
 
 #include "transport_test_bytes.h"
 

@@ -1,4 +1,4 @@
-#include "room/protocol_frame.h"
+#include "room/colyseus/protocol_frame.h"
 
 #include "transport_test_bytes.h"
 

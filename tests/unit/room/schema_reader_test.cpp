@@ -1,4 +1,4 @@
-#include "room/schema_reader.h"
+#include "room/decoder/schema_reader.h"
 
 #include "decoder_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "room/state_applier.h"
+#include "room/decoder/state_applier.h"
 
 #include "decoder_test_support.h"
-#include "room/state_json.h"
+#include "room/state/state_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "room/state_decoder.h"
+#include "room/decoder/state_decoder.h"
 
 #include "capture_frames.h"
 #include "decoder_test_support.h"
+#include "room/decoder/state_applier.h"
+#include "room/decoder/type_reflection.h"
 #include "room/schemas/game_schemas.h"
 #include "room/schemas/game_state.h"
-#include "room/state_applier.h"
-#include "room/state_json.h"
-#include "room/type_reflection.h"
+#include "room/state/state_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "room/colyseus/server_endpoint.h"
+#include "room/room_client.h"
+
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <expected>
+#include <memory>
+
+namespace room {
+
+// The room service of a Colyseus 0.17 game server: the listing over
+// GET <endpoint>/matchmake/<type>, create and join over the matchmaker's
+// POST routes, then a ColyseusRoom over the room's WebSocket.
+class ColyseusClient final : public RoomClient {
+    Q_OBJECT
+public:
+    // endpoint_url: ws://, wss:// (or the http(s) form of the same server).
+    [[nodiscard]] static std::expected<std::shared_ptr<ColyseusClient>, QString>
+    make(const QString& endpoint_url);
+
+    [[nodiscard]] QString endpoint() const override { return _endpoint.text(); }
+
+    [[nodiscard]] std::unique_ptr<PendingResult> list_rooms(const QString& room_type) override;
+    [[nodiscard]] std::unique_ptr<PendingResult> create_room(const RecordType& root_type,
+                                                             const QString& room_type,
+                                                             const QVariantMap& options) override;
+    [[nodiscard]] std::unique_ptr<PendingResult> join_by_id(const RecordType& root_type,
+                                                            const QString& room_id,
+                                                            const QVariantMap& options) override;
+    [[nodiscard]] std::unique_ptr<PendingResult>
+    join_or_create(const RecordType& root_type, const QString& room_type,
+                   const QVariantMap& options) override;
+
+private:
+    explicit ColyseusClient(ServerEndpoint endpoint);
+
+    // Reserves a seat with POST /matchmake/<method>/<argument>, then joins.
+    std::unique_ptr<PendingResult> matchmake(const RecordType& root_type, const QString& method,
+                                             const QString& argument, const QVariantMap& options);
+
+    ServerEndpoint _endpoint;
+    QNetworkAccessManager _network;
+};
+
+} // namespace room
