@@ -1,0 +1,373 @@
+#include "settings/key_bind_manager.h"
+
+#include "input/action_names.h"
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
+#include "input/input_util.h"
+#include "input/physical_key.h"
+
+#include "../input/input_event_printer.h"
+#include "file_io.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using input::InputActionMap;
+using input::InputEvent;
+using settings::ConfigError;
+using settings::KeyBindManager;
+
+QList<InputEvent> keys(std::initializer_list<int> codes) {
+    QList<InputEvent> events;
+    for (const int code : codes) {
+        events.append(InputEvent::physical_key(code));
+    }
+    return events;
+}
+
+// One run of the client: a fresh action map with its default actions and a
+// manager over the data folder, as main() makes them.
+struct ClientRun {
+    explicit ClientRun(const QString& data_dir, bool with_defaults = true) {
+        if (with_defaults) {
+            input::add_default_actions(map);
+        }
+        map.install_application_filter();
+        manager = std::make_unique<KeyBindManager>(map, data_dir);
+    }
+    [[nodiscard]] QList<InputEvent> events(const char* action) const {
+        return map.action_get_events(QString::fromLatin1(action));
+    }
+    [[nodiscard]] QString name(const char* action) const {
+        return input::InputUtil::get_action_key_name(map, QString::fromLatin1(action));
+    }
+    // Holds a key down as the keyboard would, and tells which actions it holds.
+    [[nodiscard]] std::vector<QString> actions_held_by(int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&receiver, &down);
+        std::vector<QString> held;
+        for (const QString& action : map.get_actions()) {
+            if (map.is_action_pressed(action)) {
+                held.push_back(action);
+            }
+        }
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&receiver, &up);
+        return held;
+    }
+
+    QObject receiver;
+    InputActionMap map;
+    std::unique_ptr<KeyBindManager> manager;
+};
+
+class KeyBindManagerTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(_dir.isValid()); }
+
+    [[nodiscard]] std::unique_ptr<ClientRun> start(const QString& data_dir = {}) {
+        return std::make_unique<ClientRun>(data_dir.isEmpty() ? _dir.path() : data_dir);
+    }
+    [[nodiscard]] QString config_file() const { return _dir.filePath("keybinds.cfg"); }
+    [[nodiscard]] settings::ConfigStore stored_file() const {
+        settings::ConfigStore store;
+        EXPECT_EQ(store.load_file(config_file()), ConfigError::none);
+        return store;
+    }
+    [[nodiscard]] std::optional<std::int64_t> stored(const char* action) const {
+        return stored_file().integer("keybinds", QString::fromLatin1(action));
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(KeyBindManagerTest, FirstStartKeepsEveryDefaultAndWritesNothing) {
+    auto run = start();
+    for (const char* action : input::ACTIONS) {
+        const QString name = QString::fromLatin1(action);
+        EXPECT_FALSE(run->manager->default_events(name).isEmpty()) << action;
+        EXPECT_EQ(run->manager->default_events(name), run->map.action_get_events(name)) << action;
+    }
+    EXPECT_EQ(run->events("move_up"), keys({Qt::Key_W, Qt::Key_Up}));
+    EXPECT_EQ(run->name("move_up"), QStringLiteral("W"));
+    EXPECT_EQ(run->name("cycle_target_next"), QStringLiteral("L"));
+    EXPECT_FALSE(QFile::exists(config_file()));
+}
+
+TEST_F(KeyBindManagerTest, ABindingHoldsAtOnceAndAcrossRestarts) {
+    {
+        auto run = start();
+        std::vector<QString> announced;
+        QObject::connect(run->manager.get(), &KeyBindManager::action_key_changed,
+                         [&](const QString& action) { announced.push_back(action); });
+        EXPECT_EQ(run->manager->set_action_key("oath", Qt::Key_P), ConfigError::none);
+        EXPECT_EQ(run->events("oath"), keys({Qt::Key_P}));
+        EXPECT_EQ(run->actions_held_by(Qt::Key_P), std::vector<QString>{"oath"});
+        EXPECT_TRUE(run->actions_held_by(Qt::Key_J).empty());
+        EXPECT_EQ(run->name("oath"), QStringLiteral("P"));
+        EXPECT_EQ(announced, std::vector<QString>{"oath"});
+    }
+    EXPECT_EQ(stored("oath"), std::int64_t{Qt::Key_P});
+
+    auto next_run = start();
+    EXPECT_EQ(next_run->events("oath"), keys({Qt::Key_P}));
+    EXPECT_EQ(next_run->name("oath"), QStringLiteral("P"));
+    EXPECT_EQ(next_run->manager->default_events("oath"), keys({Qt::Key_J}))
+        << "the defaults are the map's, not the saved binding";
+    EXPECT_EQ(next_run->events("suspicion"), keys({Qt::Key_K}));
+}
+
+TEST_F(KeyBindManagerTest, ATakenKeyLeavesItsActionNowAndComesBackAfterARestart) {
+    {
+        auto run = start();
+        std::vector<QString> announced;
+        QObject::connect(run->manager.get(), &KeyBindManager::action_key_changed,
+                         [&](const QString& action) { announced.push_back(action); });
+        // Up is the second default key of move_up.
+        EXPECT_EQ(run->manager->set_action_key("place_bomb", Qt::Key_Up), ConfigError::none);
+        EXPECT_EQ(run->events("move_up"), keys({Qt::Key_W}));
+        EXPECT_EQ(run->events("place_bomb"), keys({Qt::Key_Up}));
+        EXPECT_EQ(run->actions_held_by(Qt::Key_Up), std::vector<QString>{"place_bomb"});
+        EXPECT_EQ(run->actions_held_by(Qt::Key_U), std::vector<QString>{})
+            << "the bound action keeps only its new key";
+        EXPECT_EQ(announced, (std::vector<QString>{"move_up", "place_bomb"}));
+    }
+    EXPECT_EQ(stored("move_up"), std::int64_t{0});
+    EXPECT_EQ(stored("place_bomb"), std::int64_t{Qt::Key_Up});
+    EXPECT_FALSE(stored_file().has_key("keybinds", "oath"));
+
+    auto next_run = start();
+    EXPECT_EQ(next_run->events("move_up"), keys({Qt::Key_W, Qt::Key_Up}));
+    EXPECT_EQ(next_run->actions_held_by(Qt::Key_Up),
+              (std::vector<QString>{"move_up", "place_bomb"}));
+}
+
+TEST_F(KeyBindManagerTest, TheSameKeyBoundTwiceEndsWithTheSecondAction) {
+    auto run = start();
+    static_cast<void>(run->manager->set_action_key("oath", Qt::Key_P));
+    static_cast<void>(run->manager->set_action_key("suspicion", Qt::Key_P));
+    EXPECT_EQ(run->events("oath"), keys({Qt::Key_J}));
+    EXPECT_EQ(run->events("suspicion"), keys({Qt::Key_P}));
+    EXPECT_EQ(stored("oath"), std::int64_t{0});
+    EXPECT_EQ(stored("suspicion"), std::int64_t{Qt::Key_P});
+    EXPECT_EQ(run->actions_held_by(Qt::Key_P), std::vector<QString>{"suspicion"});
+}
+
+TEST_F(KeyBindManagerTest, BindingAKeyTheActionHoldsMakesItTheOnlyOne) {
+    auto run = start();
+    static_cast<void>(run->manager->set_action_key("move_up", Qt::Key_W));
+    EXPECT_EQ(run->events("move_up"), keys({Qt::Key_W}));
+    EXPECT_EQ(run->name("move_up"), QStringLiteral("W"));
+    EXPECT_EQ(stored("move_up"), std::int64_t{Qt::Key_W});
+    EXPECT_TRUE(run->actions_held_by(Qt::Key_Up).empty());
+
+    // Taking W away sends move_up back to its defaults without W.
+    static_cast<void>(run->manager->set_action_key("oath", Qt::Key_W));
+    EXPECT_EQ(run->events("move_up"), keys({Qt::Key_Up}));
+    EXPECT_EQ(stored("move_up"), std::int64_t{0});
+    EXPECT_EQ(run->name("move_up"), input::key_display_name(Qt::Key_Up));
+    EXPECT_NE(run->name("move_up"), QStringLiteral("W"));
+}
+
+TEST_F(KeyBindManagerTest, OnlyKeysWithThatPlaceAreTakenAndOnlyDefaultPlaceKeysComeBack) {
+    InputActionMap map;
+    map.add_action("oath");
+    map.action_add_event("oath", InputEvent::physical_key(Qt::Key_J));
+    map.action_add_event("oath", InputEvent::mouse(Qt::RightButton));
+    map.action_add_event("oath", InputEvent::logical_key(Qt::Key_Q));
+    map.add_action("suspicion");
+    map.action_add_event("suspicion", InputEvent::physical_key(Qt::Key_K));
+    KeyBindManager manager(map, _dir.path());
+
+    // A key named only by what it produces never matches a place.
+    static_cast<void>(manager.set_action_key("suspicion", Qt::Key_Q));
+    EXPECT_EQ(map.action_get_events("oath").size(), 3);
+    EXPECT_FALSE(stored_file().has_key("keybinds", "oath"));
+
+    // Losing J: the mouse button does not come back, the key by layout does.
+    static_cast<void>(manager.set_action_key("suspicion", Qt::Key_J));
+    EXPECT_EQ(map.action_get_events("oath"),
+              (QList<InputEvent>{InputEvent::logical_key(Qt::Key_Q)}));
+    EXPECT_EQ(stored("oath"), std::int64_t{0});
+    EXPECT_EQ(manager.default_events("oath").size(), 3);
+}
+
+TEST_F(KeyBindManagerTest, ExactlyTheTwentyTwoKeysAreBlocked) {
+    const int blocked[] = {Qt::Key_Escape,   Qt::Key_F1,     Qt::Key_F2,    Qt::Key_F3,
+                           Qt::Key_F4,       Qt::Key_F5,     Qt::Key_F6,    Qt::Key_F7,
+                           Qt::Key_F8,       Qt::Key_F9,     Qt::Key_F10,   Qt::Key_F11,
+                           Qt::Key_F12,      Qt::Key_Home,   Qt::Key_End,   Qt::Key_Insert,
+                           Qt::Key_Delete,   Qt::Key_Pause,  Qt::Key_Print, Qt::Key_ScrollLock,
+                           Qt::Key_CapsLock, Qt::Key_NumLock};
+    for (const int key : blocked) {
+        EXPECT_TRUE(KeyBindManager::is_key_blocked(key)) << std::hex << key;
+    }
+    const int allowed[] = {Qt::Key_W,      Qt::Key_Space,
+                           Qt::Key_Shift,  Qt::Key_Control,
+                           Qt::Key_Return, Qt::Key_Tab,
+                           Qt::Key_F13,    Qt::Key_PageUp,
+                           Qt::Key_Up,     Qt::Key_7 | static_cast<int>(Qt::KeypadModifier),
+                           Qt::Key_Menu,   0};
+    for (const int key : allowed) {
+        EXPECT_FALSE(KeyBindManager::is_key_blocked(key)) << std::hex << key;
+    }
+}
+
+TEST_F(KeyBindManagerTest, RefusedCallsChangeNothingAndWriteNothing) {
+    auto run = start();
+    std::vector<QString> announced;
+    QObject::connect(run->manager.get(), &KeyBindManager::action_key_changed,
+                     [&](const QString& action) { announced.push_back(action); });
+    struct Row {
+        const char* what;
+        QString action;
+        int key;
+    };
+    const Row rows[] = {
+        {"blocked key", QStringLiteral("oath"), Qt::Key_Escape},
+        {"blocked function key", QStringLiteral("oath"), Qt::Key_F5},
+        {"action outside the ten", QStringLiteral("jump"), Qt::Key_P},
+        {"empty action", QString(), Qt::Key_P},
+        {"no key", QStringLiteral("oath"), 0},
+        {"negative key", QStringLiteral("oath"), -3},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(run->manager->set_action_key(row.action, row.key), ConfigError::none) << row.what;
+        EXPECT_EQ(run->events("oath"), keys({Qt::Key_J})) << row.what;
+    }
+    EXPECT_FALSE(QFile::exists(config_file()));
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(KeyBindManagerTest, ValuesThatAreNoBindableKeyLeaveTheDefaults) {
+    write_all(config_file(), "[keybinds]\n"
+                             "oath = 16777216\n"          // Escape
+                             "suspicion = -5\n"           // negative
+                             "place_bomb = \"80\"\n"      // a text
+                             "defuse = 80.0\n"            // a real number
+                             "cycle_target_prev = true\n" // yes/no
+                             "cycle_target_next = 0\n"    // the defaults by choice
+                             "move_up = 1099511627776\n"  // no key code is that large
+                             "move_left = 16777264\n"     // F1
+                             "move_down = 80\n");         // P: the one good binding
+    auto run = start();
+    EXPECT_EQ(run->events("oath"), keys({Qt::Key_J}));
+    EXPECT_EQ(run->events("suspicion"), keys({Qt::Key_K}));
+    EXPECT_EQ(run->events("place_bomb"), keys({Qt::Key_U}));
+    EXPECT_EQ(run->events("defuse"), keys({Qt::Key_I}));
+    EXPECT_EQ(run->events("cycle_target_prev"), keys({Qt::Key_O}));
+    EXPECT_EQ(run->events("cycle_target_next"), keys({Qt::Key_L}));
+    EXPECT_EQ(run->events("move_up"), keys({Qt::Key_W, Qt::Key_Up}));
+    EXPECT_EQ(run->events("move_left"), keys({Qt::Key_A, Qt::Key_Left}));
+    EXPECT_EQ(run->events("move_down"), keys({Qt::Key_P}));
+    EXPECT_EQ(run->events("move_right"), keys({Qt::Key_D, Qt::Key_Right}));
+    EXPECT_EQ(run->manager->default_events("move_down"), keys({Qt::Key_S, Qt::Key_Down}));
+}
+
+TEST_F(KeyBindManagerTest, AFileWithoutTheSectionLeavesTheDefaultsAndKeepsWhatElseItHolds) {
+    write_all(config_file(), "[other]\noath = 80\n");
+    auto run = start();
+    EXPECT_EQ(run->events("oath"), keys({Qt::Key_J}));
+    static_cast<void>(run->manager->set_action_key("defuse", Qt::Key_P));
+    EXPECT_EQ(stored_file().integer("other", "oath"), std::int64_t{80});
+    EXPECT_EQ(stored("defuse"), std::int64_t{Qt::Key_P});
+}
+
+TEST_F(KeyBindManagerTest, AnUnreadableFileLeavesTheDefaultsAndIsKeptAsideAtTheFirstSave) {
+    const QByteArray corrupt = "[keybinds\noath = = 80\n\xff\xfe";
+    write_all(config_file(), corrupt);
+    auto run = start();
+    for (const char* action : input::ACTIONS) {
+        EXPECT_EQ(run->events(action), run->manager->default_events(QString::fromLatin1(action)));
+    }
+    EXPECT_EQ(read_all(config_file()), corrupt) << "starting changes nothing on disk";
+
+    EXPECT_EQ(run->manager->set_action_key("oath", Qt::Key_P), ConfigError::none);
+    EXPECT_EQ(read_all(_dir.filePath("keybinds.cfg.bak")), corrupt);
+    EXPECT_EQ(stored("oath"), std::int64_t{Qt::Key_P});
+}
+
+TEST_F(KeyBindManagerTest, AnActionTheMapLacksHasNoDefaultsAndNoKeyName) {
+    InputActionMap map;
+    map.add_action("oath");
+    map.action_add_event("oath", InputEvent::physical_key(Qt::Key_J));
+    write_all(config_file(), "[keybinds]\ndefuse = 80\n");
+    KeyBindManager manager(map, _dir.path());
+    EXPECT_TRUE(manager.default_events("defuse").isEmpty());
+    EXPECT_FALSE(map.has_action("defuse"));
+    EXPECT_EQ(input::InputUtil::get_action_key_name(map, "defuse"), QStringLiteral("?"));
+    EXPECT_EQ(map.action_get_events("oath"), keys({Qt::Key_J}));
+}
+
+class UnwritableDataDir : public KeyBindManagerTest,
+                          public testing::WithParamInterface<const char*> {
+protected:
+    // A data folder where keybinds.cfg cannot be written.
+    [[nodiscard]] QString unwritable_data_dir() {
+        const QByteArray way(GetParam());
+        if (way == "read_only_folder") {
+            const QString dir = _dir.filePath("data");
+            EXPECT_TRUE(QDir().mkpath(dir));
+            EXPECT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+            return dir;
+        }
+        if (way == "target_is_folder") {
+            EXPECT_TRUE(QDir(_dir.path()).mkpath("data/keybinds.cfg"));
+            return _dir.filePath("data");
+        }
+        write_all(_dir.filePath("blocker"), "x");
+        return _dir.filePath("blocker/data");
+    }
+};
+
+TEST_P(UnwritableDataDir, TheBindingHoldsForThisRunAndTheFailureIsClear) {
+    if (QByteArray(GetParam()) == "read_only_folder" && ::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser; the other ways cover it";
+    }
+    const QString data_dir = unwritable_data_dir();
+    ClientRun run(data_dir);
+    std::vector<int> failures;
+    QObject::connect(run.manager.get(), &KeyBindManager::save_failed,
+                     [&](int code) { failures.push_back(code); });
+
+    testing::internal::CaptureStdout();
+    const ConfigError result = run.manager->set_action_key("oath", Qt::Key_P);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, ConfigError::cannot_write);
+    EXPECT_EQ(printed, QStringLiteral("保存按键设置失败: %1\n")
+                           .arg(settings::error_code(ConfigError::cannot_write))
+                           .toStdString());
+    EXPECT_EQ(failures, std::vector<int>{settings::error_code(ConfigError::cannot_write)});
+
+    EXPECT_EQ(run.events("oath"), keys({Qt::Key_P}));
+    EXPECT_EQ(run.actions_held_by(Qt::Key_P), std::vector<QString>{"oath"});
+    EXPECT_EQ(run.name("oath"), QStringLiteral("P"));
+
+    ClientRun next_run(data_dir);
+    EXPECT_EQ(next_run.events("oath"), keys({Qt::Key_J})) << "the binding was never written";
+    QFile::setPermissions(data_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnwritableDataDir,
+                         testing::Values("read_only_folder", "target_is_folder",
+                                         "file_in_the_way"));
+
+TEST(KeyBindManagerPaths, FileLivesInTheGivenFolder) {
+    InputActionMap map;
+    const KeyBindManager manager(map, QStringLiteral("/some/folder"));
+    EXPECT_EQ(manager.config_path(), QStringLiteral("/some/folder/keybinds.cfg"));
+}
+
+} // namespace
