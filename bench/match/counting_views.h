@@ -4,6 +4,7 @@
 #include "match/game_ui_view.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace match_bench {
 
@@ -55,6 +56,8 @@ public:
         items += static_cast<std::size_t>(list.size());
         last_entity_list = list;
     }
+    void set_latency_ms(std::optional<int>) override { ++calls; }
+    void set_reconnecting(std::optional<int>) override { ++calls; }
 
     std::size_t calls = 0;
     std::size_t items = 0;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace match {
 
 // What the match controller asks of the side panel. The panel widget
@@ -24,6 +26,12 @@ public:
     virtual void set_lobby_player_list(const LobbySeatList& seats) = 0;
     virtual void set_defuse_prompt(bool show) = 0;
     virtual void set_entity_list(const FigureListItems& items) = 0;
+    // The last measured round trip to the server in milliseconds; none hides
+    // the readout (nothing measured yet, or the connection is gone).
+    virtual void set_latency_ms(std::optional<int> latency_ms) = 0;
+    // While the client tries to win back a lost connection: the number of the
+    // attempt under way, counted from 1; none when connected again or given up.
+    virtual void set_reconnecting(std::optional<int> attempt) = 0;
 };
 
 } // namespace match

@@ -197,6 +197,14 @@ void RecordingGameUi::set_entity_list(const match::FigureListItems& items) {
     record(QStringLiteral("set_entity_list"), {list});
 }
 
+void RecordingGameUi::set_latency_ms(std::optional<int> latency_ms) {
+    record(QStringLiteral("set_latency_ms"), {latency_ms ? QVariant(*latency_ms) : QVariant()});
+}
+
+void RecordingGameUi::set_reconnecting(std::optional<int> attempt) {
+    record(QStringLiteral("set_reconnecting"), {attempt ? QVariant(*attempt) : QVariant()});
+}
+
 QStringList RecordingGameUi::last_feed_lines() const {
     const QVariantList args = last(QStringLiteral("set_feed_lines"));
     return args.isEmpty() ? QStringList() : args.first().toStringList();

@@ -15,7 +15,7 @@ namespace test_support {
 // One recorded call: the operation's name and its arguments as variants
 // (records as maps under their key names, figures as a list of
 // {"entity_id", "record"} maps, colours as [r, g, b, a], an empty seat as an
-// invalid variant).
+// invalid variant, an absent latency or reconnect attempt likewise).
 struct ViewCall {
     QString op;
     QVariantList args;
@@ -77,6 +77,8 @@ public:
     void set_lobby_player_list(const match::LobbySeatList& seats) override;
     void set_defuse_prompt(bool show) override;
     void set_entity_list(const match::FigureListItems& items) override;
+    void set_latency_ms(std::optional<int> latency_ms) override;
+    void set_reconnecting(std::optional<int> attempt) override;
 
     [[nodiscard]] QStringList last_feed_lines() const;
     [[nodiscard]] QVariantList last_entity_list() const;
