@@ -1,0 +1,79 @@
+#include "panel/list_row.h"
+
+#include "map/entity_body.h"
+#include "map/map_theme.h"
+#include "panel/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace panel {
+
+namespace {
+
+constexpr double ROW_CORNER_RADIUS = 5.0;
+
+} // namespace
+
+ListRow::ListRow(QWidget* parent)
+    : QWidget(parent), _avatar(new map::EntityBody(this)), _label(new ElidedLabel(this)) {
+    setObjectName(QStringLiteral("ListRow"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _label->setFont(map::theme::ui_font(LABEL_PIXEL_SIZE));
+
+    // An empty seat hides its circle but keeps the row's shape.
+    QSizePolicy circle_policy = _avatar->sizePolicy();
+    circle_policy.setRetainSizeWhenHidden(true);
+    _avatar->setSizePolicy(circle_policy);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 8, 2);
+    row->setSpacing(CIRCLE_LABEL_SPACING);
+    row->addWidget(_avatar, 0, Qt::AlignVCenter);
+    row->addWidget(_label, 1);
+}
+
+void ListRow::show_look(const RowLook& look) {
+    if (_avatar->isVisibleTo(this) != look.circle_shown) {
+        _avatar->setVisible(look.circle_shown);
+    }
+    _avatar->set_body_color(look.circle_colour);
+    if (_avatar->number() != look.number) {
+        _avatar->set_number(look.number);
+    }
+    _avatar->set_highlight(look.highlight);
+    if (_label->text() != look.text) {
+        _label->setText(look.text);
+    }
+    if (minimumHeight() != look.minimum_height) {
+        setMinimumHeight(look.minimum_height);
+    }
+    if (_background != look.background) {
+        _background = look.background;
+        update();
+    }
+}
+
+RowLook ListRow::shown_look() const {
+    return RowLook{
+        .circle_shown = _avatar->isVisibleTo(this),
+        .circle_colour = _avatar->body_color(),
+        .number = _avatar->number(),
+        // The number turns black exactly when highlighted.
+        .highlight = _avatar->number_color() == QColor::fromRgbF(0.0, 0.0, 0.0, 1.0),
+        .text = _label->text(),
+        .background = _background,
+        .minimum_height = minimumHeight(),
+    };
+}
+
+void ListRow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_background);
+    painter.drawRoundedRect(QRectF(rect()), ROW_CORNER_RADIUS, ROW_CORNER_RADIUS);
+}
+
+} // namespace panel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "panel/row_look.h"
+
+#include <QWidget>
+
+namespace map {
+class EntityBody;
+}
+
+namespace panel {
+
+class ElidedLabel;
+
+// One row of the side panel's list, a seat in the lobby or a figure during
+// play: a coloured background, the avatar circle, then one label. The row and
+// its children let pointer events through to the list, so the wheel scrolls
+// the list wherever the pointer is.
+class ListRow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int CIRCLE_LABEL_SPACING = 6;
+    static constexpr int LABEL_PIXEL_SIZE = 12;
+
+    explicit ListRow(QWidget* parent = nullptr);
+
+    // Brings the row to the given look, touching only what differs, so a
+    // row handed the look it already has neither relayouts nor repaints.
+    void show_look(const RowLook& look);
+
+    // What the widgets show now, read back from them.
+    [[nodiscard]] RowLook shown_look() const;
+    [[nodiscard]] map::EntityBody& avatar() const { return *_avatar; }
+    [[nodiscard]] ElidedLabel& label() const { return *_label; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor _background;
+    map::EntityBody* _avatar;
+    ElidedLabel* _label;
+};
+
+} // namespace panel

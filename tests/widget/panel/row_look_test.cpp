@@ -1,0 +1,142 @@
+#include "panel/row_look.h"
+
+#include "map/entity_body.h"
+#include "panel_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using panel::RowLook;
+using panel_testing::figure;
+using panel_testing::seat_list;
+using panel_testing::SeatSpec;
+
+TEST(SeatRowLooks, CapacityOpensTheFirstSeatsFilledOrEmpty) {
+    // Seats 0 and 4 filled, capacity 3: seat 4 is filled but closed.
+    const auto list = seat_list(
+        {SeatSpec{"a", "阿明"}, std::nullopt, std::nullopt, std::nullopt, SeatSpec{"b", "小红"}}, 3,
+        2, "a", "a");
+    const QList<RowLook> looks = panel::seat_row_looks(list);
+    ASSERT_EQ(looks.size(), panel::GameUI::LOBBY_SLOT_COUNT);
+    for (int i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(looks[i].background,
+                  i < 3 ? panel::seat_available_background() : panel::seat_closed_background());
+        EXPECT_EQ(looks[i].minimum_height, panel::LOBBY_ROW_MIN_HEIGHT);
+        EXPECT_FALSE(looks[i].highlight);
+        EXPECT_EQ(looks[i].circle_shown, i == 0 || i == 4);
+    }
+    EXPECT_EQ(looks[4].text, QStringLiteral("小红"));
+    EXPECT_TRUE(looks[1].text.isEmpty());
+    EXPECT_TRUE(looks[1].number.isEmpty());
+}
+
+struct SeatCase {
+    const char* name;
+    SeatSpec seat;
+    QString own;
+    QColor circle;
+    QString number;
+    QString text;
+    bool circle_shown;
+};
+
+class SeatRowLook : public testing::TestWithParam<SeatCase> {};
+
+TEST_P(SeatRowLook, ColourNumberAndName) {
+    const SeatCase& c = GetParam();
+    const RowLook look = panel::seat_row_looks(seat_list({c.seat}, 8, 1, c.own, "h"))[0];
+    EXPECT_EQ(look.circle_shown, c.circle_shown);
+    if (c.circle_shown) {
+        EXPECT_EQ(look.circle_colour, c.circle);
+    }
+    EXPECT_EQ(look.number, c.number);
+    EXPECT_EQ(look.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, SeatRowLook,
+    testing::Values(
+        SeatCase{"own_not_ready",
+                 {"me", "我自己", false},
+                 "me",
+                 panel::seat_own_colour(),
+                 "我",
+                 "我自己",
+                 true},
+        SeatCase{"own_ready_keeps_me",
+                 {"me", "我自己", true},
+                 "me",
+                 panel::seat_ready_colour(),
+                 "我",
+                 "我自己",
+                 true},
+        SeatCase{"other_not_ready",
+                 {"x", "别人", false},
+                 "me",
+                 panel::seat_other_colour(),
+                 "",
+                 "别人",
+                 true},
+        SeatCase{
+            "other_ready", {"x", "别人", true}, "me", panel::seat_ready_colour(), "", "别人", true},
+        SeatCase{
+            "empty_nickname", {"x", "", false}, "me", panel::seat_other_colour(), "", "玩家", true},
+        SeatCase{"no_session_is_empty_seat", {"", "幽灵", true}, "", QColor(), "", "", false}),
+    [](const testing::TestParamInfo<SeatCase>& info) { return std::string(info.param.name); });
+
+struct FigureCase {
+    const char* name;
+    match::FigureListItem item;
+    QColor background;
+    QString number;
+    bool highlight;
+    QString text;
+};
+
+class FigureRowLook : public testing::TestWithParam<FigureCase> {};
+
+TEST_P(FigureRowLook, BackgroundNumberHighlightAndLabel) {
+    const FigureCase& c = GetParam();
+    const RowLook look = panel::figure_row_look(c.item);
+    EXPECT_EQ(look.background, c.background);
+    EXPECT_EQ(look.number, c.number);
+    EXPECT_EQ(look.highlight, c.highlight);
+    EXPECT_EQ(look.text, c.text);
+    EXPECT_TRUE(look.circle_shown);
+    EXPECT_EQ(look.minimum_height, 0);
+    EXPECT_EQ(look.circle_colour, map::EntityBody::color_from_entity_id(c.item.entity_id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FigureRowLook,
+    testing::Values(
+        FigureCase{"plain", figure("e1", "12"), panel::figure_plain_background(), "#12", false, ""},
+        FigureCase{"in_range", figure("e2", "3", false, false, false, true),
+                   panel::figure_in_range_background(), "#3", false, ""},
+        FigureCase{"preferred_over_in_range", figure("e3", "4", false, false, true, true),
+                   panel::figure_preferred_background(), "#4", false, ""},
+        FigureCase{"eliminated_over_targeted", figure("e4", "5", false, true, true, true),
+                   panel::figure_eliminated_background(), "#5", false, "（出局）"},
+        FigureCase{"own", figure("e5", "6", true), panel::figure_plain_background(), "#6", true,
+                   "（我）"},
+        FigureCase{"own_eliminated", figure("e6", "7", true, true),
+                   panel::figure_eliminated_background(), "#7", true, "（出局）"},
+        FigureCase{"missing_number", match::FigureListItem{.entity_id = "e7"},
+                   panel::figure_plain_background(), "#?", false, ""},
+        FigureCase{"empty_number", figure("e8", ""), panel::figure_plain_background(), "#?", false,
+                   ""}),
+    [](const testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
+
+TEST(FigureRowLooks, OneLookPerItemInTheGivenOrder) {
+    const QList<RowLook> looks =
+        panel::figure_row_looks({figure("b", "2"), figure("a", "1"), figure("c", "3")});
+    ASSERT_EQ(looks.size(), 3);
+    EXPECT_EQ(looks[0].number, QStringLiteral("#2"));
+    EXPECT_EQ(looks[1].number, QStringLiteral("#1"));
+    EXPECT_EQ(looks[2].circle_colour, map::EntityBody::color_from_entity_id("c"));
+    EXPECT_NE(looks[0].circle_colour, looks[1].circle_colour);
+}
+
+} // namespace
