@@ -1,10 +1,12 @@
 // Parses the server's command line into its settings.
 import { randomInt } from "node:crypto";
+import { RECONNECT_WINDOW_SEC } from "./rules.js";
 import type { ServerSettings } from "./settings.js";
 
 export const USAGE =
   "usage: node dist/main.js [--host <address>] [--port <n>] [--cert <pem> --key <pem>]\n" +
-  "                         [--seed <n>] [--time-scale <x>] [--test-control]";
+  "                         [--seed <n>] [--time-scale <x>] [--reconnect-window <sec>]\n" +
+  "                         [--test-control]";
 
 export type ParseResult = { ok: true; settings: ServerSettings } | { ok: false; error: string };
 
@@ -15,6 +17,7 @@ export function parseCommandLine(args: readonly string[]): ParseResult {
     seed: randomInt(0, 2 ** 32 - 1),
     timeScale: 1,
     testControl: false,
+    reconnectWindowSec: RECONNECT_WINDOW_SEC,
   };
   for (let i = 0; i < args.length; i++) {
     const flag = args[i];
@@ -56,6 +59,14 @@ export function parseCommandLine(args: readonly string[]): ParseResult {
           return { ok: false, error: "--time-scale needs a number from 0.1 to 100" };
         }
         settings.timeScale = scale;
+        break;
+      }
+      case "--reconnect-window": {
+        const sec = Number(value());
+        if (!Number.isFinite(sec) || sec < 0 || sec > 600) {
+          return { ok: false, error: "--reconnect-window needs a number of seconds from 0 to 600" };
+        }
+        settings.reconnectWindowSec = sec;
         break;
       }
       case "--test-control":

@@ -5,8 +5,8 @@ import { ArraySchema, MapSchema } from "@colyseus/schema";
 import { Random } from "./random.js";
 import { roomRegistry } from "./room_registry.js";
 import {
-  BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX, CAPACITY_MIN, DEFAULT_BOT_COUNT, DEFAULT_CAPACITY,
-  NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS, TICKS_PER_SECOND,
+  AWAY_MESSAGES_MAX, BOT_COUNT_MAX, BOT_COUNT_MIN, CAPACITY_MAX, CAPACITY_MIN, DEFAULT_BOT_COUNT,
+  DEFAULT_CAPACITY, NICKNAME_MAX_CHARS, ROOM_NAME_MAX_CHARS, TICKS_PER_SECOND,
 } from "./rules.js";
 import { clearMatchSituation, DIR_STOP, Match, setWorldFields, type MatchHost, type Player } from "./match.js";
 import { GameState, GameStateEntity, HumanSlotInfo, ResultRow } from "./schema.js";
@@ -29,6 +29,8 @@ export interface ReceivedMessage {
 
 /** Refusal of a join into a room that cannot take it. */
 const JOIN_REFUSED = 4217;
+/** The framework's close code for a connection it ends over an error. */
+const CLOSE_WITH_ERROR = 4002;
 
 let roomsCreated = 0;
 
@@ -45,6 +47,15 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
 
   /** Nicknames by session id, for as long as the client stays in the room. */
   private readonly nicknames = new Map<string, string>();
+  /**
+   * Players whose connection dropped and whose seat is kept for them, with
+   * the messages sent to them meanwhile, which they get when they are back.
+   */
+  private readonly away = new Map<string, Array<[string, unknown]>>();
+  /** Memberships the server itself is ending: a kick keeps no seat. */
+  private readonly endedByServer = new Set<string>();
+  /** Old connections that a reconnection of the same session replaces. */
+  private readonly replaced = new Set<string>();
 
   override onCreate(options: unknown): void {
     this.random = Random.derive(serverSettings.seed, roomsCreated++);
@@ -104,7 +115,54 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     this.state.clientCount = this.clients.length;
   }
 
+  /**
+   * A connection ended without the player asking to leave. A network loss
+   * keeps the seat for the reconnection window; a kick (this server ending
+   * the membership, or the framework closing over a protocol error) does not.
+   * The framework runs onLeave when no window is kept or when it runs out.
+   */
+  override onDrop(client: Client, code?: number): void {
+    const sessionId = client.sessionId;
+    const kicked = this.endedByServer.delete(sessionId);
+    const replaced = this.replaced.delete(sessionId);
+    if (kicked || (code === CLOSE_WITH_ERROR && !replaced)) return;
+    if (serverSettings.reconnectWindowSec <= 0) return;
+    this.state.clientCount = this.clients.length;
+    if (!this.away.has(sessionId)) this.away.set(sessionId, []);
+    // The framework handles the window's end itself; the catch only keeps an
+    // expired window from counting as an unhandled rejection.
+    Promise.resolve(this.allowReconnection(client, serverSettings.reconnectWindowSec)).catch(() => {});
+  }
+
+  /** A dropped player is back in its seat: hand over what was sent meanwhile. */
+  override onReconnect(client: Client): void {
+    const missed = this.away.get(client.sessionId) ?? [];
+    this.away.delete(client.sessionId);
+    this.state.clientCount = this.clients.length;
+    for (const [type, payload] of missed) client.send(type, payload);
+  }
+
+  /**
+   * A reconnection over HTTP while the old connection still looks open: the
+   * framework closes the old one (with the error code) and keeps the seat
+   * for the new one, so that close must not count as a kick.
+   */
+  override checkReconnectionToken(reconnectionToken: string): string {
+    const stale = this.clients.find((c) => c.reconnectionToken === reconnectionToken);
+    if (stale) this.replaced.add(stale.sessionId);
+    return super.checkReconnectionToken(reconnectionToken);
+  }
+
+  /** Ends a membership from the server side; no seat is kept for it. */
+  kick(client: Client, code: number): void {
+    this.endedByServer.add(client.sessionId);
+    client.leave(code);
+  }
+
   override onLeave(client: Client): void {
+    this.away.delete(client.sessionId);
+    this.endedByServer.delete(client.sessionId);
+    this.replaced.delete(client.sessionId);
     this.nicknames.delete(client.sessionId);
     this.match?.humanLeft(client.sessionId);
     const seat = this.seats().find((s) => s.sessionId === client.sessionId);
@@ -135,6 +193,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
       maxClients: this.maxClients,
       metadata: this.metadata,
       clients: this.clients.map((c) => c.sessionId),
+      away: [...this.away.keys()],
       figures: this.match
         ? [...this.match.figures.values()].map((f) => ({
             id: f.id, number: f.number, human: f.human, sessionId: f.sessionId, nickname: f.nickname, alive: f.alive,
@@ -144,14 +203,28 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     };
   }
 
+  /** Sends to a player, or keeps the message for one that is away. */
   sendTo(sessionId: string, type: string, payload: unknown): void {
-    this.clientById(sessionId)?.send(type, payload);
+    const client = this.clientById(sessionId);
+    if (client) {
+      client.send(type, payload);
+      return;
+    }
+    const missed = this.away.get(sessionId);
+    if (!missed) return;
+    missed.push([type, payload]);
+    if (missed.length > AWAY_MESSAGES_MAX) missed.shift();
+  }
+
+  /** Whether the seat of this session is kept for a reconnection. */
+  isAway(sessionId: string): boolean {
+    return this.away.has(sessionId);
   }
 
   /** Starts the match with the seated players; `countdownSec` shortens the start countdown. */
   startMatch(countdownSec?: number): void {
     const players: Player[] = this.seats()
-      .filter((s) => !!s.sessionId && this.clientById(s.sessionId) !== undefined)
+      .filter((s) => !!s.sessionId && (this.clientById(s.sessionId) !== undefined || this.isAway(s.sessionId)))
       .map((s) => ({ sessionId: s.sessionId!, nickname: this.nicknames.get(s.sessionId!) ?? "" }));
     this.match = new Match(this, players, this.state.botCount ?? 0, countdownSec);
     void this.lock();

@@ -16,6 +16,14 @@ export const BOT_COUNT_MAX = 8;
 export const DEFAULT_CAPACITY = 4;
 export const DEFAULT_BOT_COUNT = 4;
 export const NICKNAME_MAX_CHARS = 12;
+/**
+ * Real seconds a player whose connection dropped keeps the seat (and, in a
+ * match, the figure) for a reconnection: long enough for a phone that
+ * changes networks, short enough that the others do not wait on a ghost.
+ */
+export const RECONNECT_WINDOW_SEC = 20;
+/** Messages kept for a dropped player until it is back; older ones go first. */
+export const AWAY_MESSAGES_MAX = 32;
 export const ROOM_NAME_MAX_CHARS = 24;
 
 /** Simulation steps per second of game time; patches go out at the same rate. */

@@ -1,4 +1,6 @@
 // Process-wide settings of the server, taken from the command line at start.
+import { RECONNECT_WINDOW_SEC } from "./rules.js";
+
 export interface ServerSettings {
   host: string;
   port: number;
@@ -10,6 +12,8 @@ export interface ServerSettings {
   timeScale: number;
   /** The test-only control channel and the catch-all message recorder. */
   testControl: boolean;
+  /** Seconds a dropped player's seat is kept for a reconnection; 0 keeps none. */
+  reconnectWindowSec: number;
 }
 
 export const serverSettings: ServerSettings = {
@@ -18,4 +22,5 @@ export const serverSettings: ServerSettings = {
   seed: 1,
   timeScale: 1,
   testControl: false,
+  reconnectWindowSec: RECONNECT_WINDOW_SEC,
 };

@@ -33,6 +33,7 @@ export function addTestControlRoutes(app: HttpApp): void {
   }));
   app.post("/__test/rooms/:roomId/send", withRoom(sendMessage));
   app.post("/__test/rooms/:roomId/kick", withRoom(kick));
+  app.post("/__test/rooms/:roomId/drop", withRoom(drop));
   app.post("/__test/rooms/:roomId/pause", withRoom(pause));
   app.post("/__test/rooms/:roomId/start", withRoom(start));
   app.post("/__test/rooms/:roomId/advance", withRoom(advance));
@@ -125,7 +126,14 @@ function kick(room: GameRoom, body: Record<string, unknown>): unknown {
   if (!Number.isInteger(code) || !((code as number) === 1000 || ((code as number) >= 3000 && (code as number) <= 4999))) {
     throw new ControlError(400, `"code" must be 1000 or an integer from 3000 to 4999`);
   }
-  client.leave(code as number);
+  room.kick(client, code as number);
+  return { ok: true };
+}
+
+/** Drops a client's connection without a close frame, as a network loss would. */
+function drop(room: GameRoom, body: Record<string, unknown>): unknown {
+  const client = requireClient(room, body.sessionId);
+  (client.ref as unknown as { terminate(): void }).terminate();
   return { ok: true };
 }
 

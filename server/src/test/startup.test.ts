@@ -42,6 +42,8 @@ describe("command line", () => {
     [["--cert", "a.pem"], /--cert and --key go together/],
     [["--time-scale", "0"], /--time-scale needs a number/],
     [["--seed", "-1"], /--seed needs an integer/],
+    [["--reconnect-window", "-1"], /--reconnect-window needs a number/],
+    [["--reconnect-window", "soon"], /--reconnect-window needs a number/],
   ];
   for (const [args, message] of cases) {
     it(`refuses ${args.join(" ")}`, () => {
