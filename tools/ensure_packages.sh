@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the asset scripts need,
-# but only those that are missing, so a prepared machine pays nothing.
+# Installs the Debian packages that the build needs, but only those that are
+# missing, so a prepared machine pays nothing. Then makes sure Node.js is at
+# least version 20 (the development server's room framework needs it).
+#
+#   tools/ensure_packages.sh run    what ./run needs: the client and the server
+#   tools/ensure_packages.sh        everything: also the tests, benchmarks,
+#                                   fuzzing toolchain and asset scripts
 set -euo pipefail
 
-PACKAGES=(
-    cmake ninja-build g++ pkg-config git openssl curl
+# What building and running the client and the development server takes.
+RUN_PACKAGES=(
+    cmake ninja-build g++ pkg-config git openssl
     qt6-base-dev qt6-websockets-dev qt6-svg-dev libqt6opengl6-dev
     libsdl2-mixer-dev libtomlplusplus-dev libmsgpack-cxx-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei xvfb xauth sox lame espeak-ng
-    clang-19 libclang-rt-19-dev clang-format
-    nodejs npm valgrind
+    fonts-wqy-microhei
+    nodejs npm
 )
+# What only the tests, benchmarks, fuzz targets and asset scripts take.
+TEST_PACKAGES=(
+    curl libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool imagemagick sox lame espeak-ng
+    clang-19 libclang-rt-19-dev clang-format valgrind
+)
+
+case "${1:-test}" in
+    run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+    test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+    *)
+        echo "usage: $0 [run|test]" >&2
+        exit 2
+        ;;
+esac
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -23,16 +46,23 @@ done
 if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
     filtered=()
     for pkg in "${missing[@]}"; do
-        case "$pkg" in nodejs|npm) ;; *) filtered+=("$pkg") ;; esac
+        case "$pkg" in nodejs | npm) ;; *) filtered+=("$pkg") ;; esac
     done
     missing=("${filtered[@]+"${filtered[@]}"}")
 fi
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    $SUDO apt-get update -qq >/dev/null
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "Installing missing packages: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq >/dev/null
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Debian 12's own nodejs is version 18. The npm package "node" ships the
+# official Node.js binaries; a global install puts one before Debian's on the
+# PATH (npm's global prefix is /usr/local on Debian).
+node_major=$(node --version 2>/dev/null | sed -n 's/^v\([0-9][0-9]*\)\..*/\1/p')
+if [ -z "$node_major" ] || [ "$node_major" -lt 20 ]; then
+    echo "Installing Node.js 20 with npm (found: $(node --version 2>/dev/null || echo none))"
+    $SUDO npm install --global --no-audit --no-fund --loglevel=error node@20 >/dev/null
+    hash -r
+fi
