@@ -19,7 +19,8 @@ RUN_PACKAGES=(
 # What only the tests, benchmarks, fuzz targets and asset scripts take.
 TEST_PACKAGES=(
     curl libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick sox lame espeak-ng
+    xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi
+    sox lame espeak-ng
     clang-19 libclang-rt-19-dev clang-format valgrind
 )
 
