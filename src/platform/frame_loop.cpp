@@ -13,15 +13,19 @@ namespace platform {
 // frame loop moves.
 class FrameAnimationDriver final : public QAnimationDriver {
 public:
-    qint64 elapsed() const override { return _elapsed_ms; }
+    qint64 elapsed() const override {
+        return static_cast<qint64>(std::llround(_elapsed_sec * 1000.0));
+    }
 
+    // The time is kept in seconds and rounded only when read, so frames of
+    // 1/60 s add up to a second in 60 frames instead of drifting to 1.02 s.
     void step(double delta_sec) {
-        _elapsed_ms += static_cast<qint64>(std::llround(delta_sec * 1000.0));
+        _elapsed_sec += delta_sec;
         advance();
     }
 
 private:
-    qint64 _elapsed_ms = 0;
+    double _elapsed_sec = 0.0;
 };
 
 FrameLoop::FrameLoop(QObject* parent)

@@ -75,4 +75,22 @@ TEST(FrameLoop, QtAnimationsFollowTheLoopClock) {
     EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 100.0);
 }
 
+TEST(FrameLoop, AnimationTimeDoesNotDriftOverManyShortFrames) {
+    platform::FrameLoop loop;
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1000.0);
+    animation.setDuration(1000);
+    animation.start();
+
+    // 59 frames of 1/60 s are 983 ms: the animation must still be running.
+    for (int i = 0; i < 59; ++i) {
+        loop.advance(1.0 / 60.0);
+    }
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Running);
+    EXPECT_NEAR(animation.currentValue().toDouble(), 983.0, 1.0);
+    loop.advance(1.0 / 60.0);
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+}
+
 } // namespace
