@@ -13,19 +13,36 @@ namespace platform {
 // frame loop moves.
 class FrameAnimationDriver final : public QAnimationDriver {
 public:
+    // Qt reads the driver's time as time since the driver last started: it
+    // stops the driver whenever no animation runs and adds this time to its
+    // own reference when it starts again. Counting from the first frame
+    // instead would make the first animation after an idle spell jump ahead
+    // by everything that went before.
     qint64 elapsed() const override {
-        return static_cast<qint64>(std::llround(_elapsed_sec * 1000.0));
+        return static_cast<qint64>(std::llround((_elapsed_sec - _started_at_sec) * 1000.0));
     }
 
     // The time is kept in seconds and rounded only when read, so frames of
     // 1/60 s add up to a second in 60 frames instead of drifting to 1.02 s.
+    // A stopped driver is not advanced: advancing restarts it behind Qt's
+    // back while Qt counts no animation as running, and the next animation
+    // would then take the whole idle spell as its first step.
     void step(double delta_sec) {
         _elapsed_sec += delta_sec;
-        advance();
+        if (isRunning()) {
+            advance();
+        }
+    }
+
+protected:
+    void start() override {
+        _started_at_sec = _elapsed_sec;
+        QAnimationDriver::start();
     }
 
 private:
     double _elapsed_sec = 0.0;
+    double _started_at_sec = 0.0;
 };
 
 FrameLoop::FrameLoop(QObject* parent)
@@ -68,8 +85,10 @@ void FrameLoop::advance(double delta_sec) {
     run_all(waiting);
 
     // Animations started since the last frame register through posted events;
-    // deliver them first so their first step is not lost.
+    // deliver them first so their first step is not lost. Registering posts
+    // one more call that starts Qt's animation timer, hence a second pass.
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     _animation_driver->step(delta_sec);
 
     emit frame(delta_sec);

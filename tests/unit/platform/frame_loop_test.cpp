@@ -93,4 +93,29 @@ TEST(FrameLoop, AnimationTimeDoesNotDriftOverManyShortFrames) {
     EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
 }
 
+TEST(FrameLoop, AnimationStartedAfterAnIdleSpellRunsFromItsStart) {
+    platform::FrameLoop loop;
+    QVariantAnimation first;
+    first.setStartValue(0.0);
+    first.setEndValue(1.0);
+    first.setDuration(200);
+    first.start();
+    // The first animation ends, then nothing runs for two seconds.
+    for (int i = 0; i < 150; ++i) {
+        loop.advance(1.0 / 60.0);
+    }
+    ASSERT_EQ(first.state(), QAbstractAnimation::Stopped);
+
+    QVariantAnimation second;
+    second.setStartValue(0.0);
+    second.setEndValue(1000.0);
+    second.setDuration(1000);
+    second.start();
+    for (int i = 0; i < 30; ++i) {
+        loop.advance(1.0 / 60.0);
+    }
+    EXPECT_EQ(second.state(), QAbstractAnimation::Running);
+    EXPECT_NEAR(second.currentValue().toDouble(), 500.0, 20.0);
+}
+
 } // namespace
