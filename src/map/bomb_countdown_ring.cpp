@@ -1,0 +1,135 @@
+#include "map/bomb_countdown_ring.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+
+namespace {
+
+// The shared timing lives as long as the program and outlives every ring
+// and every match; only the main thread touches it.
+struct SharedTiming {
+    bool is_set = false;
+    BombCountdownRing::Timing timing;
+};
+
+SharedTiming& shared() {
+    static SharedTiming timing;
+    return timing;
+}
+
+BombCountdownRing::Timing clamped(double total_ms, double arm_ms, double expose_ms) {
+    const double total = std::max(total_ms, 1.0);
+    const double arm = std::clamp(arm_ms, 0.0, total);
+    const double expose = std::clamp(expose_ms, arm, total);
+    return {total, arm, expose};
+}
+
+constexpr QPointF CENTRE{BombCountdownRing::SIZE / 2.0, BombCountdownRing::SIZE / 2.0};
+
+QPointF on_circle(double radius, double angle) {
+    return CENTRE + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+}
+
+} // namespace
+
+void BombCountdownRing::set_timing_from_config(double total_ms, double arm_ms, double expose_ms) {
+    shared().timing = clamped(total_ms, arm_ms, expose_ms);
+    shared().is_set = true;
+}
+
+bool BombCountdownRing::shared_timing_is_set() {
+    return shared().is_set;
+}
+
+BombCountdownRing::Timing BombCountdownRing::shared_timing() {
+    return shared().timing;
+}
+
+void BombCountdownRing::forget_shared_timing() {
+    shared() = SharedTiming{};
+}
+
+BombCountdownRing::BombCountdownRing(QGraphicsItem* parent) : QGraphicsItem(parent) {
+    if (shared().is_set) {
+        const Timing& t = shared().timing;
+        _timing = clamped(t.total_ms, t.arm_ms, t.expose_ms);
+        _gray_fraction = _timing.arm_ms / _timing.total_ms;
+        _red_fraction = (_timing.expose_ms - _timing.arm_ms) / _timing.total_ms;
+    }
+    setPos(-SIZE / 2.0, -SIZE / 2.0);
+    setOpacity(OPACITY);
+    // Drawn once per value and blitted while the marker moves.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+void BombCountdownRing::set_remaining_ms(double remaining_ms) {
+    const double value = std::max(0.0, remaining_ms);
+    if (value == _remaining_ms) {
+        return;
+    }
+    _remaining_ms = value;
+    update();
+}
+
+QPolygonF BombCountdownRing::band_polygon(double from_angle, double to_angle) {
+    QPolygonF polygon;
+    if (to_angle <= from_angle) {
+        return polygon;
+    }
+    const int pieces =
+        std::max(4, static_cast<int>((to_angle - from_angle) / FULL_TURN * double(ARC_SEGMENTS)));
+    polygon.reserve(2 * (pieces + 1));
+    for (int i = 0; i <= pieces; ++i) {
+        polygon << on_circle(OUTER_RADIUS, from_angle + (to_angle - from_angle) * i / pieces);
+    }
+    for (int i = pieces; i >= 0; --i) {
+        polygon << on_circle(INNER_RADIUS, from_angle + (to_angle - from_angle) * i / pieces);
+    }
+    return polygon;
+}
+
+QList<RingBand> BombCountdownRing::bands() const {
+    QList<RingBand> out;
+    if (_remaining_ms <= 0.0) {
+        return out;
+    }
+    // A remaining time above the total would wind the ring past a full turn;
+    // it shows as the full ring instead.
+    const double elapsed = std::max(0.0, (1.0 - _remaining_ms / _timing.total_ms)) * FULL_TURN;
+    const double start = START_ANGLE + elapsed;
+    const double end = START_ANGLE + FULL_TURN;
+    const double gray_end = START_ANGLE + _gray_fraction * FULL_TURN;
+    const double red_end = START_ANGLE + (_gray_fraction + _red_fraction) * FULL_TURN;
+
+    if (start < gray_end) {
+        out.append({colour_gray(), band_polygon(start, std::min(end, gray_end))});
+    }
+    if (end > gray_end && start < red_end) {
+        out.append({colour_red(), band_polygon(std::max(start, gray_end), std::min(end, red_end))});
+    }
+    if (end > red_end) {
+        out.append({colour_orange(), band_polygon(std::max(start, red_end), end)});
+    }
+    // A stretch that came out empty draws nothing.
+    out.removeIf([](const RingBand& band) { return band.polygon.isEmpty(); });
+    return out;
+}
+
+QRectF BombCountdownRing::boundingRect() const {
+    return {0.0, 0.0, SIZE, SIZE};
+}
+
+void BombCountdownRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    for (const RingBand& band : bands()) {
+        painter->setBrush(band.colour);
+        painter->drawPolygon(band.polygon);
+    }
+}
+
+} // namespace map

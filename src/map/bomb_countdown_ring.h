@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsItem>
+#include <QList>
+#include <QPolygonF>
+
+#include <numbers>
+
+namespace map {
+
+// One filled stretch of a ring: a closed polygon in one colour.
+struct RingBand {
+    QColor colour;
+    QPolygonF polygon;
+};
+
+// The ring that runs down like a clock around a figure that carries the
+// player's bomb. The part of the bomb's life already spent, counted clockwise
+// from 12 o'clock, is gone; each remaining part shows the colour of its
+// stretch: grey until the bomb is armed, red until it is exposed, orange
+// until it goes off. The item is 48 x 48 px, placed at (-24, -24) so that its
+// centre (24, 24) lies on the marker's origin.
+class BombCountdownRing final : public QGraphicsItem {
+public:
+    static constexpr double RING_RADIUS = 16.0;
+    static constexpr double RING_THICKNESS = 8.0;
+    static constexpr double OUTER_RADIUS = RING_RADIUS + RING_THICKNESS / 2.0;
+    static constexpr double INNER_RADIUS = RING_RADIUS - RING_THICKNESS / 2.0;
+    static constexpr double SIZE = (RING_RADIUS + RING_THICKNESS) * 2.0;
+    static constexpr int ARC_SEGMENTS = 64;
+    static constexpr double FULL_TURN = 2.0 * std::numbers::pi;
+    // 12 o'clock; angles grow clockwise on screen, where y grows downward.
+    static constexpr double START_ANGLE = -FULL_TURN / 4.0;
+    static constexpr double OPACITY = 0.9;
+
+    static QColor colour_gray() { return QColor::fromRgbF(0.275, 0.275, 0.275, 1.0); }
+    static QColor colour_red() { return QColor::fromRgbF(0.9, 0.2, 0.2, 1.0); }
+    static QColor colour_orange() { return QColor::fromRgbF(0.95, 0.5, 0.1, 1.0); }
+
+    // The three stretches of a bomb's life, in milliseconds.
+    struct Timing {
+        double total_ms = 7000.0;
+        double arm_ms = 1000.0;
+        double expose_ms = 5000.0;
+
+        friend bool operator==(const Timing&, const Timing&) = default;
+    };
+
+    // The timing every ring created from now on takes, one set for the whole
+    // program: total at least 1 ms, arm within [0, total], expose within
+    // [arm, total]. Rings already made keep theirs.
+    static void set_timing_from_config(double total_ms, double arm_ms, double expose_ms);
+    // Whether set_timing_from_config has run, and the timing it left.
+    [[nodiscard]] static bool shared_timing_is_set();
+    [[nodiscard]] static Timing shared_timing();
+    // Back to "never set", as at program start; for tests that need it.
+    static void forget_shared_timing();
+
+    explicit BombCountdownRing(QGraphicsItem* parent = nullptr);
+
+    // Stored as at least 0; the ring redraws when it changes.
+    void set_remaining_ms(double remaining_ms);
+    [[nodiscard]] double remaining_ms() const { return _remaining_ms; }
+    [[nodiscard]] const Timing& timing() const { return _timing; }
+    [[nodiscard]] double gray_fraction() const { return _gray_fraction; }
+    [[nodiscard]] double red_fraction() const { return _red_fraction; }
+
+    // What the ring draws now, in its own coordinates, in drawing order.
+    [[nodiscard]] QList<RingBand> bands() const;
+    // The filled band from angle a to angle b between the inner and the outer
+    // circle around the ring's centre; empty when b <= a.
+    [[nodiscard]] static QPolygonF band_polygon(double from_angle, double to_angle);
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    Timing _timing;
+    double _gray_fraction = 1.0 / 7.0;
+    double _red_fraction = 4.0 / 7.0;
+    double _remaining_ms = 0.0;
+};
+
+} // namespace map
