@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointF>
+#include <QString>
+
+namespace map::characters {
+
+// One piece of a figure's art, rasterised once: the image at device
+// resolution and the place of its top-left corner in figure units.
+struct ArtPart {
+    QImage image;
+    QPointF offset;
+};
+
+// The figures' vector art, rendered with Qt SVG once per element and device
+// scale and kept for the whole run, so no figure renders SVG per frame.
+class FigureArt {
+public:
+    static constexpr const char* ROBOT_SVG = ":/figures/robot.svg";
+    static constexpr const char* SQUARE_SVG = ":/figures/square.svg";
+
+    // The element with this id, at device_scale device pixels per figure unit.
+    [[nodiscard]] static const ArtPart& element(const QString& resource, const QString& element_id,
+                                                double device_scale);
+    // The whole drawing, squashed or stretched by (stretch_x, stretch_y) about
+    // the middle of its bottom edge and lifted by lift figure units; the
+    // offset puts the drawing's centre on the figure's point.
+    [[nodiscard]] static const ArtPart& frame(const QString& resource, double stretch_x,
+                                              double stretch_y, double lift, double device_scale);
+};
+
+// The image with every pixel's hue turned by hue_offset of a full turn
+// (0..1), lightness and alpha kept: the figures' per-figure colour.
+[[nodiscard]] QImage hue_shifted(const QImage& source, double hue_offset);
+
+// A pixmap to draw at one figure unit per 1 / device_scale device pixels, so
+// that under the figure's scale it is blitted pixel for pixel.
+[[nodiscard]] QPixmap figure_pixmap(const QImage& image, double device_scale);
+
+} // namespace map::characters

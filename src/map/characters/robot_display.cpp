@@ -1,0 +1,114 @@
+#include "map/characters/robot_display.h"
+
+#include "map/characters/animation_player.h"
+#include "map/characters/figure_art.h"
+#include "platform/random_source.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+#include <numbers>
+
+namespace map::characters {
+
+namespace {
+
+// The figure's point in the art's own coordinates.
+constexpr QPointF ART_ORIGIN{20.0, 26.0};
+// The right arm and leg are the left ones moved across the body.
+constexpr double ARM_SPAN = 23.0;
+constexpr double LEG_SPAN = 8.0;
+
+QVariantAnimation* cycle_animation(int duration_ms) {
+    auto* animation = new QVariantAnimation;
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(duration_ms);
+    animation->setLoopCount(-1);
+    return animation;
+}
+
+} // namespace
+
+RobotDisplay::RobotDisplay(platform::RandomSource& random, QGraphicsItem* parent)
+    : CharacterFigure(random, parent), _player(new AnimationPlayer(this)) {
+    auto* walk = cycle_animation(560);
+    connect(walk, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.0); });
+    auto* run = cycle_animation(360);
+    connect(run, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.7); });
+    auto* reset = new QVariantAnimation;
+    reset->setStartValue(1.0);
+    reset->setEndValue(0.0);
+    reset->setDuration(120);
+    connect(reset, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { set_cycle(_cycle, _reset_from * v.toDouble()); });
+    _player->add(QStringLiteral("walk"), walk);
+    _player->add(QStringLiteral("run"), run);
+    _player->add(QStringLiteral("RESET"), reset);
+    set_random_color();
+}
+
+RobotDisplay::Part RobotDisplay::shifted_part(const QString& element_id) const {
+    const ArtPart& art =
+        FigureArt::element(QString::fromLatin1(FigureArt::ROBOT_SVG), element_id, DEVICE_SCALE);
+    return Part{figure_pixmap(hue_shifted(art.image, _hue_offset), DEVICE_SCALE),
+                art.offset - ART_ORIGIN};
+}
+
+void RobotDisplay::set_random_color() {
+    _hue_offset = random().uniform();
+    // Every part turns by the same offset, once; frames only blit the result.
+    _head = shifted_part(QStringLiteral("robot_head"));
+    _body = shifted_part(QStringLiteral("robot_body"));
+    _arm = shifted_part(QStringLiteral("robot_arm"));
+    _leg = shifted_part(QStringLiteral("robot_leg"));
+    update();
+}
+
+QString RobotDisplay::current_animation() const {
+    return _player->current();
+}
+
+void RobotDisplay::play_on(AnimationPlayer& player, const QString& name) {
+    if (name == QLatin1String("RESET")) {
+        _reset_from = _stride;
+    }
+    player.play(name);
+}
+
+void RobotDisplay::set_cycle(double cycle, double stride) {
+    _cycle = cycle;
+    _stride = stride;
+    update();
+}
+
+void RobotDisplay::choose_external_animation() {
+    choose_player_animation(*_player);
+}
+
+void RobotDisplay::move_locally(QPointF direction, double step_sec) {
+    setPos(pos() + direction * WALK_SPEED * step_sec);
+    animate_local_player(*_player, !is_zero(direction), {QStringLiteral("walk")});
+}
+
+QRectF RobotDisplay::boundingRect() const {
+    return QRectF(-18.0, -30.0, 36.0, 52.0);
+}
+
+void RobotDisplay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const double swing = std::sin(_cycle * 2.0 * std::numbers::pi);
+    const double bob = -std::abs(swing) * 1.2 * _stride;
+    const double lift_l = std::max(0.0, swing) * 2.5 * _stride;
+    const double lift_r = std::max(0.0, -swing) * 2.5 * _stride;
+    painter->drawPixmap(_leg.offset + QPointF(0.0, -lift_l), _leg.pixmap);
+    painter->drawPixmap(_leg.offset + QPointF(LEG_SPAN, -lift_r), _leg.pixmap);
+    painter->drawPixmap(_arm.offset + QPointF(0.0, bob + swing * 1.5 * _stride), _arm.pixmap);
+    painter->drawPixmap(_arm.offset + QPointF(ARM_SPAN, bob - swing * 1.5 * _stride), _arm.pixmap);
+    painter->drawPixmap(_body.offset + QPointF(0.0, bob), _body.pixmap);
+    painter->drawPixmap(_head.offset + QPointF(0.0, bob * 1.6), _head.pixmap);
+}
+
+} // namespace map::characters
