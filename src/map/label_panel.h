@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QGraphicsObject>
+#include <QSizeF>
+#include <QString>
+
+namespace map {
+
+// A small flat panel with one line of plain text on the map: the number
+// panel, the head text and the foot note of a marker. It is drawn into its
+// own cache and redrawn only when its text or look changes, so a moving
+// marker only blits it.
+class LabelPanel final : public QGraphicsObject {
+    Q_OBJECT
+public:
+    struct Style {
+        QColor background = Qt::transparent;
+        QColor border = Qt::transparent;
+        double border_width = 0.0;
+        double corner_radius = 0.0;
+
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+
+    explicit LabelPanel(QGraphicsItem* parent = nullptr);
+
+    // Plain text: markup in a nickname or head text is shown as it is.
+    void set_text(const QString& text);
+    [[nodiscard]] const QString& text() const { return _text; }
+    void set_font(const QFont& font);
+    [[nodiscard]] const QFont& font() const { return _font; }
+    void set_text_color(const QColor& colour);
+    [[nodiscard]] QColor text_color() const { return _text_colour; }
+    void set_style(const Style& style);
+    [[nodiscard]] const Style& style() const { return _style; }
+
+    // The smallest box the text fits in, without padding.
+    [[nodiscard]] QSizeF label_size() const;
+    void set_size(QSizeF size);
+    [[nodiscard]] QSizeF size() const { return _size; }
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QString _text;
+    QFont _font;
+    QColor _text_colour;
+    Style _style;
+    QSizeF _size;
+};
+
+} // namespace map
