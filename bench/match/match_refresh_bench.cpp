@@ -45,7 +45,7 @@ void BM_PatchEndToEnd(benchmark::State& bench_state) {
     platform::ManualClock clock;
     match_bench::CountingGameMap map;
     match_bench::CountingGameUi ui;
-    match::MatchController controller(holder, nullptr, nullptr, nullptr, loop, clock, map, ui);
+    match::MatchController controller(holder, nullptr, nullptr, loop, clock, map, ui);
     controller.start();
     room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e0"}});
 

@@ -1,6 +1,7 @@
 #include "match/match_controller.h"
 
 #include "match/integer_text.h"
+#include "match/on_screen_controls_view.h"
 #include "match/state_reading.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -15,7 +16,6 @@
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 #include "sound/music_player.h"
-#include "sound/sound_effects.h"
 
 #include <QMetaType>
 
@@ -68,13 +68,19 @@ QString head_text_cue(const QString& kind) {
 } // namespace
 
 MatchController::MatchController(room::RoomHolder& holder, settings::SettingsManager* settings,
-                                 sound::SoundEffects* sound, sound::MusicPlayer* music,
-                                 platform::FrameLoop& frame_loop, platform::Clock& clock,
-                                 GameMapView& map, GameUiView& ui, QObject* parent)
-    : QObject(parent), _holder(holder), _settings(settings), _sound(sound), _bgm_player(music),
+                                 sound::MusicPlayer* music, platform::FrameLoop& frame_loop,
+                                 platform::Clock& clock, GameMapView& map, GameUiView& ui,
+                                 QObject* parent)
+    : QObject(parent), _holder(holder), _settings(settings), _bgm_player(music),
       _frame_loop(frame_loop), _clock(clock), _map(map), _ui(ui),
       _feed(
-          clock, [this](const QString& category) { _play_cue(category); }, map, ui) {}
+          clock, [this](const QString& category) { _play_cue(category); }, map, ui),
+      _bombs(
+          _timing, [this](const QString& category) { _play_cue(category); },
+          [this](const QString& line) { _append_local_feed(line); }, map, ui),
+      _hazard(
+          _timing, [this](const QString& category) { _play_cue(category); }, {}, map),
+      _input(nullptr, nullptr, clock, _input_effects) {}
 
 MatchController::~MatchController() {
     // The room and the music player outlive the screen; their handlers point
@@ -87,14 +93,21 @@ MatchController::~MatchController() {
     }
 }
 
+void MatchController::set_player_input(PlayerInput input) {
+    _player_input = std::move(input);
+    _input.set_sources(_player_input.actions, _player_input.controls);
+    _hazard.set_key_name(_player_input.key_name);
+}
+
 void MatchController::start() {
     if (_started) {
         return;
     }
     _started = true;
     // The side panel's connect, ready, capacity and robot count events reach
-    // the public slots from creation on.
-    _update_virtual_controls_visibility();
+    // the public slots from creation on. The touch buttons press their
+    // actions themselves; here the controls start hidden.
+    _update_on_screen_controls_visibility();
     connect(&_frame_loop, &platform::FrameLoop::frame, this, &MatchController::_process_frame);
     if (_holder.has_room()) {
         _client = _holder.client;
@@ -364,7 +377,7 @@ void MatchController::_update_state_display() {
         _countdown_remaining = countdown.to_number();
     }
 
-    _update_virtual_controls_visibility();
+    _update_on_screen_controls_visibility();
 
     const int bot_count = whole_number(state->field(GS::botCount));
     _ui.set_room_info(state->field(GS::roomDisplayName).to_qstring(),
@@ -384,7 +397,7 @@ void MatchController::_update_state_display() {
 
     _intake_config(*state);
 
-    _feed.merge_and_show(state->field(GS::killFeed), _last_my_bomb_target_public_number);
+    _feed.merge_and_show(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
 
     if (_current_phase == PHASE_LOBBY) {
         _refresh_lobby(*state, bot_count);
@@ -429,7 +442,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _known_entity_index.clear();
     _last_head_kind.clear();
     _eliminated_my_entity_id.clear();
-    _was_bomb_exposed_on_me = false;
+    _bombs.forget_exposure();
     _bgm_started_for_game = false;
 
     const int capacity = whole_number(state.field(GS::humanCount));
@@ -486,7 +499,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _set_top_banner(TopBannerView{});
     _map.set_entities({}, QString());
     _defuse_penalty_until_ms = 0;
-    _last_my_bomb_target_public_number.clear();
+    _bombs.last_my_bomb_target_public_number().clear();
     _map.set_disaster(DisasterView{});
 }
 
@@ -494,8 +507,7 @@ void MatchController::_refresh_finished(const StateRecord& state) {
     _map.set_death_anim_enabled(false);
     _stop_bgm();
 
-    _last_disaster_phase.clear();
-    _disaster_display_sec = 0.0;
+    _hazard.reset_for_finished();
 
     _map.set_disaster(DisasterView{});
     _map.set_banner_cd_bar(BannerBarView{});
@@ -535,14 +547,14 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         _start_bgm();
     }
 
-    _update_hazard_phase_and_bar(state);
+    _hazard.update_phase_and_bar(state);
     if (_countdown_remaining > 0.0) {
-        _show_start_countdown();
+        _hazard.show_start_countdown(_countdown_remaining);
     }
 
     const room::StateMap* entities = state.field(GS::entities).map();
     if (entities == nullptr) {
-        _was_bomb_exposed_on_me = false;
+        _bombs.forget_exposure();
         _defuse_penalty_until_ms = 0;
         _ui.set_entity_list({});
         _ui.set_defuse_prompt(false);
@@ -552,16 +564,28 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     }
 
     FigureRecords figures = _build_figure_records(*entities);
-    RefreshTargets targets;
-    _select_targets(state, figures, targets);
-    _track_bombs(state, figures, targets);
-    _apply_bomb_target_override(targets);
-    _update_defuse_status(state);
-    _mark_target_rings(figures, targets);
-    _ui.set_entity_list(_build_entity_list(targets));
+    _targets.select(figures, _my_entity_id,
+                    state.field(GS::bombPlaceRange).to_number(TargetSelection::DEFAULT_BOMB_RANGE));
+    const BombStatus::OwnBombs own_bombs = _bombs.track_bombs(state, _my_entity_id, figures);
+    _targets.apply_bomb_override(own_bombs.has_own_bomb, own_bombs.own_bomb_target);
+    _bombs.update_defuse_status(state, _my_entity_id);
+    _targets.mark_target_rings(figures);
+    _ui.set_entity_list(_build_entity_list());
     _map.set_entities(figures, _my_entity_id);
-    _update_top_banner(state, figures);
-    _update_shelters(state);
+    _hazard.update_top_banner(_player_has_sworn());
+    _hazard.update_shelters(state);
+}
+
+bool MatchController::_player_has_sworn() const {
+    if (_my_entity_id.isEmpty()) {
+        return false;
+    }
+    for (const FigureRecordCache::Figure* figure : _present_figures) {
+        if (figure->entity_id == _my_entity_id) {
+            return figure->oath_done;
+        }
+    }
+    return false;
 }
 
 FigureRecords MatchController::_build_figure_records(const room::StateMap& entities) {
@@ -633,20 +657,17 @@ void MatchController::_keep_known_entity_listed_as_present(const std::string& en
     }
 }
 
-FigureListItems MatchController::_build_entity_list(const RefreshTargets& targets) {
+FigureListItems MatchController::_build_entity_list() {
     FigureListItems items;
     items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
-    // While the player's bomb is placed no figure is marked.
-    const bool marked = !targets.has_own_bomb;
     for (FigureRecordCache::Figure* figure : _present_figures) {
         const QString& key = figure->entity_id;
         items.append(FigureListItem{
             .entity_id = key,
             .publicNumber = figure->public_number,
             .is_me = key == _my_entity_id,
-            .is_preferred_target = marked && !targets.preferred_entity_id.isEmpty() &&
-                                   key == targets.preferred_entity_id,
-            .is_in_range = marked && targets.in_range_ids.contains(key),
+            .is_preferred_target = _targets.is_listed_as_preferred(key),
+            .is_in_range = _targets.is_listed_as_in_range(key),
         });
     }
     // Figures that left the state, in the order first seen, after the present ones.
@@ -664,35 +685,56 @@ FigureListItems MatchController::_build_entity_list(const RefreshTargets& target
     return items;
 }
 
-// Steps that come with the action input, target selection and the bomb,
-// defuse and hazard status. Each is called at its place in the refresh.
+// Input --------------------------------------------------------------------
 
-void MatchController::_process_frame(double /*delta_sec*/) {}
+void MatchController::_process_frame(double delta_sec) {
+    const bool playing = _current_phase == PHASE_PLAYING;
+    _input.step(ActionInput::Situation{
+        .has_room = _has_room(),
+        .my_entity_id = _my_entity_id,
+        .playing = playing,
+        .countdown_remaining_sec = _countdown_remaining,
+        .defuse_penalty_until_ms = _defuse_penalty_until_ms,
+        .preferred_target_id = _targets.preferred_target_id(),
+        .bombs_on_me_count = _bombs.bombs_on_me_count(),
+    });
+    _hazard.step_frame(delta_sec, playing, _countdown_remaining);
+}
 
-void MatchController::_update_virtual_controls_visibility() {}
+void MatchController::_update_on_screen_controls_visibility() {
+    if (_player_input.controls == nullptr) {
+        return;
+    }
+    _player_input.controls->set_controls_visible(_player_input.os.is_mobile() &&
+                                                 _current_phase == PHASE_PLAYING &&
+                                                 _countdown_remaining <= 0.0);
+}
 
-void MatchController::_update_hazard_phase_and_bar(const StateRecord& /*state*/) {}
+void MatchController::InputEffects::send(const QString& type, const QVariantMap& payload) {
+    if (_controller._has_room()) {
+        _controller._room->send(type, payload);
+    }
+}
 
-void MatchController::_show_start_countdown() {}
+void MatchController::InputEffects::play_cue(const QString& category) {
+    _controller._play_cue(category);
+}
 
-void MatchController::_select_targets(const StateRecord& /*state*/,
-                                      const FigureRecords& /*figures*/,
-                                      RefreshTargets& /*targets*/) {}
+void MatchController::InputEffects::log(const QString& line) {
+    _controller._log(line);
+}
 
-void MatchController::_track_bombs(const StateRecord& /*state*/, FigureRecords& /*figures*/,
-                                   RefreshTargets& /*targets*/) {}
+void MatchController::InputEffects::append_local_feed(const QString& line) {
+    _controller._append_local_feed(line);
+}
 
-void MatchController::_apply_bomb_target_override(const RefreshTargets& /*targets*/) {}
+void MatchController::InputEffects::show_self_foot_note(const QString& text, const Rgba& colour) {
+    _controller._map.set_self_foot_note(text, colour);
+}
 
-void MatchController::_update_defuse_status(const StateRecord& /*state*/) {}
-
-void MatchController::_mark_target_rings(FigureRecords& /*figures*/,
-                                         const RefreshTargets& /*targets*/) {}
-
-void MatchController::_update_top_banner(const StateRecord& /*state*/,
-                                         const FigureRecords& /*figures*/) {}
-
-void MatchController::_update_shelters(const StateRecord& /*state*/) {}
+void MatchController::InputEffects::cycle_target(int direction) {
+    _controller._targets.cycle_target(direction);
+}
 
 // Outputs ------------------------------------------------------------------
 
@@ -701,9 +743,7 @@ void MatchController::_set_top_banner(const TopBannerView& banner) {
 }
 
 void MatchController::_play_cue(const QString& category) {
-    if (_sound != nullptr) {
-        _sound->play_random_from_dir(category);
-    }
+    emit cue_raised(category);
 }
 
 void MatchController::_log(const QString& line) {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "match/action_input.h"
+#include "match/bomb_status.h"
 #include "match/event_feed.h"
 #include "match/figure_record_cache.h"
 #include "match/game_map_view.h"
 #include "match/game_ui_view.h"
+#include "match/hazard_status.h"
+#include "match/match_timing.h"
+#include "match/target_selection.h"
+#include "platform/os_info.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,17 +42,20 @@ class SettingsManager;
 
 namespace sound {
 class MusicPlayer;
-class SoundEffects;
-} // namespace sound
+}
 
 namespace match {
+
+class HeldActions;
+class OnScreenControlsView;
 
 // The root of the match screen. It takes the joined room from the session
 // holder, listens to the room's messages, events and state notifications, and
 // on every notification derives what the map panel and the side panel show
 // from the room state and its own memory (the full refresh). It turns the
 // panels' events into messages to the server or into screen changes, and
-// plays the match music.
+// plays the match music. Sound cues leave it as cue_raised events, which the
+// program hands to the sound effects.
 class MatchController : public QObject {
     Q_OBJECT
 public:
@@ -87,13 +96,27 @@ public:
     static constexpr Rgba DEFUSE_PENALTY_NOTE_COLOUR{1.0, 0.82, 0.2, 1.0};
     static constexpr Rgba NO_BAR_COLOUR{1.0, 1.0, 1.0, 1.0};
 
-    // settings, sound and music may be null: the nickname then falls back to
-    // "玩家" and nothing is played.
+    // Where the player's input comes from. Every member may be absent: no
+    // action is then held, no joystick read and no controls shown, and key
+    // names show as "?".
+    struct PlayerInput {
+        const HeldActions* actions = nullptr;
+        OnScreenControlsView* controls = nullptr;
+        // Decides whether the on-screen controls are shown (phones only).
+        platform::OsInfo os;
+        HazardStatus::KeyNameFunction key_name;
+    };
+
+    // settings and music may be null: the nickname then falls back to "玩家"
+    // and no music plays.
     MatchController(room::RoomHolder& holder, settings::SettingsManager* settings,
-                    sound::SoundEffects* sound, sound::MusicPlayer* music,
-                    platform::FrameLoop& frame_loop, platform::Clock& clock, GameMapView& map,
-                    GameUiView& ui, QObject* parent = nullptr);
+                    sound::MusicPlayer* music, platform::FrameLoop& frame_loop,
+                    platform::Clock& clock, GameMapView& map, GameUiView& ui,
+                    QObject* parent = nullptr);
     ~MatchController() override;
+
+    // The input of the match; call before start.
+    void set_player_input(PlayerInput input);
 
     // Runs the creation steps of the match screen: binds the held room and
     // runs the first refresh, or offers the connect button when no room is
@@ -109,18 +132,12 @@ public:
     [[nodiscard]] std::int64_t defuse_penalty_until_ms() const { return _defuse_penalty_until_ms; }
     [[nodiscard]] bool bgm_started_for_game() const { return _bgm_started_for_game; }
     [[nodiscard]] const EventFeed& feed() const { return _feed; }
+    [[nodiscard]] const TargetSelection& target_selection() const { return _targets; }
+    [[nodiscard]] const BombStatus& bomb_status() const { return _bombs; }
+    [[nodiscard]] const HazardStatus& hazard_status() const { return _hazard; }
+    [[nodiscard]] const ActionInput& action_input() const { return _input; }
 
-    // The timing values, the bomb values in milliseconds.
-    struct Timing {
-        double oath_response_sec = 2.0;
-        double oath_cd_sec = 10.0;
-        double disaster_warning_sec = 5.0;
-        double disaster_disaster_sec = 5.0;
-        double bomb_duration_ms = 7000.0;
-        double bomb_arm_ms = 1000.0;
-        double bomb_expose_ms = 5000.0;
-        double defuse_window_ms = 2000.0;
-    };
+    using Timing = MatchTiming;
     [[nodiscard]] const Timing& timing() const { return _timing; }
 
 public slots:
@@ -142,15 +159,24 @@ signals:
     void exit_to_title_requested();
     // Every log line, as it is also printed to standard output.
     void log_line_written(const QString& line);
+    // A sound cue of the named category ("oath", "set-bomb", ...) is due.
+    void cue_raised(const QString& category);
 
 private:
-    // Values of one playing refresh that target selection and the bomb pass
-    // produce and the figure list reads.
-    struct RefreshTargets {
-        QStringList in_range_ids;
-        QString preferred_entity_id;
-        bool has_own_bomb = false;
-        QString own_bomb_target;
+    // The work of the player's actions: messages, cues, log and feed lines,
+    // foot notes and target cycling.
+    class InputEffects final : public ActionInput::Effects {
+    public:
+        explicit InputEffects(MatchController& controller) : _controller(controller) {}
+        void send(const QString& type, const QVariantMap& payload) override;
+        void play_cue(const QString& category) override;
+        void log(const QString& line) override;
+        void append_local_feed(const QString& line) override;
+        void show_self_foot_note(const QString& text, const Rgba& colour) override;
+        void cycle_target(int direction) override;
+
+    private:
+        MatchController& _controller;
     };
     // A figure seen since the last "assign" or lobby refresh, in the order
     // first seen; it stays after it left the state.
@@ -189,37 +215,16 @@ private:
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
-    [[nodiscard]] FigureListItems _build_entity_list(const RefreshTargets& targets);
+    [[nodiscard]] FigureListItems _build_entity_list();
+    [[nodiscard]] bool _player_has_sworn() const;
     void _remember_entity(const QString& entity_id, const QString& public_number);
     // A known figure whose key stays in the entity map without a record.
     void _keep_known_entity_listed_as_present(const std::string& entity_id);
 
-    // Every frame: the action input, then the countdown and hazard bar step.
+    // Every frame: the action input, then the countdown and hazard bar.
     void _process_frame(double delta_sec);
-    // Refresh step 5, the on-screen controls' visibility, comes with the
-    // action input.
-    void _update_virtual_controls_visibility();
-    // C4: oath and hazard phases, hazard phase change cue, phase bar.
-    void _update_hazard_phase_and_bar(const room::StateRecord& state);
-    // C5: the start countdown bar and banner while the countdown runs.
-    void _show_start_countdown();
-    // C8: figures in bomb range, best index and preferred entity id.
-    void _select_targets(const room::StateRecord& state, const FigureRecords& figures,
-                         RefreshTargets& targets);
-    // C9: bombs on the player, the player's bombs, the carrier's remaining
-    // time, the set-bomb cue and line, the last bomb target number.
-    void _track_bombs(const room::StateRecord& state, FigureRecords& figures,
-                      RefreshTargets& targets);
-    // C10: the preferred target, overridden by the player's own bomb.
-    void _apply_bomb_target_override(const RefreshTargets& targets);
-    // C11: exposure of a bomb on the player, defuse prompt and overlay.
-    void _update_defuse_status(const room::StateRecord& state);
-    // C12: the "targetRing" of every figure display record.
-    void _mark_target_rings(FigureRecords& figures, const RefreshTargets& targets);
-    // C15: the top banner by hazard and oath phase.
-    void _update_top_banner(const room::StateRecord& state, const FigureRecords& figures);
-    // C16: the shelters and the hazard overlay.
-    void _update_shelters(const room::StateRecord& state);
+    // The on-screen controls show on phones while the player can play.
+    void _update_on_screen_controls_visibility();
 
     // Adds a line of the client's own to the event feed; it shows from the
     // next full refresh on.
@@ -230,13 +235,19 @@ private:
 
     room::RoomHolder& _holder;
     settings::SettingsManager* _settings;
-    sound::SoundEffects* _sound;
     sound::MusicPlayer* _bgm_player;
     platform::FrameLoop& _frame_loop;
     platform::Clock& _clock;
     GameMapView& _map;
     GameUiView& _ui;
+    PlayerInput _player_input;
+    Timing _timing;
     EventFeed _feed;
+    TargetSelection _targets;
+    BombStatus _bombs;
+    HazardStatus _hazard;
+    InputEffects _input_effects{*this};
+    ActionInput _input;
 
     std::shared_ptr<room::RoomClient> _client;
     std::shared_ptr<room::Room> _room;
@@ -265,13 +276,6 @@ private:
     bool _bgm_started_for_game = false;
     bool _bgm_restart_connected = false;
     std::int64_t _defuse_penalty_until_ms = 0;
-    Timing _timing;
-
-    // Owned by the bomb and hazard status; the refresh resets them.
-    bool _was_bomb_exposed_on_me = false;
-    QString _last_my_bomb_target_public_number;
-    double _disaster_display_sec = 0.0;
-    QString _last_disaster_phase;
 };
 
 } // namespace match

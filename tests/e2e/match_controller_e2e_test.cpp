@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
-    match::MatchController controller(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    match::MatchController controller(holder, &settings, nullptr, loop, clock, map, ui);
     int exits = 0;
     QObject::connect(&controller, &match::MatchController::exit_to_title_requested,
                      [&exits] { ++exits; });
@@ -201,7 +201,7 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
 }
 
 TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
-    match::MatchController controller(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    match::MatchController controller(holder, &settings, nullptr, loop, clock, map, ui);
     int to_room_browser = 0;
     int to_title = 0;
     QObject::connect(&controller, &match::MatchController::exit_to_room_browser_requested,
@@ -228,7 +228,7 @@ TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
     holder.room = joined->joined_room();
     room_path = QStringLiteral("/__test/rooms/") + holder.room->room_id();
     session_id = holder.room->session_id();
-    match::MatchController second(holder, &settings, nullptr, nullptr, loop, clock, map, ui);
+    match::MatchController second(holder, &settings, nullptr, loop, clock, map, ui);
     QObject::connect(&second, &match::MatchController::exit_to_title_requested,
                      [&] { ++to_title; });
     second.start();

@@ -393,8 +393,8 @@ TEST_F(MatchControllerTest, MusicStartsOncePerMatchLoopsAndStopsWhenFinished) {
 TEST_F(MatchControllerTest, WithoutMusicNothingIsPlayedOrHooked) {
     sound_testing::RecordingMusicPlayer silent(/*has_music=*/false);
     set_phase(QStringLiteral("playing"));
-    controller = std::make_unique<match::MatchController>(holder, nullptr, nullptr, &silent, loop,
-                                                          clock, map, ui);
+    controller =
+        std::make_unique<match::MatchController>(holder, nullptr, &silent, loop, clock, map, ui);
     controller->start();
     EXPECT_EQ(silent.play_count(), 0);
     EXPECT_EQ(silent.handler_set_count(), 0);
@@ -410,8 +410,8 @@ TEST_F(MatchControllerTest, NicknameComesFromTheSettingsStore) {
     ASSERT_TRUE(dir.isValid());
     settings::SettingsManager settings(dir.path());
     settings.set_player_nickname(QStringLiteral(" 小明 "));
-    controller = std::make_unique<match::MatchController>(holder, &settings, &effects, &music, loop,
-                                                          clock, map, ui);
+    controller =
+        std::make_unique<match::MatchController>(holder, &settings, &music, loop, clock, map, ui);
     controller->start();
     const auto sent = room->sent_of_type(QStringLiteral("setNickname"));
     ASSERT_EQ(sent.size(), 1);

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "fake_room.h"
+#include "manual_input.h"
 #include "match/match_controller.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
-#include "platform/random_source.h"
 #include "recording_views.h"
 #include "room/room_client.h"
 #include "room/room_holder.h"
 #include "room/schemas/game_state.h"
-#include "sound/sound_effects.h"
 #include "sound_testing/recording_music_player.h"
-#include "sound_testing/recording_sound_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +38,8 @@ public:
     }
 };
 
-// A match controller on an in-memory room with recording views, sound and
-// music, a hand-stepped frame loop and a manual clock.
+// A match controller on an in-memory room with recording views, recorded
+// sound cues and music, a hand-stepped frame loop and a manual clock.
 class MatchFixture : public ::testing::Test {
 protected:
     MatchFixture() {
@@ -54,15 +52,34 @@ protected:
         if (!with_room) {
             holder.room.reset();
         }
-        controller = std::make_unique<match::MatchController>(holder, nullptr, &effects, &music,
-                                                              loop, clock, map, ui);
+        controller =
+            std::make_unique<match::MatchController>(holder, nullptr, &music, loop, clock, map, ui);
+        controller->set_player_input(player_input());
+        connect_outputs();
+        controller->start();
+    }
+
+    // Held actions, on-screen controls, the system named by os_name and the
+    // default key names.
+    match::MatchController::PlayerInput player_input() {
+        return {.actions = &actions,
+                .controls = &controls,
+                .os = platform::OsInfo{.os_name = os_name},
+                .key_name = [](const QString& action) {
+                    return action == u"oath" ? QStringLiteral("J") : QStringLiteral("I");
+                }};
+    }
+
+    // Records the controller's log lines, cues and screen change requests.
+    void connect_outputs() {
+        QObject::connect(controller.get(), &match::MatchController::cue_raised,
+                         [this](const QString& category) { played_cues.append(category); });
         QObject::connect(controller.get(), &match::MatchController::log_line_written,
                          [this](const QString& line) { logs.append(line); });
         QObject::connect(controller.get(), &match::MatchController::exit_to_title_requested,
                          [this] { ++title_requests; });
         QObject::connect(controller.get(), &match::MatchController::exit_to_room_browser_requested,
                          [this] { ++room_browser_requests; });
-        controller->start();
     }
 
     // One server update that touched the clock only: one notification and
@@ -72,13 +89,13 @@ protected:
     void forget_calls() {
         map.clear();
         ui.clear();
-        sound_backend.clear_plays();
+        played_cues.clear();
         room->clear_sent();
         logs.clear();
     }
 
     // The categories of the cues played so far.
-    QStringList cues() const { return sound_backend.played_categories(); }
+    QStringList cues() const { return played_cues; }
 
     void set_phase(const QString& phase) {
         room->set_field(room::schemas::GameStateFields::phase, test_support::FakeRoom::text(phase));
@@ -89,9 +106,10 @@ protected:
     room::RoomHolder holder;
     test_support::RecordingGameMap map;
     test_support::RecordingGameUi ui;
-    sound_testing::RecordingSoundBackend sound_backend;
-    platform::RandomSource random{1};
-    sound::SoundEffects effects{sound_backend, random};
+    QStringList played_cues;
+    test_support::ManualActions actions;
+    test_support::ManualControls controls;
+    QString os_name = QStringLiteral("Linux");
     sound_testing::RecordingMusicPlayer music;
     platform::FrameLoop loop;
     platform::ManualClock clock;

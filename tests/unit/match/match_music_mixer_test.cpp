@@ -33,8 +33,12 @@ TEST(MatchMusicOverMixer, PlaysDuringTheMatchAndStopsAtTheResultTable) {
     test_support::RecordingGameUi ui;
     platform::FrameLoop loop;
     platform::ManualClock clock;
-    match::MatchController controller(holder, nullptr, &audio.sound_effects(), &audio.match_music(),
-                                      loop, clock, map, ui);
+    match::MatchController controller(holder, nullptr, &audio.match_music(), loop, clock, map, ui);
+    // The wiring the program makes: cues go to the sound effects.
+    QObject::connect(&controller, &match::MatchController::cue_raised,
+                     [&audio](const QString& category) {
+                         audio.sound_effects().play_random_from_dir(category);
+                     });
     controller.start();
     EXPECT_FALSE(audio.match_music().is_playing());
 

@@ -1,0 +1,154 @@
+#include "match/hazard_status.h"
+
+#include "room/schemas/game_state.h"
+#include "room/schemas/shelter.h"
+#include "room/state_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace match {
+
+namespace {
+
+using GS = room::schemas::GameStateFields;
+using SF = room::schemas::ShelterSchemaFields;
+
+const QString HAZARD_CALM = QStringLiteral("calm");
+const QString HAZARD_WARNING = QStringLiteral("warning");
+const QString HAZARD_DISASTER = QStringLiteral("disaster");
+const QString OATH_RESPONDING = QStringLiteral("responding");
+const QString OATH_CD = QStringLiteral("cd");
+
+QString word_or(const room::StateValue& value, const QString& fallback) {
+    QString word = value.to_qstring();
+    return word.isEmpty() ? fallback : word;
+}
+
+// The share of a phase's length that remains, in [0, 1]; a length of zero or
+// less counts as a thousandth of a second.
+double ratio_of(double remaining_sec, double length_sec) {
+    return std::clamp(remaining_sec / std::max(length_sec, 0.001), 0.0, 1.0);
+}
+
+} // namespace
+
+HazardStatus::HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNameFunction key_name,
+                           GameMapView& map)
+    : _timing(timing), _play_cue(std::move(play_cue)), _key_name(std::move(key_name)), _map(map) {}
+
+void HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
+    _oath_phase = word_or(state.field(GS::oathPhase), QStringLiteral("idle"));
+    _oath_sec = state.field(GS::oathRemainingSec).to_number(0.0);
+    _hazard_phase = word_or(state.field(GS::disasterPhase), HAZARD_CALM);
+    _hazard_sec = state.field(GS::disasterRemainingSec).to_number(0.0);
+
+    // The server's hazard seconds are taken only at a change of phase; in
+    // between the client counts them down every frame.
+    if (_hazard_phase != _last_disaster_phase) {
+        _last_disaster_phase = _hazard_phase;
+        _disaster_display_sec = _hazard_sec;
+        if (_hazard_phase == HAZARD_WARNING) {
+            _play_cue(QStringLiteral("disaster-warning"));
+        }
+    }
+
+    BannerBarView bar;
+    if (_hazard_phase == HAZARD_WARNING && _disaster_display_sec > 0.0) {
+        bar.ratio = ratio_of(_disaster_display_sec, _timing.disaster_warning_sec);
+        bar.colour = WARNING_BAR_COLOUR;
+    } else if (_hazard_phase == HAZARD_DISASTER && _disaster_display_sec > 0.0) {
+        bar.ratio = ratio_of(_disaster_display_sec, _timing.disaster_disaster_sec);
+        bar.colour = DISASTER_BAR_COLOUR;
+    } else if (_oath_phase == OATH_RESPONDING && _oath_sec > 0.0) {
+        bar.ratio = ratio_of(_oath_sec, _timing.oath_response_sec);
+        bar.colour = RESPONDING_BAR_COLOUR;
+    } else if (_oath_phase == OATH_CD && _oath_sec > 0.0) {
+        bar.ratio = ratio_of(_oath_sec, _timing.oath_cd_sec);
+        bar.colour = OATH_CD_BAR_COLOUR;
+    }
+    bar.visible = bar.ratio > 0.0;
+    _map.set_banner_cd_bar(bar);
+}
+
+void HazardStatus::show_start_countdown(double countdown_remaining_sec) {
+    _map.set_banner_cd_bar(BannerBarView{
+        .visible = true,
+        .ratio = std::clamp(countdown_remaining_sec / COUNTDOWN_BAR_FULL_SEC, 0.0, 1.0),
+        .colour = COUNTDOWN_BAR_COLOUR,
+    });
+    // The smallest whole number of seconds not below what remains.
+    const double whole_sec = std::ceil(countdown_remaining_sec);
+    _map.set_top_banner(TopBannerView{
+        .show = true,
+        .text = QStringLiteral("游戏即将在 %1 秒后开始").arg(whole_sec, 0, 'f', 0),
+        .blinking = false,
+        .phase = HAZARD_WARNING,
+    });
+}
+
+void HazardStatus::update_top_banner(bool player_has_sworn) {
+    TopBannerView banner;
+    if (_hazard_phase == HAZARD_WARNING) {
+        banner = {true, QStringLiteral("灾害即将来临，请尽快进入庇护所！"), true, HAZARD_WARNING};
+    } else if (_hazard_phase == HAZARD_DISASTER) {
+        banner = {true, QStringLiteral("灾害期间请勿离开庇护所！"), false, HAZARD_DISASTER};
+    } else if (_oath_phase == OATH_RESPONDING && _oath_sec > 0.0) {
+        const QString text =
+            player_has_sworn
+                ? QStringLiteral("所有机器人宣誓效忠人类！")
+                : QStringLiteral("立即按%1键宣誓！")
+                      .arg(_key_name ? _key_name(QStringLiteral("oath")) : QStringLiteral("?"));
+        banner = {true, text, false, HAZARD_WARNING};
+    } else if (_oath_phase == OATH_CD && _oath_sec > 0.0) {
+        banner = {true, QStringLiteral("保持静默，请勿频繁宣誓"), false, QStringLiteral("oath_cd")};
+    }
+    _map.set_top_banner(banner);
+}
+
+void HazardStatus::update_shelters(const room::StateRecord& state) {
+    DisasterView disaster{.phase = _hazard_phase, .remaining_sec = _hazard_sec};
+    const room::StateList* shelters = state.field(GS::shelters).list();
+    if (_hazard_phase != HAZARD_CALM && shelters != nullptr) {
+        for (const room::StateValue& element : shelters->items()) {
+            const room::StateRecord* shelter = element.record();
+            if (shelter == nullptr || shelter->field(SF::x).is_none()) {
+                continue;
+            }
+            disaster.shelters.append(ShelterRecord{
+                .x = shelter->field(SF::x).to_number(0.0),
+                .y = shelter->field(SF::y).to_number(0.0),
+                .radius = shelter->field(SF::radius).to_number(0.0),
+            });
+        }
+    }
+    _map.set_disaster(disaster);
+}
+
+void HazardStatus::step_frame(double delta_sec, bool playing, double countdown_remaining_sec) {
+    // The client does not count the start countdown down itself: its text and
+    // bar change when the server sends new seconds.
+    if (playing && countdown_remaining_sec > 0.0) {
+        show_start_countdown(countdown_remaining_sec);
+    } else if (_last_disaster_phase == HAZARD_WARNING) {
+        _count_down_hazard_bar(delta_sec, _timing.disaster_warning_sec);
+    } else if (_last_disaster_phase == HAZARD_DISASTER) {
+        _count_down_hazard_bar(delta_sec, _timing.disaster_disaster_sec);
+    }
+}
+
+void HazardStatus::_count_down_hazard_bar(double delta_sec, double length_sec) {
+    _disaster_display_sec = std::max(0.0, _disaster_display_sec - delta_sec);
+    _map.set_banner_cd_bar(BannerBarView{
+        .visible = _disaster_display_sec > 0.0,
+        .ratio = ratio_of(_disaster_display_sec, length_sec),
+        .colour = _last_disaster_phase == HAZARD_WARNING ? WARNING_BAR_COLOUR : DISASTER_BAR_COLOUR,
+    });
+}
+
+void HazardStatus::reset_for_finished() {
+    _last_disaster_phase.clear();
+    _disaster_display_sec = 0.0;
+}
+
+} // namespace match

@@ -1,0 +1,383 @@
+// The play steps of the full refresh and the frame, through the controller:
+// target rings and list marks, the player's bombs and the bombs on the
+// player, the banner and bars, the shelters, the input that reaches the
+// room, and the on-screen controls.
+#include "match_fixture.h"
+
+#include "room/schemas/bomb.h"
+#include "room/schemas/entity.h"
+#include "room/schemas/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using BF = room::schemas::GameStateBombFields;
+using EF = room::schemas::GameStateEntityFields;
+using GS = room::schemas::GameStateFields;
+using test_support::FakeRoom;
+
+const QString ME = QStringLiteral("me");
+
+class PlayRefreshTest : public match_test::MatchFixture {
+protected:
+    // A match in play with the player at (100, 100) facing east and three
+    // robots: "near" east within range, "side" south within range and "far"
+    // out of range.
+    void start_playing() {
+        set_phase(QStringLiteral("playing"));
+        room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
+        room->set_field(GS::serverTimeMs, FakeRoom::number(100'000));
+        add_entity(ME, "1", 100, 100);
+        add_entity("near", "21", 130, 100);
+        add_entity("side", "22", 100, 140);
+        add_entity("far", "23", 300, 300);
+        start();
+        room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), ME}});
+        forget_calls();
+    }
+    void add_entity(const QString& id, const QString& number, double x, double y) {
+        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(number));
+        room->set_entity_field(id, EF::x, FakeRoom::number(x));
+        room->set_entity_field(id, EF::y, FakeRoom::number(y));
+    }
+    const match::FigureDisplayRecord* figure(const QString& id) const {
+        for (const match::FigureEntry& entry : map.last_figures()) {
+            if (entry.entity_id == id) {
+                return &entry.record;
+            }
+        }
+        return nullptr;
+    }
+    QString ring(const QString& id) const {
+        const match::FigureDisplayRecord* record = figure(id);
+        return record != nullptr ? record->targetRing : QStringLiteral("<missing>");
+    }
+    QVariantMap list_item(const QString& id) const {
+        for (const QVariant& item : ui.last_entity_list()) {
+            if (item.toMap().value(QStringLiteral("entity_id")) == id) {
+                return item.toMap();
+            }
+        }
+        return {};
+    }
+    void frame() { loop.advance(1.0 / 60); }
+    // Presses an action for one frame and releases it on the next.
+    void press(const QString& action) {
+        actions.hold(action);
+        frame();
+        actions.release(action);
+        frame();
+    }
+    QStringList sent_types() const {
+        QStringList types;
+        for (const FakeRoom::SentMessage& message : room->sent()) {
+            types.append(message.type);
+        }
+        return types;
+    }
+    room::StateRecord& bomb(const QString& placer, const QString& target, double placed_at_ms,
+                            bool exposed = false) {
+        room::StateRecord& added = room->add_bomb(placer, target);
+        added.slot(BF::placedAtMs) = FakeRoom::number(placed_at_ms);
+        added.slot(BF::exposed) = FakeRoom::flag(exposed);
+        return added;
+    }
+};
+
+TEST_F(PlayRefreshTest, TheFacedFigureInRangeIsPreferredOnTheMapAndInTheList) {
+    start_playing();
+    tick();
+    EXPECT_EQ(ring("near"), QStringLiteral("preferred"));
+    EXPECT_EQ(ring("side"), QStringLiteral("in_range"));
+    EXPECT_EQ(ring("far"), QString());
+    EXPECT_EQ(ring(ME), QString());
+    EXPECT_EQ(controller->target_selection().preferred_target_id(), QStringLiteral("near"));
+
+    const QVariantMap near = list_item("near");
+    EXPECT_TRUE(near.value("is_preferred_target").toBool());
+    EXPECT_TRUE(near.value("is_in_range").toBool());
+    EXPECT_FALSE(list_item("side").value("is_preferred_target").toBool());
+    EXPECT_TRUE(list_item("side").value("is_in_range").toBool());
+    EXPECT_FALSE(list_item("far").value("is_in_range").toBool());
+
+    // Facing south prefers the figure below.
+    room->set_entity_field(ME, EF::dir, FakeRoom::number(2));
+    tick();
+    EXPECT_EQ(ring("side"), QStringLiteral("preferred"));
+    EXPECT_EQ(ring("near"), QStringLiteral("in_range"));
+}
+
+TEST_F(PlayRefreshTest, TheBombRangeComesFromTheStateAndDefaultsTo53) {
+    start_playing();
+    room->set_entity_field("side", EF::y, FakeRoom::number(153));
+    tick();
+    EXPECT_EQ(ring("side"), QStringLiteral("in_range"));
+    room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
+    tick();
+    EXPECT_EQ(ring("side"), QString());
+}
+
+TEST_F(PlayRefreshTest, CyclingMovesTheTargetAtTheNextRefreshAndPlaceBombNamesIt) {
+    start_playing();
+    tick();
+    press(QStringLiteral("place_bomb"));
+    press(QStringLiteral("cycle_target_next"));
+    // Before the next refresh the press still names the earlier target.
+    press(QStringLiteral("place_bomb"));
+    tick();
+    EXPECT_EQ(ring("side"), QStringLiteral("preferred"));
+    press(QStringLiteral("place_bomb"));
+    const QList<FakeRoom::SentMessage> bombs = room->sent_of_type(QStringLiteral("placeBomb"));
+    ASSERT_EQ(bombs.size(), 3);
+    EXPECT_EQ(bombs[0].payload.value("targetId").toString(), QStringLiteral("near"));
+    EXPECT_EQ(bombs[1].payload.value("targetId").toString(), QStringLiteral("near"));
+    EXPECT_EQ(bombs[2].payload.value("targetId").toString(), QStringLiteral("side"));
+
+    press(QStringLiteral("cycle_target_prev"));
+    tick();
+    EXPECT_EQ(ring("near"), QStringLiteral("preferred"));
+}
+
+TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMarks) {
+    start_playing();
+    tick();
+    bomb(ME, "side", 97'500);
+    room->apply({QStringLiteral("bombs:add")});
+    // Two refreshes of one update: one cue, one line.
+    EXPECT_EQ(cues(), QStringList{"set-bomb"});
+    ASSERT_NE(figure("side"), nullptr);
+    EXPECT_EQ(figure("side")->bombRemainingMs, std::optional<double>(4'500));
+    for (const QString& id : {ME, QStringLiteral("near"), QStringLiteral("side")}) {
+        EXPECT_EQ(ring(id), QString()) << id.toStdString();
+        EXPECT_FALSE(list_item(id).value("is_in_range").toBool());
+    }
+    // The line shows from the next refresh, with its time of day.
+    tick();
+    EXPECT_TRUE(ui.last_feed_lines().join('\n').contains(QStringLiteral("[你对#22安置了炸弹]")));
+    // A press names the bomb's target, even after it left the range.
+    room->set_entity_field("side", EF::y, FakeRoom::number(340));
+    tick();
+    press(QStringLiteral("place_bomb"));
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("placeBomb")).last().payload.value("targetId"),
+              QStringLiteral("side"));
+    EXPECT_EQ(cues(), QStringList{"set-bomb"});
+}
+
+TEST_F(PlayRefreshTest, AnExposedBombOnThePlayerShowsThePromptAndOverlayAndDefuseReportsIt) {
+    start_playing();
+    room::StateRecord& on_me = bomb("near", ME, 94'500);
+    tick();
+    EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{false});
+    EXPECT_EQ(controller->bomb_status().bombs_on_me_count(), 1);
+
+    on_me.slot(BF::exposed) = FakeRoom::flag(true);
+    room->apply({QStringLiteral("bombs:change")});
+    EXPECT_EQ(cues(), QStringList{"bomb-found"});
+    EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{true});
+    // 7 s bomb placed 5.5 s ago: 1.5 s of the 2 s window left.
+    EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{true, 0.75}));
+
+    frame();
+    room->clear_sent();
+    press(QStringLiteral("defuse"));
+    EXPECT_EQ(sent_types(), QStringList{"defuse"});
+    EXPECT_EQ(cues().last(), QStringLiteral("defused"));
+    EXPECT_EQ(map.last(QStringLiteral("set_self_foot_note"))[0].toString(),
+              QStringLiteral("你尝试拆弹，拆掉了1枚炸弹"));
+    tick();
+    EXPECT_TRUE(
+        ui.last_feed_lines().join('\n').contains(QStringLiteral("[你尝试拆弹，拆掉了1个炸弹]")));
+}
+
+TEST_F(PlayRefreshTest, DefuseIsIgnoredForFourSecondsAfterThePunishment) {
+    start_playing();
+    frame();
+    clock.set_ms(50'000);
+    room->deliver(QStringLiteral("defuse_punishment"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("没有炸弹")}});
+    room->clear_sent();
+    clock.set_ms(53'999);
+    press(QStringLiteral("defuse"));
+    EXPECT_TRUE(room->sent().isEmpty());
+    EXPECT_FALSE(cues().contains(QStringLiteral("defused")));
+    clock.set_ms(54'000);
+    press(QStringLiteral("defuse"));
+    EXPECT_EQ(sent_types(), QStringList{"defuse"});
+}
+
+TEST_F(PlayRefreshTest, MovesAndSwearingReachTheRoomOncePerChangeAndPress) {
+    start_playing();
+    actions.hold(QStringLiteral("move_right"));
+    actions.hold(QStringLiteral("move_down"));
+    frame();
+    frame();
+    actions.hold(QStringLiteral("oath"));
+    frame();
+    frame();
+    ASSERT_EQ(sent_types(), (QStringList{"move", "oath"}));
+    EXPECT_EQ(room->sent()[0].payload.value("dir").toInt(), 1);
+    EXPECT_EQ(logs.last(), QStringLiteral("[宣誓] 我宣誓"));
+    EXPECT_EQ(cues(), QStringList{"oath"});
+
+    // The player's own oath head text plays no second cue in the refresh.
+    room->set_entity_field(ME, EF::headTextKind, FakeRoom::text(QStringLiteral("oath")));
+    tick();
+    EXPECT_EQ(cues(), QStringList{"oath"});
+
+    // Out of the match, nothing is sent any more.
+    room->deliver(QStringLiteral("eliminated"),
+                  QVariantMap{{QStringLiteral("message"), QStringLiteral("出局")}});
+    room->clear_sent();
+    actions.release_all();
+    frame();
+    actions.hold(QStringLiteral("suspicion"));
+    actions.hold(QStringLiteral("move_up"));
+    frame();
+    EXPECT_TRUE(room->sent().isEmpty());
+}
+
+TEST_F(PlayRefreshTest, TheOathCallBannerNamesTheKeyUntilThePlayerHasSworn) {
+    start_playing();
+    room->set_field(GS::oathPhase, FakeRoom::text(QStringLiteral("responding")));
+    room->set_field(GS::oathRemainingSec, FakeRoom::number(1.5));
+    tick();
+    EXPECT_EQ(
+        map.last(QStringLiteral("set_top_banner")),
+        (QVariantList{true, QStringLiteral("立即按J键宣誓！"), false, QStringLiteral("warning")}));
+    const QVariantList bar = map.last(QStringLiteral("set_banner_cd_bar"));
+    EXPECT_EQ(bar[0].toBool(), true);
+    EXPECT_DOUBLE_EQ(bar[1].toDouble(), 0.75);
+
+    room->set_entity_field(ME, EF::oathDone, FakeRoom::flag(true));
+    tick();
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner"))[1].toString(),
+              QStringLiteral("所有机器人宣誓效忠人类！"));
+}
+
+TEST_F(PlayRefreshTest, TheCountdownBannerComesBackEveryFrameAfterTheRefreshBanner) {
+    set_phase(QStringLiteral("playing"));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(2.4));
+    add_entity(ME, "1", 100, 100);
+    start();
+    const QString countdown_text = QStringLiteral("游戏即将在 3 秒后开始");
+    // The refresh shows the countdown, then replaces it by the phase banner.
+    QStringList banners;
+    for (const test_support::ViewCall& call : map.calls_of(QStringLiteral("set_top_banner"))) {
+        banners.append(call.args[1].toString());
+    }
+    ASSERT_GE(banners.size(), 2);
+    EXPECT_EQ(banners[banners.size() - 2], countdown_text);
+    EXPECT_EQ(banners.last(), QString());
+    frame();
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner"))[1].toString(), countdown_text);
+    const QVariantList bar = map.last(QStringLiteral("set_banner_cd_bar"));
+    EXPECT_DOUBLE_EQ(bar[1].toDouble(), 0.8);
+}
+
+TEST_F(PlayRefreshTest, AHazardWarningPlaysOnceShowsSheltersAndItsBarCountsDown) {
+    start_playing();
+    room->set_field(GS::disasterPhase, FakeRoom::text(QStringLiteral("warning")));
+    room->set_field(GS::disasterRemainingSec, FakeRoom::number(5.0));
+    room->add_shelter(320, 180, 46);
+    tick();
+    tick();
+    EXPECT_EQ(cues(), QStringList{"disaster-warning"});
+    EXPECT_EQ(
+        map.last(QStringLiteral("set_disaster")),
+        (QVariantList{QStringLiteral("warning"), 5.0,
+                      QVariantList{QVariantMap{{"x", 320.0}, {"y", 180.0}, {"radius", 46.0}}}}));
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner"))[2].toBool(), true);
+    for (int i = 0; i < 60; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(map.last(QStringLiteral("set_banner_cd_bar"))[1].toDouble(), 0.8, 1e-9);
+
+    // A finished match forgets the phase: the next match's warning plays again.
+    set_phase(QStringLiteral("finished"));
+    tick();
+    set_phase(QStringLiteral("playing"));
+    tick();
+    EXPECT_EQ(cues(), (QStringList{"disaster-warning", "disaster-warning"}));
+}
+
+TEST_F(PlayRefreshTest, TheLobbyForgetsTheLastBombTargetAndTheExposure) {
+    start_playing();
+    bomb(ME, "near", 99'000);
+    bomb("side", ME, 99'000, true);
+    tick();
+    EXPECT_TRUE(controller->bomb_status().was_bomb_exposed_on_me());
+    EXPECT_EQ(controller->bomb_status().last_my_bomb_target_public_number(), QStringLiteral("21"));
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    EXPECT_FALSE(controller->bomb_status().was_bomb_exposed_on_me());
+    EXPECT_TRUE(controller->bomb_status().last_my_bomb_target_public_number().isEmpty());
+}
+
+TEST_F(PlayRefreshTest, APlayingRefreshWithoutEntitiesForgetsTheExposure) {
+    start_playing();
+    bomb("side", ME, 99'000, true);
+    tick();
+    ASSERT_TRUE(controller->bomb_status().was_bomb_exposed_on_me());
+    room->clear_field(GS::entities);
+    tick();
+    EXPECT_FALSE(controller->bomb_status().was_bomb_exposed_on_me());
+    EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{false, 0.0}));
+}
+
+struct ControlsCase {
+    const char* name;
+    const char* os;
+    const char* phase;
+    double countdown;
+    bool visible;
+};
+
+[[maybe_unused]] void PrintTo(const ControlsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OnScreenControlsTest : public PlayRefreshTest,
+                             public ::testing::WithParamInterface<ControlsCase> {};
+
+TEST_P(OnScreenControlsTest, ShownOnPhonesInPlayAfterTheCountdown) {
+    const ControlsCase& c = GetParam();
+    os_name = QString::fromLatin1(c.os);
+    start();
+    // Created in the lobby: hidden.
+    EXPECT_FALSE(controls.visible);
+    set_phase(QString::fromLatin1(c.phase));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(c.countdown));
+    tick();
+    EXPECT_EQ(controls.visible, c.visible);
+    // Frames leave the visibility alone.
+    const int calls = controls.visibility_calls;
+    frame();
+    EXPECT_EQ(controls.visibility_calls, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, OnScreenControlsTest,
+    ::testing::Values(ControlsCase{"AndroidInPlay", "Android", "playing", 0, true},
+                      ControlsCase{"IosInPlay", "iOS", "playing", -1, true},
+                      ControlsCase{"AndroidDuringTheCountdown", "Android", "playing", 1, false},
+                      ControlsCase{"AndroidInTheLobby", "Android", "lobby", 0, false},
+                      ControlsCase{"AndroidAtTheResults", "Android", "finished", 0, false},
+                      ControlsCase{"LinuxInPlay", "Linux", "playing", 0, false},
+                      ControlsCase{"WindowsInPlay", "Windows", "playing", 0, false},
+                      ControlsCase{"LowerCaseAndroid", "android", "playing", 0, false}),
+    [](const ::testing::TestParamInfo<ControlsCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(PlayRefreshTest, TheJoystickMovesTheFigureOnAnySystem) {
+    start_playing();
+    controls.joystick = QPointF(-0.8, -0.6);
+    frame();
+    ASSERT_EQ(sent_types(), QStringList{"move"});
+    EXPECT_EQ(room->sent()[0].payload.value("dir").toInt(), 5);
+}
+
+} // namespace
