@@ -3,6 +3,12 @@
 // handshake, the first full state, and PATCHES patches. The encoder is the
 // server's own @colyseus/schema, resolved from server/package.json.
 //
+// The player's figure is e0, near the middle with e1 beside it. A hazard
+// warning with three shelters and an oath call run throughout, and there is
+// one bomb for every four figures: e0's own bomb on e1, an exposed bomb on
+// e0, and bombs among the others, so that target selection and every bomb
+// and hazard step have work at each refresh.
+//
 // Usage: node make_patches.mjs <server/package.json> <figures> <patches> <out file>
 // Output: a sequence of records, each a 32-bit little-endian length and bytes:
 // reflection, full state, then the patches in order.
@@ -18,7 +24,8 @@ if (!packageJson || !figuresArg || !patchesArg || !outFile) {
 const require = createRequire(packageJson);
 const schema = require("@colyseus/schema");
 const { ArraySchema, MapSchema, Encoder, Reflection } = schema;
-const { HumanSlotInfo, GameStateEntity, GameConfig, GameState } = defineGameState(schema);
+const { HumanSlotInfo, GameStateEntity, ShelterSchema, GameStateBomb, GameConfig, GameState } =
+  defineGameState(schema);
 
 const figures = Number(figuresArg);
 const patches = Number(patchesArg);
@@ -34,8 +41,8 @@ const state = new GameState();
 Object.assign(state, {
   phase: "playing", clientCount: 2, worldW: 640, worldH: 360, suspicionRadius: 52,
   bombPlaceRange: 48, bombPlaceTolerance: 13, roomDisplayName: "基准房间", humanCount: 2,
-  botCount: figures - 2, hostSessionId: "host", countdownRemainingSec: 0, oathPhase: "idle",
-  oathRemainingSec: 0, disasterPhase: "calm", disasterRemainingSec: 0, serverTimeMs: 100000,
+  botCount: figures - 2, hostSessionId: "host", countdownRemainingSec: 0, oathPhase: "responding",
+  oathRemainingSec: 2, disasterPhase: "warning", disasterRemainingSec: 5, serverTimeMs: 100000,
 });
 state.humanSlotInfos = new ArraySchema();
 for (const id of ["host", "guest"]) {
@@ -61,6 +68,26 @@ for (let i = 0; i < figures; ++i) {
     headTextRemainingSec: 0, headTextKind: "",
   });
   state.entities.set(`e${i}`, entity);
+}
+Object.assign(state.entities.get("e0"), { x: 320, y: 180 });
+Object.assign(state.entities.get("e1"), { x: 340, y: 180 });
+for (const [x, y] of [[160, 90], [480, 90], [320, 270]]) {
+  const shelter = new ShelterSchema();
+  Object.assign(shelter, { x, y, radius: 46 });
+  state.shelters.push(shelter);
+}
+const addBomb = (placerId, targetId, exposed) => {
+  const bomb = new GameStateBomb();
+  Object.assign(bomb, {
+    placerId, targetId, placedAtMs: state.serverTimeMs, exposed,
+    placerPublicNumber: "10", placerNickname: "host",
+  });
+  state.bombs.push(bomb);
+};
+addBomb("e0", "e1", false);
+addBomb("e2", "e0", true);
+for (let i = 4; i + 1 < figures; i += 4) {
+  addBomb(`e${i}`, `e${i + 1}`, false);
 }
 
 const encoder = new Encoder(state);

@@ -1,9 +1,12 @@
 // One server patch end to end: decode, root notifications, the controller's
-// full refreshes and the calls on the views, for matches of 16, 64 and 256
-// figures that all move at every tick. Prints the cost per patch and the
+// full refreshes (with target selection, the bombs, the defuse status, the
+// banners and the shelters) and the calls on the views, for matches of 16, 64
+// and 256 figures that all move at every tick; and one frame of the player's
+// input with the hazard bar. Prints the cost per patch and per frame and the
 // growth from 16 to 256 figures; asserts nothing about time.
 
 #include "counting_views.h"
+#include "match/held_actions.h"
 #include "match/match_controller.h"
 #include "patch_replay_room.h"
 #include "platform/clock.h"
@@ -25,48 +28,106 @@ QString frames_path(int figures) {
     return QStringLiteral(MATCH_BENCH_FRAMES_DIR "/frames_%1.bin").arg(figures);
 }
 
-void BM_PatchEndToEnd(benchmark::State& bench_state) {
-    const int figures = static_cast<int>(bench_state.range(0));
-    QString error;
-    const match_bench::RecordedFrames frames =
-        match_bench::read_recorded_frames(frames_path(figures), &error);
-    if (frames.patches.empty()) {
-        bench_state.SkipWithError(error.toStdString().c_str());
-        return;
+// A player who keeps changing direction and pressing the bomb, defuse and
+// cycling actions: each frame sends "move", and every other frame acts on
+// the presses. (Oath and suspicion would only add log lines to the output.)
+class RestlessPlayer final : public match::HeldActions {
+public:
+    [[nodiscard]] bool is_action_pressed(const QString& action) const override {
+        if (action == u"move_right") {
+            return (frame % 2) == 0;
+        }
+        const bool pressing = (frame % 2) == 1;
+        return pressing && (action == u"move_up" || action == u"place_bomb" ||
+                            action == u"defuse" || action.startsWith(u"cycle_target"));
     }
-    auto room = std::make_shared<match_bench::PatchReplayRoom>();
-    if (!room->open(frames, &error)) {
-        bench_state.SkipWithError(error.toStdString().c_str());
-        return;
+    std::uint64_t frame = 0;
+};
+
+// A controller on a replayed room of the given size, with the player's
+// figure assigned and the first patch applied.
+struct BenchMatch {
+    explicit BenchMatch(int figures) {
+        QString error;
+        frames = match_bench::read_recorded_frames(frames_path(figures), &error);
+        if (frames.patches.empty() || !room->open(frames, &error)) {
+            this->error = error.isEmpty() ? QStringLiteral("no patches") : error;
+            return;
+        }
+        holder.room = room;
+        controller.set_player_input({.actions = &player});
+        controller.start();
+        room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e0"}});
+        if (!room->apply_patch(frames.patches.front())) {
+            this->error = QStringLiteral("the first patch did not decode");
+        }
     }
+
+    match_bench::RecordedFrames frames;
+    std::shared_ptr<match_bench::PatchReplayRoom> room =
+        std::make_shared<match_bench::PatchReplayRoom>();
     room::RoomHolder holder;
-    holder.room = room;
     platform::FrameLoop loop;
     platform::ManualClock clock;
     match_bench::CountingGameMap map;
     match_bench::CountingGameUi ui;
-    match::MatchController controller(holder, nullptr, nullptr, loop, clock, map, ui);
-    controller.start();
-    room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e0"}});
+    RestlessPlayer player;
+    match::MatchController controller{holder, nullptr, nullptr, loop, clock, map, ui};
+    QString error;
+};
 
+void BM_PatchEndToEnd(benchmark::State& bench_state) {
+    BenchMatch match(static_cast<int>(bench_state.range(0)));
+    if (!match.error.isEmpty()) {
+        bench_state.SkipWithError(match.error.toStdString().c_str());
+        return;
+    }
     std::size_t next = 0;
     std::size_t failed = 0;
     for (auto _ : bench_state) {
         // Patches only set positions and the clock, so they can be replayed
         // in a loop.
-        failed += room->apply_patch(frames.patches[next]) ? 0 : 1;
-        next = (next + 1) % frames.patches.size();
+        failed += match.room->apply_patch(match.frames.patches[next]) ? 0 : 1;
+        next = (next + 1) % match.frames.patches.size();
     }
     if (failed > 0) {
         bench_state.SkipWithError("a patch did not decode");
         return;
     }
-    bench_state.counters["figures_shown"] =
-        benchmark::Counter(static_cast<double>(map.items), benchmark::Counter::kAvgIterations);
+    // The bomb steps did their work: the own bomb's ring and the exposed bomb.
+    bool ringed = false;
+    for (const match::FigureEntry& entry : match.map.last_figures) {
+        ringed = ringed || entry.record.bombRemainingMs.has_value();
+    }
+    if (!ringed || !match.controller.bomb_status().was_bomb_exposed_on_me()) {
+        bench_state.SkipWithError("the bombs of the recording were not seen");
+        return;
+    }
+    bench_state.counters["figures_shown"] = benchmark::Counter(static_cast<double>(match.map.items),
+                                                               benchmark::Counter::kAvgIterations);
     bench_state.counters["view_calls"] = benchmark::Counter(
-        static_cast<double>(map.calls + ui.calls), benchmark::Counter::kAvgIterations);
+        static_cast<double>(match.map.calls + match.ui.calls), benchmark::Counter::kAvgIterations);
+    bench_state.counters["in_range"] =
+        static_cast<double>(match.controller.target_selection().previous_in_range_ids().size());
 }
 BENCHMARK(BM_PatchEndToEnd)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameInputAndHazardBar(benchmark::State& bench_state) {
+    BenchMatch match(static_cast<int>(bench_state.range(0)));
+    if (!match.error.isEmpty()) {
+        bench_state.SkipWithError(match.error.toStdString().c_str());
+        return;
+    }
+    const int sent_before = match.room->sent_count();
+    for (auto _ : bench_state) {
+        ++match.player.frame;
+        match.loop.advance(1.0 / 60);
+    }
+    bench_state.counters["messages"] =
+        benchmark::Counter(static_cast<double>(match.room->sent_count() - sent_before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameInputAndHazardBar)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 // Keeps the mean time per patch of each run for the closing summary.
 class SummaryReporter final : public benchmark::ConsoleReporter {
@@ -79,10 +140,16 @@ public:
             }
             // Time in the benchmark's unit, microseconds; the argument is the
             // number of figures.
-            per_patch_us[std::atoi(run.run_name.args.c_str())] = run.GetAdjustedRealTime();
+            const int figures = std::atoi(run.run_name.args.c_str());
+            if (run.run_name.function_name == "BM_PatchEndToEnd") {
+                per_patch_us[figures] = run.GetAdjustedRealTime();
+            } else {
+                per_frame_us[figures] = run.GetAdjustedRealTime();
+            }
         }
     }
     std::map<int, double> per_patch_us;
+    std::map<int, double> per_frame_us;
 };
 
 } // namespace
@@ -96,6 +163,9 @@ int main(int argc, char** argv) {
     std::printf("\nPatch end to end (decode, notifications, refreshes, view calls):\n");
     for (const auto& [figures, us] : reporter.per_patch_us) {
         std::printf("  %4d figures: %8.1f us per patch\n", figures, us);
+    }
+    for (const auto& [figures, us] : reporter.per_frame_us) {
+        std::printf("  %4d figures: %8.2f us per frame of input and hazard bar\n", figures, us);
     }
     if (reporter.per_patch_us.size() >= 2) {
         const double smallest = reporter.per_patch_us.begin()->second;
