@@ -6,7 +6,8 @@
 // growth from 16 to 256 figures; asserts nothing about time.
 
 #include "counting_views.h"
-#include "match/held_actions.h"
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
 #include "match/match_controller.h"
 #include "patch_replay_room.h"
 #include "platform/clock.h"
@@ -29,20 +30,24 @@ QString frames_path(int figures) {
 }
 
 // A player who keeps changing direction and pressing the bomb, defuse and
-// cycling actions: each frame sends "move", and every other frame acts on
-// the presses. (Oath and suspicion would only add log lines to the output.)
-class RestlessPlayer final : public match::HeldActions {
-public:
-    [[nodiscard]] bool is_action_pressed(const QString& action) const override {
-        if (action == u"move_right") {
-            return (frame % 2) == 0;
+// cycling actions, as the touch buttons press them: each frame sends "move",
+// and every other frame acts on the presses. (Oath and suspicion would only
+// add log lines to the output.)
+void step_restless_player(input::InputActionMap& map, std::uint64_t frame) {
+    const bool pressing = (frame % 2) == 1;
+    for (const char* action : {"move_up", "place_bomb", "defuse", "cycle_target_next"}) {
+        if (pressing) {
+            map.action_press(QString::fromLatin1(action));
+        } else {
+            map.action_release(QString::fromLatin1(action));
         }
-        const bool pressing = (frame % 2) == 1;
-        return pressing && (action == u"move_up" || action == u"place_bomb" ||
-                            action == u"defuse" || action.startsWith(u"cycle_target"));
     }
-    std::uint64_t frame = 0;
-};
+    if (pressing) {
+        map.action_release(QStringLiteral("move_right"));
+    } else {
+        map.action_press(QStringLiteral("move_right"));
+    }
+}
 
 // A controller on a replayed room of the given size, with the player's
 // figure assigned and the first patch applied.
@@ -55,7 +60,8 @@ struct BenchMatch {
             return;
         }
         holder.room = room;
-        controller.set_player_input({.actions = &player});
+        input::add_default_actions(actions);
+        controller.set_player_input({.action_map = &actions});
         controller.start();
         room->deliver(QStringLiteral("assign"), QVariantMap{{QStringLiteral("entityId"), "e0"}});
         if (!room->apply_patch(frames.patches.front())) {
@@ -71,7 +77,7 @@ struct BenchMatch {
     platform::ManualClock clock;
     match_bench::CountingGameMap map;
     match_bench::CountingGameUi ui;
-    RestlessPlayer player;
+    input::InputActionMap actions;
     match::MatchController controller{holder, nullptr, nullptr, loop, clock, map, ui};
     QString error;
 };
@@ -119,8 +125,9 @@ void BM_FrameInputAndHazardBar(benchmark::State& bench_state) {
         return;
     }
     const int sent_before = match.room->sent_count();
+    std::uint64_t frame = 0;
     for (auto _ : bench_state) {
-        ++match.player.frame;
+        step_restless_player(match.actions, ++frame);
         match.loop.advance(1.0 / 60);
     }
     bench_state.counters["messages"] =

@@ -1,12 +1,12 @@
 #include "match/action_input.h"
 
-#include "match/held_actions.h"
+#include "input/input_action_map.h"
 #include "match/on_screen_controls_view.h"
 #include "platform/clock.h"
 
 namespace match {
 
-ActionInput::ActionInput(const HeldActions* actions, const OnScreenControlsView* controls,
+ActionInput::ActionInput(const input::InputActionMap* actions, const OnScreenControlsView* controls,
                          const platform::Clock& clock, Effects& effects)
     : _actions(actions), _controls(controls), _clock(clock), _effects(effects) {}
 

@@ -8,13 +8,16 @@
 #include <array>
 #include <cstdint>
 
+namespace input {
+class InputActionMap;
+}
+
 namespace platform {
 class Clock;
 }
 
 namespace match {
 
-class HeldActions;
 class OnScreenControlsView;
 
 // The player's input, sampled once per frame: whether the player may act,
@@ -63,11 +66,12 @@ public:
         int bombs_on_me_count = 0;
     };
 
-    // actions and controls may be null: nothing is held, no joystick.
-    ActionInput(const HeldActions* actions, const OnScreenControlsView* controls,
+    // The action map and the controls may be null: nothing is held, no
+    // joystick is read.
+    ActionInput(const input::InputActionMap* actions, const OnScreenControlsView* controls,
                 const platform::Clock& clock, Effects& effects);
 
-    void set_sources(const HeldActions* actions, const OnScreenControlsView* controls) {
+    void set_sources(const input::InputActionMap* actions, const OnScreenControlsView* controls) {
         _actions = actions;
         _controls = controls;
     }
@@ -93,7 +97,7 @@ private:
     void _do_action(Press action, const Situation& situation);
     void _defuse(const Situation& situation);
 
-    const HeldActions* _actions;
+    const input::InputActionMap* _actions;
     const OnScreenControlsView* _controls;
     const platform::Clock& _clock;
     Effects& _effects;

@@ -2,7 +2,7 @@
 
 #include "room/schemas/game_state.h"
 #include "room/schemas/shelter.h"
-#include "room/state_node.h"
+#include "room/state/state_node.h"
 
 #include <algorithm>
 #include <cmath>

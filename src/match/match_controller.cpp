@@ -1,5 +1,6 @@
 #include "match/match_controller.h"
 
+#include "input/input_util.h"
 #include "match/integer_text.h"
 #include "match/on_screen_controls_view.h"
 #include "match/state_reading.h"
@@ -95,8 +96,13 @@ MatchController::~MatchController() {
 
 void MatchController::set_player_input(PlayerInput input) {
     _player_input = std::move(input);
-    _input.set_sources(_player_input.actions, _player_input.controls);
-    _hazard.set_key_name(_player_input.key_name);
+    _input.set_sources(_player_input.action_map, _player_input.controls);
+    const input::InputActionMap* map = _player_input.action_map;
+    // Taken at every refresh that shows a key, so a rebinding shows at once.
+    _hazard.set_key_name([map](const QString& action) {
+        return map != nullptr ? input::InputUtil::get_action_key_name(*map, action)
+                              : QStringLiteral("?");
+    });
 }
 
 void MatchController::start() {

@@ -23,6 +23,10 @@
 #include <optional>
 #include <string>
 
+namespace input {
+class InputActionMap;
+}
+
 namespace platform {
 class Clock;
 class FrameLoop;
@@ -46,7 +50,6 @@ class MusicPlayer;
 
 namespace match {
 
-class HeldActions;
 class OnScreenControlsView;
 
 // The root of the match screen. It takes the joined room from the session
@@ -96,15 +99,15 @@ public:
     static constexpr Rgba DEFUSE_PENALTY_NOTE_COLOUR{1.0, 0.82, 0.2, 1.0};
     static constexpr Rgba NO_BAR_COLOUR{1.0, 1.0, 1.0, 1.0};
 
-    // Where the player's input comes from. Every member may be absent: no
-    // action is then held, no joystick read and no controls shown, and key
-    // names show as "?".
+    // Where the player's input comes from. The action map and the controls
+    // may be absent: no action is then held and key names show as "?", or no
+    // joystick is read and no controls are shown.
     struct PlayerInput {
-        const HeldActions* actions = nullptr;
+        // The keys and touch buttons; texts name its keys.
+        const input::InputActionMap* action_map = nullptr;
         OnScreenControlsView* controls = nullptr;
         // Decides whether the on-screen controls are shown (phones only).
         platform::OsInfo os;
-        HazardStatus::KeyNameFunction key_name;
     };
 
     // settings and music may be null: the nickname then falls back to "玩家"

@@ -1,8 +1,11 @@
 // The match controller on a room of the development server, reached through
 // the real room client over wss on 127.0.0.1: the lobby seats, the nickname,
 // the ready press, the start of play, the figure records and a figure that
-// leaves the state. The test control channel drives what the rules would take
-// long to reach.
+// leaves the state; and a match played with key events through the input
+// action map: moving, swearing, placing a bomb and defusing one. The test
+// control channel drives what the rules would take long to reach.
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
 #include "match/match_controller.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -17,8 +20,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,17 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The entity of the state as the server's control channel shows it.
+    QJsonObject server_entity(const QString& entity_id) {
+        const auto answer = server.get_json(room_path + QStringLiteral("/state"));
+        EXPECT_TRUE(answer.has_value()) << (answer ? "" : answer.error().toStdString());
+        return answer ? answer
+                            ->toObject()[QStringLiteral("state")][QStringLiteral("entities")]
+                                        [entity_id]
+                            .toObject()
+                      : QJsonObject();
     }
 
     QTemporaryDir data_dir;
@@ -237,6 +254,150 @@ TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
     ASSERT_TRUE(wait_until(loop, [&] { return to_title == 1; }));
     EXPECT_FALSE(holder.has_room());
     EXPECT_EQ(holder.client, nullptr);
+}
+
+// Key events as a window of the application receives them; the offscreen
+// platform gives no scan code, so the key itself names the keyboard place.
+class KeyboardPlayer {
+public:
+    KeyboardPlayer() {
+        input::add_default_actions(map);
+        map.install_application_filter();
+    }
+    void press(Qt::Key key) { send(QEvent::KeyPress, key); }
+    void release(Qt::Key key) { send(QEvent::KeyRelease, key); }
+
+    input::InputActionMap map;
+
+private:
+    void send(QEvent::Type type, Qt::Key key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&_window, &event);
+    }
+    QWindow _window;
+};
+
+TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
+    KeyboardPlayer keyboard;
+    match::MatchController controller(holder, &settings, nullptr, loop, clock, map, ui);
+    controller.set_player_input({.action_map = &keyboard.map});
+    QStringList cues;
+    QObject::connect(&controller, &match::MatchController::cue_raised,
+                     [&cues](const QString& category) { cues.append(category); });
+    controller.start();
+    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+
+    post(QStringLiteral("/start"), {{"countdownSec", 0}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return controller.current_phase() == u"playing" && !controller.my_entity_id().isEmpty() &&
+               map.last_figures().size() >= 3;
+    })) << server.log().toStdString();
+    // The rules stand still from here; moves and presses are still taken.
+    post(QStringLiteral("/pause"), {{"paused", true}});
+    const QString me = controller.my_entity_id();
+    QStringList robots;
+    for (const match::FigureEntry& entry : map.last_figures()) {
+        if (entry.entity_id != me) {
+            robots.append(entry.entity_id);
+        }
+    }
+    ASSERT_GE(robots.size(), 2);
+    const QString target = robots[0];
+    const QString placer = robots[1];
+    post(QStringLiteral("/state"),
+         {{"entities", QJsonObject{{me, QJsonObject{{"x", 200}, {"y", 180}, {"dir", 8}}},
+                                   {target, QJsonObject{{"x", 400}, {"y", 300}}},
+                                   {placer, QJsonObject{{"x", 560}, {"y", 60}}}}}});
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me) != nullptr && figure(me)->x == 200; }));
+
+    // Move: holding D walks east, releasing it stops; each change is sent
+    // once, and the first frame of play sent its stop.
+    const auto sent_dirs = [this] {
+        QList<int> dirs;
+        for (const QJsonValue& move : received(QStringLiteral("move"))) {
+            dirs.append(move[QStringLiteral("payload")][QStringLiteral("dir")].toInt());
+        }
+        return dirs;
+    };
+    keyboard.press(Qt::Key_D);
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return sent_dirs() == QList<int>{8, 0};
+    })) << QJsonDocument(received(QStringLiteral("move"))).toJson().toStdString();
+    post(QStringLiteral("/advance"), {{"sec", 0.5}});
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->x > 230; })) << "x " << figure(me)->x;
+    keyboard.release(Qt::Key_D);
+    ASSERT_TRUE(wait_until(loop, [&] { return sent_dirs() == QList<int>{8, 0, 8}; }));
+    post(QStringLiteral("/advance"), {{"sec", 0.2}});
+    ASSERT_TRUE(wait_until(loop, [&] { return server_entity(me)["dir"].toInt() == 8; }));
+    const double stopped_x = server_entity(me)["x"].toDouble();
+    post(QStringLiteral("/advance"), {{"sec", 0.3}});
+    EXPECT_EQ(server_entity(me)["x"].toDouble(), stopped_x);
+
+    // Swear while the robots' call is answered: the banner names the key
+    // until the player has sworn.
+    post(QStringLiteral("/oath"), {{"phase", "responding"}, {"remainingSec", 1.5}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return map.last(QStringLiteral("set_top_banner")).value(1) ==
+               QStringLiteral("立即按J键宣誓！");
+    }));
+    keyboard.press(Qt::Key_J);
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->oathDone; }));
+    keyboard.release(Qt::Key_J);
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner")).value(1),
+              QStringLiteral("所有机器人宣誓效忠人类！"));
+    EXPECT_EQ(received(QStringLiteral("oath")).size(), 1);
+    EXPECT_EQ(cues.count(QStringLiteral("oath")), 1);
+
+    // A robot within range in front of the player gets the preferred ring;
+    // U places the bomb on it.
+    const double my_x = figure(me)->x;
+    post(QStringLiteral("/state"),
+         {{"entities", QJsonObject{{target, QJsonObject{{"x", my_x + 25}, {"y", 180}}}}}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return figure(target) != nullptr && figure(target)->targetRing == u"preferred";
+    }));
+    const QString target_number = figure(target)->publicNumber;
+    keyboard.press(Qt::Key_U);
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return figure(target) != nullptr && figure(target)->bombRemainingMs.has_value();
+    })) << server.log().toStdString();
+    keyboard.release(Qt::Key_U);
+    EXPECT_GT(*figure(target)->bombRemainingMs, 0.0);
+    EXPECT_TRUE(figure(target)->targetRing.isEmpty());
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return ui.last_feed_lines().join('\n').contains(
+            QStringLiteral("[你对#%1安置了炸弹]").arg(target_number));
+    }));
+    EXPECT_EQ(cues.count(QStringLiteral("set-bomb")), 1);
+    const QJsonArray placed = received(QStringLiteral("placeBomb"));
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed[0][QStringLiteral("payload")][QStringLiteral("targetId")].toString(), target);
+
+    // An exposed bomb on the player: the prompt and the overlay show, I
+    // defuses it.
+    post(QStringLiteral("/bomb"),
+         {{"placerId", placer}, {"targetId", me}, {"exposed", true}, {"ageSec", 5.5}});
+    ASSERT_TRUE(wait_until(
+        loop, [&] { return ui.last(QStringLiteral("set_defuse_prompt")) == QVariantList{true}; }));
+    const QVariantList overlay = map.last(QStringLiteral("set_defuse_overlay"));
+    ASSERT_EQ(overlay.size(), 2);
+    EXPECT_TRUE(overlay[0].toBool());
+    EXPECT_NEAR(overlay[1].toDouble(), 0.75, 0.01);
+    EXPECT_EQ(cues.count(QStringLiteral("bomb-found")), 1);
+    keyboard.press(Qt::Key_I);
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return ui.last(QStringLiteral("set_defuse_prompt")) == QVariantList{false};
+    })) << server.log().toStdString();
+    keyboard.release(Qt::Key_I);
+    EXPECT_EQ(received(QStringLiteral("defuse")).size(), 1);
+    EXPECT_EQ(cues.count(QStringLiteral("defused")), 1);
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return ui.last_feed_lines().join('\n').contains(
+            QStringLiteral("[你尝试拆弹，拆掉了1个炸弹]"));
+    }));
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->headTextKind == u"defuse"; }));
+    EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{false, 0.0}));
+    EXPECT_EQ(controller.my_entity_id(), me);
 }
 
 } // namespace

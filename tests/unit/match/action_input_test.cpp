@@ -1,4 +1,6 @@
-#include "manual_input.h"
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
+#include "manual_controls.h"
 #include "match/action_input.h"
 #include "platform/clock.h"
 
@@ -10,8 +12,6 @@ namespace {
 
 using match::ActionInput;
 using Press = match::ActionInput::Press;
-
-using ManualActions = test_support::ManualActions;
 
 // Every effect as one line, in order.
 class RecordingEffects final : public ActionInput::Effects {
@@ -42,6 +42,8 @@ public:
 
 class ActionInputTest : public ::testing::Test {
 protected:
+    ActionInputTest() { input::add_default_actions(actions); }
+
     // A frame in which the player can act.
     void frame() { input.step(situation); }
     QStringList take() {
@@ -50,7 +52,8 @@ protected:
         return taken;
     }
 
-    ManualActions actions;
+    // The game's actions, pressed by calls as the touch buttons press them.
+    input::InputActionMap actions;
     test_support::ManualControls joystick;
     platform::ManualClock clock;
     RecordingEffects effects;
@@ -81,7 +84,7 @@ TEST_P(DirectionFromKeysTest, HeldMoveActionsGiveTheCode) {
         {c.right, "move_right"}, {c.left, "move_left"}, {c.down, "move_down"}, {c.up, "move_up"}};
     for (const auto& [held, action] : keys) {
         if (held) {
-            actions.hold(QString::fromLatin1(action));
+            actions.action_press(QString::fromLatin1(action));
         }
     }
     EXPECT_EQ(input.input_dir(), c.code);
@@ -126,7 +129,7 @@ TEST_P(DirectionFromJoystickTest, ComponentsBeyondTheThresholdAddDirections) {
     const JoystickCase& c = GetParam();
     joystick.joystick = c.value;
     if (c.held != nullptr) {
-        actions.hold(QString::fromLatin1(c.held));
+        actions.action_press(QString::fromLatin1(c.held));
     }
     EXPECT_EQ(input.input_dir(), c.code);
 }
@@ -146,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ActionInputTest, MoveIsSentOnlyWhenTheCodeChanges) {
-    actions.hold("move_right");
-    actions.hold("move_up");
+    actions.action_press("move_right");
+    actions.action_press("move_up");
     frame();
     frame();
     frame();
     EXPECT_EQ(take(), QStringList{"send move dir=7"});
-    actions.release("move_up");
+    actions.action_release("move_up");
     frame();
     frame();
-    actions.release("move_right");
+    actions.action_release("move_right");
     frame();
     EXPECT_EQ(take(), (QStringList{"send move dir=0", "send move dir=8"}));
 }
@@ -183,15 +186,15 @@ TEST_P(CanActTest, OnlyAPlayerWithAFigureInPlayAfterTheCountdownActs) {
                  .countdown_remaining_sec = c.countdown,
                  .preferred_target_id = QStringLiteral("t")};
     EXPECT_EQ(ActionInput::can_act(situation), c.can_act);
-    actions.hold("move_left");
-    actions.hold("oath");
+    actions.action_press("move_left");
+    actions.action_press("oath");
     frame();
     if (c.can_act) {
         EXPECT_EQ(take().first(), QStringLiteral("send move dir=4"));
     } else {
         EXPECT_TRUE(take().isEmpty());
         for (const char* action : ActionInput::PRESS_ACTIONS) {
-            actions.hold(QString::fromLatin1(action));
+            actions.action_press(QString::fromLatin1(action));
         }
         frame();
         EXPECT_TRUE(take().isEmpty());
@@ -220,7 +223,7 @@ TEST_F(ActionInputTest, TheFirstFrameOfPlaySendsItsDirectionEvenAStop) {
     EXPECT_EQ(take(), QStringList{"send move dir=8"});
 
     // Without a figure the last code stays as it was.
-    actions.hold("move_down");
+    actions.action_press("move_down");
     frame();
     situation.my_entity_id.clear();
     frame();
@@ -230,8 +233,8 @@ TEST_F(ActionInputTest, TheFirstFrameOfPlaySendsItsDirectionEvenAStop) {
 
 TEST_F(ActionInputTest, AnActionHeldThroughTheCountdownActsOnlyAfterARelease) {
     situation.countdown_remaining_sec = 1.0;
-    actions.hold("suspicion");
-    actions.hold("move_down");
+    actions.action_press("suspicion");
+    actions.action_press("move_down");
     frame();
     EXPECT_TRUE(input.was_pressed(Press::Suspicion));
     situation.countdown_remaining_sec = 0.0;
@@ -239,10 +242,10 @@ TEST_F(ActionInputTest, AnActionHeldThroughTheCountdownActsOnlyAfterARelease) {
     frame();
     // The held move key is sent at once: the direction is state, not a press.
     EXPECT_EQ(take(), QStringList{"send move dir=2"});
-    actions.release("suspicion");
+    actions.action_release("suspicion");
     frame();
     EXPECT_FALSE(input.was_pressed(Press::Suspicion));
-    actions.hold("suspicion");
+    actions.action_press("suspicion");
     frame();
     frame();
     EXPECT_EQ(take(), (QStringList{"log [起疑] 我起疑", "send suspicion", "cue suspicion"}));
@@ -250,9 +253,9 @@ TEST_F(ActionInputTest, AnActionHeldThroughTheCountdownActsOnlyAfterARelease) {
 
 TEST_F(ActionInputTest, APressAndReleaseWhileActingIsNotAllowedIsNeverTaken) {
     situation.playing = false;
-    actions.hold("oath");
+    actions.action_press("oath");
     frame();
-    actions.release("oath");
+    actions.action_release("oath");
     frame();
     situation.playing = true;
     frame();
@@ -265,7 +268,7 @@ TEST_F(ActionInputTest, SixActionsInOneFrameActInTheirOrder) {
     situation.preferred_target_id = QStringLiteral("robot-7");
     situation.bombs_on_me_count = 1;
     for (const char* action : ActionInput::PRESS_ACTIONS) {
-        actions.hold(QString::fromLatin1(action));
+        actions.action_press(QString::fromLatin1(action));
     }
     frame();
     EXPECT_EQ(take(), (QStringList{
@@ -291,16 +294,16 @@ TEST_F(ActionInputTest, SixActionsInOneFrameActInTheirOrder) {
 TEST_F(ActionInputTest, PlaceBombWithoutATargetIsUsedUp) {
     frame();
     take();
-    actions.hold("place_bomb");
+    actions.action_press("place_bomb");
     frame();
     EXPECT_TRUE(take().isEmpty());
     // A figure comes into range while the key stays held.
     situation.preferred_target_id = QStringLiteral("robot-1");
     frame();
     EXPECT_TRUE(take().isEmpty());
-    actions.release("place_bomb");
+    actions.action_release("place_bomb");
     frame();
-    actions.hold("place_bomb");
+    actions.action_press("place_bomb");
     frame();
     EXPECT_EQ(take(), QStringList{"send placeBomb targetId=robot-1"});
 }
@@ -311,22 +314,22 @@ TEST_F(ActionInputTest, DefuseDuringThePenaltyDoesNothingAndIsUsedUp) {
     clock.set_ms(10'000);
     situation.defuse_penalty_until_ms = 14'000;
     situation.bombs_on_me_count = 1;
-    actions.hold("defuse");
+    actions.action_press("defuse");
     frame();
     // Held past the end of the penalty: still the same press.
     clock.set_ms(14'000);
     frame();
     EXPECT_TRUE(take().isEmpty());
-    actions.release("defuse");
+    actions.action_release("defuse");
     frame();
-    actions.hold("defuse");
+    actions.action_press("defuse");
     clock.set_ms(13'999);
     frame();
     EXPECT_TRUE(take().isEmpty());
-    actions.release("defuse");
+    actions.action_release("defuse");
     frame();
     clock.set_ms(14'000);
-    actions.hold("defuse");
+    actions.action_press("defuse");
     frame();
     EXPECT_EQ(take(), (QStringList{"feed [你尝试拆弹，拆掉了1个炸弹]",
                                    "note 你尝试拆弹，拆掉了1枚炸弹 0.2,0.85,0.9,1", "cue defused",
@@ -337,15 +340,15 @@ TEST_F(ActionInputTest, DefuseCountsTheBombsOnThePlayerAndIsSentWithoutAny) {
     frame();
     take();
     situation.bombs_on_me_count = 2;
-    actions.hold("defuse");
+    actions.action_press("defuse");
     frame();
     EXPECT_EQ(take(), (QStringList{"feed [你尝试拆弹，拆掉了2个炸弹]",
                                    "note 你尝试拆弹，拆掉了2枚炸弹 0.2,0.85,0.9,1", "cue defused",
                                    "send defuse"}));
-    actions.release("defuse");
+    actions.action_release("defuse");
     frame();
     situation.bombs_on_me_count = 0;
-    actions.hold("defuse");
+    actions.action_press("defuse");
     frame();
     EXPECT_EQ(take(), (QStringList{"cue defused", "send defuse"}));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "fake_room.h"
-#include "manual_input.h"
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
+#include "manual_controls.h"
 #include "match/match_controller.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -43,6 +45,7 @@ public:
 class MatchFixture : public ::testing::Test {
 protected:
     MatchFixture() {
+        input::add_default_actions(actions);
         holder.client = client;
         holder.room = room;
     }
@@ -59,15 +62,12 @@ protected:
         controller->start();
     }
 
-    // Held actions, on-screen controls, the system named by os_name and the
-    // default key names.
+    // The game's action map, the on-screen controls and the system named by
+    // os_name.
     match::MatchController::PlayerInput player_input() {
-        return {.actions = &actions,
+        return {.action_map = &actions,
                 .controls = &controls,
-                .os = platform::OsInfo{.os_name = os_name},
-                .key_name = [](const QString& action) {
-                    return action == u"oath" ? QStringLiteral("J") : QStringLiteral("I");
-                }};
+                .os = platform::OsInfo{.os_name = os_name}};
     }
 
     // Records the controller's log lines, cues and screen change requests.
@@ -107,7 +107,8 @@ protected:
     test_support::RecordingGameMap map;
     test_support::RecordingGameUi ui;
     QStringList played_cues;
-    test_support::ManualActions actions;
+    // Actions are pressed by calls here, as the touch buttons press them.
+    input::InputActionMap actions;
     test_support::ManualControls controls;
     QString os_name = QStringLiteral("Linux");
     sound_testing::RecordingMusicPlayer music;

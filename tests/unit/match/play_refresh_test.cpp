@@ -66,9 +66,9 @@ protected:
     void frame() { loop.advance(1.0 / 60); }
     // Presses an action for one frame and releases it on the next.
     void press(const QString& action) {
-        actions.hold(action);
+        actions.action_press(action);
         frame();
-        actions.release(action);
+        actions.action_release(action);
         frame();
     }
     QStringList sent_types() const {
@@ -210,11 +210,11 @@ TEST_F(PlayRefreshTest, DefuseIsIgnoredForFourSecondsAfterThePunishment) {
 
 TEST_F(PlayRefreshTest, MovesAndSwearingReachTheRoomOncePerChangeAndPress) {
     start_playing();
-    actions.hold(QStringLiteral("move_right"));
-    actions.hold(QStringLiteral("move_down"));
+    actions.action_press(QStringLiteral("move_right"));
+    actions.action_press(QStringLiteral("move_down"));
     frame();
     frame();
-    actions.hold(QStringLiteral("oath"));
+    actions.action_press(QStringLiteral("oath"));
     frame();
     frame();
     ASSERT_EQ(sent_types(), (QStringList{"move", "oath"}));
@@ -233,8 +233,8 @@ TEST_F(PlayRefreshTest, MovesAndSwearingReachTheRoomOncePerChangeAndPress) {
     room->clear_sent();
     actions.release_all();
     frame();
-    actions.hold(QStringLiteral("suspicion"));
-    actions.hold(QStringLiteral("move_up"));
+    actions.action_press(QStringLiteral("suspicion"));
+    actions.action_press(QStringLiteral("move_up"));
     frame();
     EXPECT_TRUE(room->sent().isEmpty());
 }
