@@ -36,3 +36,21 @@ qsizetype code_point_length(const QString& text) {
 }
 
 } // namespace settings
+
+namespace settings {
+
+QString first_code_points(const QString& text, qsizetype count) {
+    qsizetype taken = 0;
+    qsizetype i = 0;
+    while (i < text.size() && taken < count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        }
+        ++i;
+        ++taken;
+    }
+    return text.left(i);
+}
+
+} // namespace settings

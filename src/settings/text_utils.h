@@ -13,3 +13,11 @@ namespace settings {
 [[nodiscard]] qsizetype code_point_length(const QString& text);
 
 } // namespace settings
+
+namespace settings {
+
+// The first count characters (Unicode code points) of text; a surrogate pair
+// is never split.
+[[nodiscard]] QString first_code_points(const QString& text, qsizetype count);
+
+} // namespace settings

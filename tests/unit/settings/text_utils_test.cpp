@@ -59,4 +59,25 @@ TEST(CodePointLength, CountsCharactersNotUtf16Units) {
     EXPECT_EQ(QStringLiteral("😀").length(), 2) << "the reason code points are counted";
 }
 
+TEST(FirstCodePoints, CutsAfterWholeCharacters) {
+    const struct {
+        QString text;
+        qsizetype count;
+        QString expected;
+    } cases[] = {
+        {QString(), 3, QString()},
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("abcdef"), 2, QStringLiteral("ab")},
+        {QStringLiteral("小明同学"), 3, QStringLiteral("小明同")},
+        {QStringLiteral("😀😺🐱"), 2, QStringLiteral("😀😺")},
+        {QStringLiteral("a😀b"), 2, QStringLiteral("a😀")},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const auto& c : cases) {
+        const QString cut = settings::first_code_points(c.text, c.count);
+        EXPECT_EQ(cut, c.expected) << c.text.toStdString() << " / " << c.count;
+        EXPECT_LE(settings::code_point_length(cut), c.count);
+    }
+}
+
 } // namespace

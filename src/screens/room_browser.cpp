@@ -1,0 +1,427 @@
+#include "screens/room_browser.h"
+
+#include "platform/frame_loop.h"
+#include "platform/log_line.h"
+#include "platform/random_source.h"
+#include "room/pending_result.h"
+#include "room/room_holder.h"
+#include "room/room_listing.h"
+#include "screens/nickname_prompt.h"
+#include "settings/settings_manager.h"
+#include "settings/text_utils.h"
+#include "ui_lobby.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace screens {
+
+namespace {
+
+constexpr int CELL_SPACING = 8;
+constexpr int NAME_MIN_WIDTH = 120;
+constexpr int BOTS_MIN_WIDTH = 50;
+constexpr int PLAYERS_MIN_WIDTH = 48;
+constexpr int JOIN_WIDTH = 56;
+
+QLabel* make_cell(const QString& text, int min_width, QWidget* row) {
+    auto* cell = new QLabel(row);
+    // Room names come from other players.
+    cell->setTextFormat(Qt::PlainText);
+    cell->setText(text);
+    cell->setMinimumWidth(min_width);
+    return cell;
+}
+
+QWidget* make_row(QWidget* list, QHBoxLayout*& layout) {
+    auto* row = new QWidget(list);
+    layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(CELL_SPACING);
+    return row;
+}
+
+bool metadata_true(const QVariantMap& metadata, const char* key) {
+    const QVariant value = metadata.value(QLatin1String(key));
+    return value.isValid() && value.toBool();
+}
+
+int metadata_int(const QVariantMap& metadata, const char* key) {
+    const QVariant value = metadata.value(QLatin1String(key));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(number, -1.0e9, 1.0e9));
+}
+
+} // namespace
+
+RoomBrowser::RoomBrowser(const ScreenServices& services, QWidget* parent)
+    : Screen(parent), _ui(std::make_unique<Ui::Lobby>()), _services(services) {
+    _ui->setupUi(this);
+    connect(_ui->CreateBtn, &QPushButton::clicked, this, &RoomBrowser::_on_create_pressed);
+    connect(_ui->RefreshBtn, &QPushButton::clicked, this, &RoomBrowser::_on_refresh_pressed);
+    connect(_ui->QuickMatchBtn, &QPushButton::clicked, this, &RoomBrowser::_on_quick_match_pressed);
+    connect(_ui->BackBtn, &QPushButton::clicked, this, &RoomBrowser::back_pressed);
+    _ui->PlayerSpin->setRange(PLAYER_MIN, PLAYER_MAX);
+    _ui->PlayerSpin->setValue(PLAYER_MIN);
+    _ui->BotSpin->setRange(BOT_MIN, BOT_MAX);
+    _ui->BotSpin->setValue(BOT_DEFAULT);
+    set_default_button(_ui->CreateBtn);
+    set_back_button(_ui->BackBtn);
+    set_first_focus(_ui->RoomNameEdit);
+}
+
+RoomBrowser::~RoomBrowser() = default;
+
+NicknamePrompt* RoomBrowser::nickname_popup() const {
+    return _nickname_popup;
+}
+
+void RoomBrowser::enter() {
+    _client = _services.holder.client;
+    if (_client == nullptr) {
+        emit back_pressed();
+        return;
+    }
+    connect(&_services.frame_loop, &platform::FrameLoop::frame, this, &RoomBrowser::_on_frame);
+
+    auto random = _services.make_random ? _services.make_random()
+                                        : std::make_unique<platform::RandomSource>();
+    _placeholder_name =
+        QStringLiteral("房间#%1").arg(random->range(1000, 9999), 4, 10, QLatin1Char('0'));
+    _ui->RoomNameEdit->setPlaceholderText(_placeholder_name);
+    if (_ui->RoomNameEdit->text().isEmpty()) {
+        _ui->RoomNameEdit->setText(_placeholder_name);
+    }
+
+    if (_has_nickname()) {
+        _show_welcome(_nickname());
+    } else {
+        _set_status(QStringLiteral("请设置昵称"));
+    }
+    _list_refresh_timer = 0.0;
+    _start_listing();
+    _ui->QuickMatchRow->setVisible(_services.debug_build);
+    if (!_has_nickname()) {
+        _start_pending_action(QString::fromLatin1(PENDING_LOBBY_ENTER));
+    }
+}
+
+bool RoomBrowser::_has_nickname() const {
+    return _services.settings != nullptr && _services.settings->has_player_nickname_configured();
+}
+
+QString RoomBrowser::_nickname() const {
+    return _services.settings != nullptr ? _services.settings->get_player_nickname()
+                                         : QStringLiteral("玩家");
+}
+
+QVariantMap RoomBrowser::_join_options() const {
+    QVariantMap options;
+    if (_services.settings != nullptr) {
+        options.insert(QStringLiteral("player_id"), _services.settings->get_player_id());
+    }
+    return options;
+}
+
+void RoomBrowser::_set_status(const QString& text) {
+    _ui->Status->setText(text);
+}
+
+void RoomBrowser::_show_welcome(const QString& nickname) {
+    _set_status(QStringLiteral("欢迎你：%1").arg(nickname));
+}
+
+// Listing ------------------------------------------------------------------
+
+void RoomBrowser::_on_frame(double delta_sec) {
+    if (_client == nullptr || _list_refresh_timer <= 0.0) {
+        return;
+    }
+    _list_refresh_timer -= delta_sec;
+    if (_list_refresh_timer <= 0.0) {
+        // Counted from the start of one listing to the start of the next,
+        // whether or not the previous one has completed.
+        _list_refresh_timer = LIST_REFRESH_SEC;
+        _start_listing();
+    }
+}
+
+void RoomBrowser::_start_listing(std::function<void()> on_done) {
+    await_result(_client->list_rooms(QString::fromLatin1(ROOM_NAME)),
+                 [this, on_done = std::move(on_done)](const room::PendingResult& result) {
+                     _show_listing(result);
+                     if (on_done) {
+                         on_done();
+                     }
+                 });
+}
+
+void RoomBrowser::_show_listing(const room::PendingResult& result) {
+    _clear_rows();
+    _add_header_row();
+    if (result.state() == room::PendingResult::State::Success) {
+        for (const room::RoomListing& entry : result.listings()) {
+            _add_room_row(entry);
+        }
+    }
+    // Keeps the focus order: the list's buttons come after RefreshBtn.
+    QWidget* previous = _ui->RefreshBtn;
+    for (const RoomRow& row : _rows) {
+        setTabOrder(previous, row.join);
+        previous = row.join;
+    }
+    setTabOrder(previous, _ui->BackBtn);
+    // The automatic refresh starts once the first listing has completed.
+    if (_list_refresh_timer <= 0.0 && _client != nullptr) {
+        _list_refresh_timer = LIST_REFRESH_SEC;
+    }
+}
+
+void RoomBrowser::_clear_rows() {
+    _rows.clear();
+    for (QWidget* row : std::as_const(_row_widgets)) {
+        _ui->RoomListLayout->removeWidget(row);
+        // A "进入" press that is being handled may be what rebuilds the list.
+        row->hide();
+        row->deleteLater();
+    }
+    _row_widgets.clear();
+    // The trailing stretch goes too; it is added again after the rows.
+    while (QLayoutItem* item = _ui->RoomListLayout->takeAt(0)) {
+        delete item;
+    }
+}
+
+void RoomBrowser::_add_header_row() {
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = make_row(_ui->RoomList, layout);
+    row->setProperty("role", QStringLiteral("list-header"));
+    QLabel* name = make_cell(QStringLiteral("房间名"), NAME_MIN_WIDTH, row);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(name, 1);
+    layout->addWidget(make_cell(QStringLiteral("机器人数"), BOTS_MIN_WIDTH, row));
+    layout->addWidget(make_cell(QStringLiteral("玩家数"), PLAYERS_MIN_WIDTH, row));
+    auto* spare = new QWidget(row);
+    spare->setFixedWidth(JOIN_WIDTH);
+    layout->addWidget(spare);
+    _ui->RoomListLayout->addWidget(row);
+    _ui->RoomListLayout->addStretch(1);
+    _row_widgets.append(row);
+    _header_row = row;
+}
+
+void RoomBrowser::_add_room_row(const room::RoomListing& entry) {
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = make_row(_ui->RoomList, layout);
+    row->setProperty("role", QStringLiteral("list-row"));
+
+    const QVariant name_value = entry.metadata.value(QStringLiteral("roomName"));
+    const QString name =
+        name_value.isValid() && !name_value.isNull() ? name_value.toString() : entry.room_id;
+    RoomRow cells;
+    cells.name = make_cell(name, NAME_MIN_WIDTH, row);
+    // A long name is cut at the column's edge instead of widening the list.
+    cells.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cells.bot_count =
+        make_cell(QString::number(metadata_int(entry.metadata, "botCount")), BOTS_MIN_WIDTH, row);
+    const int max_clients = entry.max_client_count.value_or(0);
+    cells.players = make_cell(QStringLiteral("%1/%2").arg(entry.client_count).arg(max_clients),
+                              PLAYERS_MIN_WIDTH, row);
+    cells.join = new QPushButton(QStringLiteral("进入"), row);
+    cells.join->setFixedWidth(JOIN_WIDTH);
+    cells.join->setEnabled(entry.client_count < max_clients && !entry.room_id.isEmpty() &&
+                           !metadata_true(entry.metadata, "isPlaying"));
+    const QString room_id = entry.room_id;
+    connect(cells.join, &QPushButton::clicked, this,
+            [this, room_id] { _on_join_pressed(room_id); });
+
+    layout->addWidget(cells.name, 1);
+    layout->addWidget(cells.bot_count);
+    layout->addWidget(cells.players);
+    layout->addWidget(cells.join);
+    // Rows go above the trailing stretch.
+    _ui->RoomListLayout->insertWidget(_ui->RoomListLayout->count() - 1, row);
+    _row_widgets.append(row);
+    _rows.append(cells);
+}
+
+void RoomBrowser::_on_refresh_pressed() {
+    if (_client == nullptr) {
+        return;
+    }
+    _ui->RefreshBtn->setEnabled(false);
+    _start_listing([this] { _ui->RefreshBtn->setEnabled(true); });
+}
+
+// Nickname gating ----------------------------------------------------------
+
+void RoomBrowser::_on_create_pressed() {
+    if (_client == nullptr) {
+        return;
+    }
+    if (!_has_nickname()) {
+        _start_pending_action(QStringLiteral("create"));
+        return;
+    }
+    _create();
+}
+
+void RoomBrowser::_on_join_pressed(const QString& room_id) {
+    if (_client == nullptr) {
+        return;
+    }
+    if (!_has_nickname()) {
+        _start_pending_action(QStringLiteral("join"), room_id);
+        return;
+    }
+    _join(room_id);
+}
+
+void RoomBrowser::_on_quick_match_pressed() {
+    if (_client == nullptr) {
+        return;
+    }
+    if (!_has_nickname()) {
+        _start_pending_action(QStringLiteral("quick_match"));
+        return;
+    }
+    _quick_match();
+}
+
+void RoomBrowser::_start_pending_action(const QString& action, const QString& room_id) {
+    _pending_action = action;
+    _pending_join_room_id = action == QLatin1String("join") ? room_id : QString();
+    if (_nickname_popup == nullptr) {
+        _nickname_popup = new NicknamePrompt(_services.settings, this);
+        connect(_nickname_popup, &NicknamePrompt::submitted, this,
+                &RoomBrowser::_on_nickname_submitted);
+        connect(_nickname_popup, &NicknamePrompt::cancelled, this,
+                &RoomBrowser::_on_nickname_cancelled);
+    }
+    _nickname_popup->open_for_request();
+}
+
+void RoomBrowser::_on_nickname_submitted(const QString& nickname) {
+    if (is_released()) {
+        return;
+    }
+    if (_services.settings != nullptr) {
+        _services.settings->set_player_nickname(nickname);
+        _services.settings->save_and_log_failure(settings::SettingsManager::SAVE_NICKNAME_FAILED);
+    }
+    const QString action = std::exchange(_pending_action, QString());
+    const QString room_id = std::exchange(_pending_join_room_id, QString());
+    if (action == QLatin1String("create")) {
+        _create();
+    } else if (action == QLatin1String("join")) {
+        _join(room_id);
+    } else if (action == QLatin1String("quick_match")) {
+        _quick_match();
+    } else if (action == QLatin1String(PENDING_LOBBY_ENTER)) {
+        _show_welcome(nickname);
+    }
+}
+
+void RoomBrowser::_on_nickname_cancelled() {
+    if (is_released()) {
+        return;
+    }
+    _pending_action.clear();
+    _pending_join_room_id.clear();
+    _show_welcome(_nickname());
+}
+
+// Requests -----------------------------------------------------------------
+
+void RoomBrowser::_create() {
+    QString name = settings::trimmed_text(_ui->RoomNameEdit->text());
+    if (name.isEmpty()) {
+        name = _placeholder_name;
+    }
+    const int raw_players = _ui->PlayerSpin->value();
+    const int players = std::clamp(raw_players, PLAYER_MIN, PLAYER_MAX);
+    const int bots = std::clamp(_ui->BotSpin->value(), BOT_MIN, BOT_MAX);
+    platform::log_line(QStringLiteral("[Lobby] 创建房间: player_spin.value=%1 players=%2 bots=%3")
+                           .arg(raw_players)
+                           .arg(players)
+                           .arg(bots));
+    _ui->CreateBtn->setEnabled(false);
+    _set_status(QStringLiteral("创建房间中…"));
+    if (_services.root_type == nullptr) {
+        _set_status(QStringLiteral("错误：无法加载 schema"));
+        _ui->CreateBtn->setEnabled(true);
+        return;
+    }
+    QVariantMap options;
+    options.insert(QStringLiteral("mode"), QStringLiteral("custom"));
+    options.insert(QStringLiteral("roomName"), name);
+    options.insert(QStringLiteral("maxClients"), players);
+    options.insert(QStringLiteral("botCount"), bots);
+    options.insert(_join_options());
+    platform::log_line(QStringLiteral("[Lobby] 发送 options: maxClients=%1").arg(players));
+    await_result(
+        _client->create_room(*_services.root_type, QString::fromLatin1(ROOM_NAME), options),
+        [this](const room::PendingResult& result) {
+            if (result.state() != room::PendingResult::State::Success) {
+                _set_status(QStringLiteral("创建失败: %1").arg(result.error_text()));
+                _ui->CreateBtn->setEnabled(true);
+                return;
+            }
+            _take_joined_room(result);
+        });
+}
+
+void RoomBrowser::_join(const QString& room_id) {
+    _set_status(QStringLiteral("加入房间中…"));
+    if (_services.root_type == nullptr) {
+        _set_status(QStringLiteral("错误：无法加载 schema"));
+        return;
+    }
+    await_result(_client->join_by_id(*_services.root_type, room_id, _join_options()),
+                 [this](const room::PendingResult& result) {
+                     if (result.state() != room::PendingResult::State::Success) {
+                         _set_status(QStringLiteral("房间已满或已开局，无法加入"));
+                         return;
+                     }
+                     _take_joined_room(result);
+                 });
+}
+
+void RoomBrowser::_quick_match() {
+    _ui->QuickMatchBtn->setEnabled(false);
+    _set_status(QStringLiteral("快速匹配中…"));
+    if (_services.root_type == nullptr) {
+        _set_status(QStringLiteral("错误：无法加载 schema"));
+        _ui->QuickMatchBtn->setEnabled(true);
+        return;
+    }
+    QVariantMap options = _join_options();
+    options.insert(QStringLiteral("mode"), QStringLiteral("quick"));
+    await_result(
+        _client->join_or_create(*_services.root_type, QString::fromLatin1(ROOM_NAME), options),
+        [this](const room::PendingResult& result) {
+            if (result.state() != room::PendingResult::State::Success) {
+                _set_status(QStringLiteral("快速匹配失败: %1").arg(result.error_text()));
+                _ui->QuickMatchBtn->setEnabled(true);
+                return;
+            }
+            _take_joined_room(result);
+        });
+}
+
+void RoomBrowser::_take_joined_room(const room::PendingResult& result) {
+    _services.holder.client = _client;
+    _services.holder.room = result.joined_room();
+    emit room_joined();
+}
+
+} // namespace screens

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "screens/screen.h"
+#include "screens/screen_services.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class Lobby;
+}
+
+namespace room {
+class PendingResult;
+class RoomClient;
+struct RoomListing;
+} // namespace room
+
+namespace screens {
+
+class NicknamePrompt;
+
+// The screen between the connection screen and the match screen: lists the
+// game server's rooms and refreshes the list every 5 seconds, creates a room,
+// joins a listed one and, in debug builds, offers a quick match. Each of
+// these first makes sure the player has a nickname, asking for one when
+// needed and then carrying on with what was asked. A success stores the
+// client and the joined room in the session holder and raises room_joined.
+class RoomBrowser final : public Screen {
+    Q_OBJECT
+public:
+    static constexpr const char* ROOM_NAME = "game";
+    static constexpr int PLAYER_MIN = 2;
+    static constexpr int PLAYER_MAX = 8;
+    static constexpr int BOT_MIN = 1;
+    static constexpr int BOT_MAX = 8;
+    static constexpr int BOT_DEFAULT = 2;
+    static constexpr double LIST_REFRESH_SEC = 5.0;
+    static constexpr const char* PENDING_LOBBY_ENTER = "lobby_enter";
+
+    // One listed room as the list shows it.
+    struct RoomRow {
+        QLabel* name = nullptr;
+        QLabel* bot_count = nullptr;
+        QLabel* players = nullptr;
+        QPushButton* join = nullptr;
+    };
+
+    explicit RoomBrowser(const ScreenServices& services, QWidget* parent = nullptr);
+    ~RoomBrowser() override;
+
+    // Takes the client from the session holder (or leads back to the title
+    // menu without one), starts the first listing and, without a nickname,
+    // opens the nickname prompt.
+    void enter() override;
+
+    [[nodiscard]] const Ui::Lobby& ui() const { return *_ui; }
+    [[nodiscard]] const QList<RoomRow>& room_rows() const { return _rows; }
+    // The header row's cells, rebuilt with every listing.
+    [[nodiscard]] QWidget* header_row() const { return _header_row; }
+    // Null until the prompt is first needed.
+    [[nodiscard]] NicknamePrompt* nickname_popup() const;
+    [[nodiscard]] double list_refresh_timer() const { return _list_refresh_timer; }
+    [[nodiscard]] const QString& pending_action() const { return _pending_action; }
+    [[nodiscard]] const QString& pending_join_room_id() const { return _pending_join_room_id; }
+
+signals:
+    // Create, join or quick match succeeded: the holder has client and room.
+    void room_joined();
+    void back_pressed();
+
+private:
+    [[nodiscard]] bool _has_nickname() const;
+    [[nodiscard]] QString _nickname() const;
+    [[nodiscard]] QVariantMap _join_options() const;
+    void _set_status(const QString& text);
+    void _show_welcome(const QString& nickname);
+
+    void _on_frame(double delta_sec);
+    // Starts a listing; on_done runs once it has completed, whatever it gave.
+    void _start_listing(std::function<void()> on_done = {});
+    void _show_listing(const room::PendingResult& result);
+    void _clear_rows();
+    void _add_header_row();
+    void _add_room_row(const room::RoomListing& entry);
+
+    void _on_refresh_pressed();
+    void _on_create_pressed();
+    void _on_join_pressed(const QString& room_id);
+    void _on_quick_match_pressed();
+    void _start_pending_action(const QString& action, const QString& room_id = {});
+    void _on_nickname_submitted(const QString& nickname);
+    void _on_nickname_cancelled();
+
+    void _create();
+    void _join(const QString& room_id);
+    void _quick_match();
+    // Stores the client and the joined room in the holder and moves on.
+    void _take_joined_room(const room::PendingResult& result);
+
+    std::unique_ptr<Ui::Lobby> _ui;
+    ScreenServices _services;
+    std::shared_ptr<room::RoomClient> _client;
+    double _list_refresh_timer = 0.0;
+    QString _pending_action;
+    QString _pending_join_room_id;
+    QPointer<NicknamePrompt> _nickname_popup;
+    QString _placeholder_name;
+    QPointer<QWidget> _header_row;
+    QList<QWidget*> _row_widgets;
+    QList<RoomRow> _rows;
+};
+
+} // namespace screens

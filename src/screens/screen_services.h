@@ -1,0 +1,56 @@
+#pragma once
+
+#include "screens/room_client_factory.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class FrameLoop;
+class RandomSource;
+} // namespace platform
+
+namespace room {
+class RecordType;
+class RoomHolder;
+} // namespace room
+
+namespace input {
+class InputActionMap;
+}
+
+namespace settings {
+class KeyBindManager;
+class SettingsManager;
+} // namespace settings
+
+namespace screens {
+
+// The process-wide objects and build facts the screens use, made in main()
+// before the first screen and alive until the process ends. A null pointer
+// stands for an object the build lacks; the screens then do without it.
+struct ScreenServices {
+    room::RoomHolder& holder;
+    platform::FrameLoop& frame_loop;
+    settings::SettingsManager* settings = nullptr;
+    // The actions and their keys, for key names.
+    const input::InputActionMap* action_map = nullptr;
+    // Rebinds and saves keys.
+    settings::KeyBindManager* key_binds = nullptr;
+    // The game server endpoint compiled into the build.
+    QString server_url;
+    // Empty when the build has no room client.
+    RoomClientFactory make_client;
+    // The root record type of a joined room's state; rooms are neither
+    // created nor joined without it.
+    const room::RecordType* root_type = nullptr;
+    // Debug builds offer the quick match.
+    bool debug_build = false;
+    // A freshly seeded generator for each use; empty means seeded from the
+    // system's entropy.
+    std::function<std::unique_ptr<platform::RandomSource>()> make_random;
+};
+
+} // namespace screens

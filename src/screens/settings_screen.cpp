@@ -1,0 +1,116 @@
+#include "screens/settings_screen.h"
+
+#include "input/input_util.h"
+#include "settings/key_bind_manager.h"
+#include "settings/settings_manager.h"
+#include "settings/text_utils.h"
+#include "settings/widgets/key_bind_popup.h"
+#include "ui_settings.h"
+
+namespace screens {
+
+SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
+                               const input::InputActionMap* action_map,
+                               settings::KeyBindManager* key_binds, QWidget* parent)
+    : Screen(parent), _ui(std::make_unique<Ui::Settings>()), _settings(settings),
+      _action_map(action_map), _key_binds(key_binds) {
+    _ui->setupUi(this);
+    _key_buttons = {{
+        {_ui->MoveUpBtn, "move_up", "上 [%1]"},
+        {_ui->MoveDownBtn, "move_down", "下 [%1]"},
+        {_ui->MoveLeftBtn, "move_left", "左 [%1]"},
+        {_ui->MoveRightBtn, "move_right", "右 [%1]"},
+        {_ui->PlaceBombBtn, "place_bomb", "炸弹 [%1]"},
+        {_ui->DefuseBtn, "defuse", "拆弹 [%1]"},
+        {_ui->OathBtn, "oath", "宣誓 [%1]"},
+        {_ui->SuspicionBtn, "suspicion", "起疑 [%1]"},
+        {_ui->CyclePrevBtn, "cycle_target_prev", "上个目标 [%1]"},
+        {_ui->CycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
+    }};
+
+    if (_settings != nullptr) {
+        // The screen shows what is stored now, also after an edit elsewhere.
+        _settings->load_settings();
+        _ui->NicknameEdit->setText(_settings->get_player_nickname());
+    }
+    // The field's own limit counts UTF-16 units; the cut keeps it in
+    // characters.
+    _ui->NicknameEdit->setMaxLength(NICKNAME_MAX_LENGTH * 2);
+    connect(_ui->NicknameEdit, &QLineEdit::textChanged, this, &SettingsScreen::_cut_nickname);
+    connect(_ui->CancelBtn, &QPushButton::clicked, this, &SettingsScreen::finished);
+    connect(_ui->ConfirmBtn, &QPushButton::clicked, this, &SettingsScreen::_confirm);
+    _update_key_labels();
+    for (const KeyButton& key : _key_buttons) {
+        const char* action = key.action;
+        connect(key.button, &QPushButton::clicked, this, [this, action] { _show_popup(action); });
+    }
+    set_default_button(_ui->ConfirmBtn);
+    set_back_button(_ui->CancelBtn);
+    set_first_focus(_ui->NicknameEdit);
+}
+
+SettingsScreen::~SettingsScreen() = default;
+
+settings::KeyBindPopup* SettingsScreen::key_bind_popup() const {
+    return _key_bind_popup;
+}
+
+void SettingsScreen::_update_key_labels() {
+    for (const KeyButton& key : _key_buttons) {
+        const QString name =
+            _action_map != nullptr
+                ? input::InputUtil::get_action_key_name(*_action_map, QLatin1String(key.action))
+                : QStringLiteral("?");
+        key.button->setText(QString::fromUtf8(key.label).arg(name));
+    }
+}
+
+void SettingsScreen::_show_popup(const char* action) {
+    _pending_action = QString::fromLatin1(action);
+    if (_key_bind_popup == nullptr) {
+        _key_bind_popup = new settings::KeyBindPopup(_key_binds, this);
+        connect(_key_bind_popup, &settings::KeyBindPopup::key_selected, this,
+                &SettingsScreen::_on_key_selected);
+        connect(_key_bind_popup, &settings::KeyBindPopup::closed_without_key, this,
+                [this] { _pending_action.clear(); });
+    }
+    _key_bind_popup->popup_centered();
+}
+
+void SettingsScreen::_on_key_selected(int physical_keycode) {
+    if (_pending_action.isEmpty()) {
+        return;
+    }
+    if (_key_binds != nullptr) {
+        // It refuses a blocked key and takes the key from any other action.
+        _key_binds->set_action_key(_pending_action, physical_keycode);
+    }
+    // An action that lost the key to this one shows its key now too.
+    _update_key_labels();
+    _pending_action.clear();
+}
+
+void SettingsScreen::_cut_nickname(const QString& text) {
+    if (settings::code_point_length(text) > NICKNAME_MAX_LENGTH) {
+        const QString cut = settings::first_code_points(text, NICKNAME_MAX_LENGTH);
+        _ui->NicknameEdit->setText(cut);
+        _ui->NicknameEdit->setCursorPosition(static_cast<int>(cut.size()));
+    }
+}
+
+void SettingsScreen::_confirm() {
+    if (_settings != nullptr) {
+        QString nickname = settings::trimmed_text(_ui->NicknameEdit->text());
+        nickname = settings::first_code_points(nickname, NICKNAME_MAX_LENGTH);
+        if (nickname.isEmpty()) {
+            // The stored nickname, or the fallback one, which thereby becomes
+            // the stored one.
+            nickname = _settings->get_player_nickname();
+        }
+        _settings->set_player_nickname(nickname);
+        _settings->save_and_log_failure(settings::SettingsManager::SAVE_SETTINGS_FAILED);
+    }
+    emit finished();
+}
+
+} // namespace screens

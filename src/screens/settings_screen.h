@@ -1,0 +1,78 @@
+#pragma once
+
+#include "screens/screen.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QPushButton;
+
+namespace Ui {
+class Settings;
+}
+
+namespace input {
+class InputActionMap;
+}
+
+namespace settings {
+class KeyBindManager;
+class KeyBindPopup;
+class SettingsManager;
+} // namespace settings
+
+namespace screens {
+
+// The player's nickname and the keys of the ten actions. The nickname is
+// stored only on confirm; a new key is bound and saved the moment it is
+// chosen, so cancel drops only a changed nickname. Both lead back to the
+// title menu.
+class SettingsScreen final : public Screen {
+    Q_OBJECT
+public:
+    static constexpr int NICKNAME_MAX_LENGTH = 12;
+
+    // One key button, the action it rebinds and its label ("%1" is the key).
+    struct KeyButton {
+        QPushButton* button = nullptr;
+        const char* action = "";
+        const char* label = "";
+    };
+
+    // Any of them may be null: without settings the nickname is neither
+    // shown nor stored, without an action map every key shows "?", and
+    // without a key binding manager a chosen key binds nothing.
+    SettingsScreen(settings::SettingsManager* settings, const input::InputActionMap* action_map,
+                   settings::KeyBindManager* key_binds, QWidget* parent = nullptr);
+    ~SettingsScreen() override;
+
+    [[nodiscard]] const Ui::Settings& ui() const { return *_ui; }
+    [[nodiscard]] const std::array<KeyButton, 10>& key_buttons() const { return _key_buttons; }
+    // Null until a key button is first pressed.
+    [[nodiscard]] settings::KeyBindPopup* key_bind_popup() const;
+    [[nodiscard]] const QString& pending_action() const { return _pending_action; }
+
+signals:
+    // Cancel or confirm: back to the title menu.
+    void finished();
+
+private:
+    void _update_key_labels();
+    void _show_popup(const char* action);
+    void _on_key_selected(int physical_keycode);
+    void _cut_nickname(const QString& text);
+    void _confirm();
+
+    std::unique_ptr<Ui::Settings> _ui;
+    settings::SettingsManager* _settings;
+    const input::InputActionMap* _action_map;
+    settings::KeyBindManager* _key_binds;
+    std::array<KeyButton, 10> _key_buttons;
+    QPointer<settings::KeyBindPopup> _key_bind_popup;
+    QString _pending_action;
+};
+
+} // namespace screens

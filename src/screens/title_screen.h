@@ -1,0 +1,36 @@
+#pragma once
+
+#include "screens/screen.h"
+
+#include <memory>
+
+namespace Ui {
+class Title;
+}
+
+namespace screens {
+
+// The title menu, from which the other screens are reached and to which every
+// way back leads. It has no way back of its own.
+class TitleScreen final : public Screen {
+    Q_OBJECT
+public:
+    explicit TitleScreen(QWidget* parent = nullptr);
+    ~TitleScreen() override;
+
+    [[nodiscard]] const Ui::Title& ui() const { return *_ui; }
+
+signals:
+    void enter_lobby_pressed();
+    void guide_pressed();
+    void settings_pressed();
+    void about_pressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::Title> _ui;
+};
+
+} // namespace screens

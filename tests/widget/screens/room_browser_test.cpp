@@ -1,0 +1,532 @@
+#include "screen_fixture.h"
+
+#include "fake_room.h"
+#include "screens/nickname_prompt.h"
+#include "screens/room_browser.h"
+#include "ui_lobby.h"
+#include "ui_nickname_prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using screens::RoomBrowser;
+using screens_test::ScreenWorld;
+using Op = test_support::FakeRoomClient::Operation;
+using test_support::FakeRoomClient;
+
+class RoomBrowserTest : public testing::Test {
+protected:
+    // Builds and enters the screen as the screen manager does.
+    RoomBrowser& open() {
+        browser = std::make_unique<RoomBrowser>(world.services());
+        joined = std::make_unique<QSignalSpy>(browser.get(), &RoomBrowser::room_joined);
+        back = std::make_unique<QSignalSpy>(browser.get(), &RoomBrowser::back_pressed);
+        browser->enter();
+        return *browser;
+    }
+
+    void complete_listing(int index, QList<room::RoomListing> entries) {
+        ASSERT_GT(client().count_of(Op::list_rooms), index);
+        ASSERT_TRUE(client().succeed_listing(client().requests_of(Op::list_rooms).at(index),
+                                             std::move(entries)));
+        ScreenWorld::settle();
+    }
+
+    FakeRoomClient& client() { return *world.client; }
+    [[nodiscard]] QString status() const { return browser->ui().Status->text(); }
+
+    void submit_nickname(const QString& nickname) {
+        screens::NicknamePrompt* prompt = browser->nickname_popup();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        prompt->line_edit()->setText(nickname);
+        prompt->ui().ConfirmBtn->click();
+    }
+
+    ScreenWorld world;
+    std::unique_ptr<RoomBrowser> browser;
+    std::unique_ptr<QSignalSpy> joined;
+    std::unique_ptr<QSignalSpy> back;
+};
+
+// Listing ------------------------------------------------------------------
+
+struct RowCase {
+    const char* name;
+    room::RoomListing entry;
+    QString shown_name;
+    QString shown_bots;
+    QString shown_players;
+    bool join_enabled;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+room::RoomListing with_max(room::RoomListing entry, std::optional<int> max) {
+    entry.max_client_count = max;
+    return entry;
+}
+
+class ListingRows : public RoomBrowserTest, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(ListingRows, ShowNameCountsAndTheJoinRule) {
+    const RowCase& c = GetParam();
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    complete_listing(0, {c.entry});
+    ASSERT_EQ(browser->room_rows().size(), 1);
+    const RoomBrowser::RoomRow& row = browser->room_rows().first();
+    EXPECT_EQ(row.name->text(), c.shown_name);
+    EXPECT_EQ(row.bot_count->text(), c.shown_bots);
+    EXPECT_EQ(row.players->text(), c.shown_players);
+    EXPECT_EQ(row.join->text(), QStringLiteral("进入"));
+    EXPECT_EQ(row.join->isEnabled(), c.join_enabled);
+    EXPECT_EQ(row.join->width(), 56);
+    EXPECT_GE(row.name->minimumWidth(), 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBrowser, ListingRows,
+    testing::Values(
+        RowCase{"open_room",
+                FakeRoomClient::listing("r1", 1, 4, {{"roomName", "周末局"}, {"botCount", 3}}),
+                "周末局", "3", "1/4", true},
+        RowCase{"full_room", FakeRoomClient::listing("r2", 2, 2, {{"roomName", "满了"}}), "满了",
+                "0", "2/2", false},
+        RowCase{"playing_room",
+                FakeRoomClient::listing("r3", 1, 8, {{"roomName", "开打"}, {"isPlaying", true}}),
+                "开打", "0", "1/8", false},
+        RowCase{"not_playing_flag", FakeRoomClient::listing("r4", 1, 8, {{"isPlaying", false}}),
+                "r4", "0", "1/8", true},
+        RowCase{"empty_room_id", FakeRoomClient::listing("", 0, 4, {{"roomName", "无名"}}), "无名",
+                "0", "0/4", false},
+        RowCase{"no_room_name_shows_id", FakeRoomClient::listing("abc123", 0, 3), "abc123", "0",
+                "0/3", true},
+        RowCase{"real_bot_count_is_whole", FakeRoomClient::listing("r5", 0, 3, {{"botCount", 4.0}}),
+                "r5", "4", "0/3", true},
+        RowCase{"no_limit_reads_as_zero", with_max(FakeRoomClient::listing("r6", 1, 0), {}), "r6",
+                "0", "1/0", false}),
+    [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RoomBrowserTest, HeaderRowAndRowsInListingOrder) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    complete_listing(0, {FakeRoomClient::listing("b", 0, 2), FakeRoomClient::listing("a", 0, 2),
+                         FakeRoomClient::listing("c", 0, 2)});
+    ASSERT_NE(browser->header_row(), nullptr);
+    QStringList header;
+    for (QLabel* cell : browser->header_row()->findChildren<QLabel*>()) {
+        header.append(cell->text());
+    }
+    EXPECT_EQ(header, (QStringList{"房间名", "机器人数", "玩家数"}));
+    QStringList names;
+    for (const auto& row : browser->room_rows()) {
+        names.append(row.name->text());
+    }
+    EXPECT_EQ(names, (QStringList{"b", "a", "c"}));
+}
+
+TEST_F(RoomBrowserTest, FailedListingShowsAnEmptyListAndNoMessage) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    complete_listing(0, {FakeRoomClient::listing("old", 0, 2)});
+    ASSERT_EQ(browser->room_rows().size(), 1);
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    ASSERT_EQ(client().count_of(Op::list_rooms), 2);
+    ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms), QStringLiteral("断开")));
+    ScreenWorld::settle();
+    EXPECT_TRUE(browser->room_rows().isEmpty());
+    EXPECT_NE(browser->header_row(), nullptr);
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：小明"));
+}
+
+TEST_F(RoomBrowserTest, RoomNamesFromPlayersShowAsTyped) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    const QString names[] = {QStringLiteral("<b>粗体</b>"), QStringLiteral("<img src=x.png>"),
+                             QStringLiteral("a &amp; b")};
+    QList<room::RoomListing> entries;
+    for (const QString& name : names) {
+        entries.append(FakeRoomClient::listing(name, 0, 2, {{"roomName", name}}));
+    }
+    complete_listing(0, entries);
+    ASSERT_EQ(browser->room_rows().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(browser->room_rows().at(i).name->textFormat(), Qt::PlainText);
+        EXPECT_EQ(browser->room_rows().at(i).name->text(), names[i]);
+    }
+}
+
+// Refresh ------------------------------------------------------------------
+
+TEST_F(RoomBrowserTest, AutomaticRefreshStartsAfterTheFirstListingCompletes) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    EXPECT_EQ(client().count_of(Op::list_rooms), 1);
+    // Before the first listing completes nothing is scheduled.
+    for (int i = 0; i < 60 * 12; ++i) {
+        world.frame_loop.advance(1.0 / 60.0);
+    }
+    EXPECT_EQ(client().count_of(Op::list_rooms), 1);
+    complete_listing(0, {});
+    EXPECT_DOUBLE_EQ(browser->list_refresh_timer(), RoomBrowser::LIST_REFRESH_SEC);
+    world.frame_loop.advance(4.9);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 1);
+    world.frame_loop.advance(0.1);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 2);
+}
+
+TEST_F(RoomBrowserTest, PeriodCountsFromTheStartOfEachListingWhetherOrNotItCompleted) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    complete_listing(0, {});
+    world.frame_loop.advance(5.0);
+    ASSERT_EQ(client().count_of(Op::list_rooms), 2);
+    // The second listing never completes; the third still starts 5 s after it.
+    world.frame_loop.advance(2.0);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 2);
+    world.frame_loop.advance(3.0);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 3);
+    // A completion does not restart the count.
+    world.frame_loop.advance(1.0);
+    complete_listing(2, {});
+    world.frame_loop.advance(4.0);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 4);
+}
+
+TEST_F(RoomBrowserTest, OverlappingListingsEachRebuildFromTheirOwnResult) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    complete_listing(0, {});
+    browser->ui().RefreshBtn->click();
+    world.frame_loop.advance(5.0);
+    ASSERT_EQ(client().count_of(Op::list_rooms), 3);
+    complete_listing(2, {FakeRoomClient::listing("newer", 0, 2)});
+    complete_listing(
+        1, {FakeRoomClient::listing("older-a", 0, 2), FakeRoomClient::listing("older-b", 0, 2)});
+    ASSERT_EQ(browser->room_rows().size(), 2);
+    EXPECT_EQ(browser->room_rows().first().name->text(), QStringLiteral("older-a"));
+}
+
+TEST_F(RoomBrowserTest, RefreshButtonStaysDisabledUntilItsListingCompletes) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed listing" : "successful listing");
+        world.configure_nickname(QStringLiteral("小明"));
+        open();
+        const int before = client().count_of(Op::list_rooms);
+        browser->ui().RefreshBtn->click();
+        ASSERT_EQ(client().count_of(Op::list_rooms), before + 1);
+        EXPECT_FALSE(browser->ui().RefreshBtn->isEnabled());
+        // Another listing completing does not count.
+        complete_listing(before - 1, {});
+        EXPECT_FALSE(browser->ui().RefreshBtn->isEnabled());
+        const auto request = client().last_of(Op::list_rooms);
+        if (fails) {
+            ASSERT_TRUE(client().fail(request, QStringLiteral("超时")));
+        } else {
+            ASSERT_TRUE(client().succeed_listing(request, {}));
+        }
+        ScreenWorld::settle();
+        EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
+    }
+}
+
+// Entry --------------------------------------------------------------------
+
+TEST_F(RoomBrowserTest, WithoutAClientItLeadsBackAtOnceAndAsksNothing) {
+    world.holder.client.reset();
+    open();
+    EXPECT_EQ(back->count(), 1);
+    EXPECT_EQ(client().requests().size(), 0);
+    EXPECT_EQ(browser->nickname_popup(), nullptr);
+    world.frame_loop.advance(10.0);
+    EXPECT_EQ(client().requests().size(), 0);
+}
+
+TEST_F(RoomBrowserTest, EntryDefaultsAndTheGeneratedRoomName) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：小明"));
+    EXPECT_EQ(browser->ui().PlayerSpin->minimum(), 2);
+    EXPECT_EQ(browser->ui().PlayerSpin->maximum(), 8);
+    EXPECT_EQ(browser->ui().PlayerSpin->value(), 2);
+    EXPECT_EQ(browser->ui().BotSpin->minimum(), 1);
+    EXPECT_EQ(browser->ui().BotSpin->maximum(), 8);
+    EXPECT_EQ(browser->ui().BotSpin->value(), 2);
+    // The same seed gives the same number as the screen's generator.
+    const int number = platform::RandomSource(42).range(1000, 9999);
+    const QString expected = QStringLiteral("房间#%1").arg(number);
+    EXPECT_EQ(browser->ui().RoomNameEdit->placeholderText(), expected);
+    EXPECT_EQ(browser->ui().RoomNameEdit->text(), expected);
+    EXPECT_EQ(browser->nickname_popup(), nullptr);
+}
+
+TEST_F(RoomBrowserTest, QuickMatchRowOnlyInDebugBuilds) {
+    for (const bool debug : {true, false}) {
+        world.debug_build = debug;
+        open();
+        EXPECT_EQ(browser->ui().QuickMatchRow->isVisibleTo(browser.get()), debug);
+    }
+}
+
+// Nickname gating ----------------------------------------------------------
+
+TEST_F(RoomBrowserTest, EntryWithoutNicknameAsksAtOnceAndSubmitWelcomes) {
+    open();
+    EXPECT_EQ(status(), QStringLiteral("请设置昵称"));
+    ASSERT_NE(browser->nickname_popup(), nullptr);
+    EXPECT_TRUE(browser->nickname_popup()->isVisible());
+    EXPECT_EQ(browser->pending_action(), QStringLiteral("lobby_enter"));
+    // The listing runs meanwhile.
+    EXPECT_EQ(client().count_of(Op::list_rooms), 1);
+    submit_nickname(QStringLiteral("  阿花  "));
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：阿花"));
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
+    EXPECT_TRUE(world.settings->has_player_nickname_configured());
+    EXPECT_TRUE(browser->pending_action().isEmpty());
+    EXPECT_FALSE(browser->nickname_popup()->isVisible());
+    // Saved, so a fresh store reads it too.
+    settings::SettingsManager reread(world.data_dir.path());
+    EXPECT_EQ(reread.get_player_nickname(), QStringLiteral("阿花"));
+}
+
+TEST_F(RoomBrowserTest, CancelWelcomesTheFallbackAndTheNextJoinAsksAgainThenJoins) {
+    open();
+    browser->nickname_popup()->ui().CancelBtn->click();
+    const QString fallback = world.settings->get_player_nickname();
+    EXPECT_TRUE(fallback.startsWith(QStringLiteral("玩家#")));
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：%1").arg(fallback));
+    EXPECT_TRUE(browser->pending_action().isEmpty());
+    EXPECT_FALSE(world.settings->has_player_nickname_configured());
+
+    complete_listing(0, {FakeRoomClient::listing("room-7", 1, 4)});
+    browser->room_rows().first().join->click();
+    EXPECT_EQ(client().count_of(Op::join_by_id), 0);
+    EXPECT_TRUE(browser->nickname_popup()->isVisible());
+    EXPECT_EQ(browser->pending_action(), QStringLiteral("join"));
+    EXPECT_EQ(browser->pending_join_room_id(), QStringLiteral("room-7"));
+
+    submit_nickname(QStringLiteral("阿花"));
+    ASSERT_EQ(client().count_of(Op::join_by_id), 1);
+    EXPECT_EQ(client().last_of(Op::join_by_id).target, QStringLiteral("room-7"));
+    EXPECT_EQ(status(), QStringLiteral("加入房间中…"));
+    EXPECT_TRUE(browser->pending_join_room_id().isEmpty());
+}
+
+TEST_F(RoomBrowserTest, EachGatedActionRunsOnceItsNicknameIsGiven) {
+    const struct {
+        const char* pending;
+        Op operation;
+    } cases[] = {{"create", Op::create_room}, {"quick_match", Op::join_or_create}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pending);
+        world.renew();
+        ScreenWorld& fresh = world;
+        browser = std::make_unique<RoomBrowser>(fresh.services());
+        browser->enter();
+        browser->nickname_popup()->reject();
+        if (c.operation == Op::create_room) {
+            browser->ui().CreateBtn->click();
+        } else {
+            browser->ui().QuickMatchBtn->click();
+        }
+        EXPECT_EQ(browser->pending_action(), QString::fromLatin1(c.pending));
+        EXPECT_EQ(fresh.client->count_of(c.operation), 0);
+        browser->nickname_popup()->line_edit()->setText(QStringLiteral("阿花"));
+        browser->nickname_popup()->ui().ConfirmBtn->click();
+        EXPECT_EQ(fresh.client->count_of(c.operation), 1);
+        browser.reset();
+    }
+}
+
+TEST_F(RoomBrowserTest, ASecondRequestWhilePromptIsOpenReplacesThePendingAction) {
+    open();
+    complete_listing(0, {FakeRoomClient::listing("room-1", 0, 4)});
+    browser->nickname_popup()->line_edit()->setText(QStringLiteral("半截"));
+    browser->ui().CreateBtn->click();
+    EXPECT_EQ(browser->pending_action(), QStringLiteral("create"));
+    EXPECT_TRUE(browser->nickname_popup()->line_edit()->text().isEmpty());
+    browser->room_rows().first().join->click();
+    EXPECT_EQ(browser->pending_action(), QStringLiteral("join"));
+    submit_nickname(QStringLiteral("阿花"));
+    EXPECT_EQ(client().count_of(Op::create_room), 0);
+    EXPECT_EQ(client().count_of(Op::join_by_id), 1);
+}
+
+// Create -------------------------------------------------------------------
+
+TEST_F(RoomBrowserTest, CreateSendsTheTrimmedNameCountsAndPlayerId) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->ui().RoomNameEdit->setText(QStringLiteral("  周末 局 \t"));
+    browser->ui().PlayerSpin->setValue(6);
+    browser->ui().BotSpin->setValue(5);
+    browser->ui().CreateBtn->click();
+    ASSERT_EQ(client().count_of(Op::create_room), 1);
+    const auto request = client().last_of(Op::create_room);
+    EXPECT_EQ(request.target, QStringLiteral("game"));
+    EXPECT_EQ(request.root_type, &room::schemas::game_state_type());
+    EXPECT_EQ(request.options.value("mode"), QStringLiteral("custom"));
+    EXPECT_EQ(request.options.value("roomName"), QStringLiteral("周末 局"));
+    EXPECT_EQ(request.options.value("maxClients"), 6);
+    EXPECT_EQ(request.options.value("botCount"), 5);
+    EXPECT_EQ(request.options.value("player_id"), world.settings->get_player_id());
+    EXPECT_EQ(status(), QStringLiteral("创建房间中…"));
+    EXPECT_FALSE(browser->ui().CreateBtn->isEnabled());
+    // Row buttons and the refresh stay usable meanwhile.
+    EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
+}
+
+TEST_F(RoomBrowserTest, BlankNameCreatesUnderThePlaceholder) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->ui().RoomNameEdit->setText(QStringLiteral(" \t "));
+    browser->ui().CreateBtn->click();
+    ASSERT_EQ(client().count_of(Op::create_room), 1);
+    EXPECT_EQ(client().last_of(Op::create_room).options.value("roomName"),
+              browser->ui().RoomNameEdit->placeholderText());
+}
+
+TEST_F(RoomBrowserTest, CreateSuccessStoresClientAndRoomAndMovesOn) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->ui().CreateBtn->click();
+    auto room = std::make_shared<test_support::FakeRoom>();
+    ASSERT_TRUE(client().succeed_join(client().last_of(Op::create_room), room));
+    ScreenWorld::settle();
+    EXPECT_EQ(joined->count(), 1);
+    EXPECT_EQ(world.holder.room, room);
+    EXPECT_EQ(world.holder.client, world.client);
+}
+
+TEST_F(RoomBrowserTest, FailuresShowTheirTextAndReenableTheirButton) {
+    const struct {
+        const char* name;
+        Op operation;
+        QString expected_status;
+    } cases[] = {
+        {"create", Op::create_room, QStringLiteral("创建失败: 服务器已满")},
+        {"quick_match", Op::join_or_create, QStringLiteral("快速匹配失败: 服务器已满")},
+        {"join", Op::join_by_id, QStringLiteral("房间已满或已开局，无法加入")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.renew();
+        ScreenWorld& fresh = world;
+        fresh.configure_nickname(QStringLiteral("小明"));
+        browser = std::make_unique<RoomBrowser>(fresh.services());
+        QSignalSpy moved(browser.get(), &RoomBrowser::room_joined);
+        browser->enter();
+        ASSERT_TRUE(fresh.client->succeed_listing(fresh.client->last_of(Op::list_rooms),
+                                                  {FakeRoomClient::listing("r", 0, 4)}));
+        ScreenWorld::settle();
+        QPushButton* button = c.operation == Op::create_room ? browser->ui().CreateBtn
+                              : c.operation == Op::join_or_create
+                                  ? browser->ui().QuickMatchBtn
+                                  : browser->room_rows().first().join;
+        button->click();
+        ASSERT_EQ(fresh.client->count_of(c.operation), 1);
+        if (c.operation == Op::join_by_id) {
+            // Joining disables nothing.
+            EXPECT_TRUE(button->isEnabled());
+        } else {
+            EXPECT_FALSE(button->isEnabled());
+        }
+        ASSERT_TRUE(
+            fresh.client->fail(fresh.client->last_of(c.operation), QStringLiteral("服务器已满")));
+        ScreenWorld::settle();
+        EXPECT_EQ(browser->ui().Status->text(), c.expected_status);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(moved.count(), 0);
+        EXPECT_FALSE(fresh.holder.has_room());
+        browser.reset();
+    }
+}
+
+TEST_F(RoomBrowserTest, JoinAndQuickMatchSuccessesStoreTheRoom) {
+    for (const Op operation : {Op::join_by_id, Op::join_or_create}) {
+        world.renew();
+        ScreenWorld& fresh = world;
+        fresh.configure_nickname(QStringLiteral("小明"));
+        browser = std::make_unique<RoomBrowser>(fresh.services());
+        QSignalSpy moved(browser.get(), &RoomBrowser::room_joined);
+        browser->enter();
+        ASSERT_TRUE(fresh.client->succeed_listing(fresh.client->last_of(Op::list_rooms),
+                                                  {FakeRoomClient::listing("r9", 0, 4)}));
+        ScreenWorld::settle();
+        if (operation == Op::join_by_id) {
+            browser->room_rows().first().join->click();
+            EXPECT_EQ(browser->ui().Status->text(), QStringLiteral("加入房间中…"));
+        } else {
+            browser->ui().QuickMatchBtn->click();
+            EXPECT_EQ(browser->ui().Status->text(), QStringLiteral("快速匹配中…"));
+            EXPECT_EQ(fresh.client->last_of(operation).options.value("mode"),
+                      QStringLiteral("quick"));
+        }
+        const auto request = fresh.client->last_of(operation);
+        EXPECT_EQ(request.options.value("player_id"), fresh.settings->get_player_id());
+        auto room = std::make_shared<test_support::FakeRoom>();
+        ASSERT_TRUE(fresh.client->succeed_join(request, room));
+        ScreenWorld::settle();
+        EXPECT_EQ(moved.count(), 1);
+        EXPECT_EQ(fresh.holder.room, room);
+        browser.reset();
+    }
+}
+
+TEST_F(RoomBrowserTest, WithoutTheRootTypeNothingIsSentAndTheButtonComesBack) {
+    world.configure_nickname(QStringLiteral("小明"));
+    screens::ScreenServices services = world.services();
+    services.root_type = nullptr;
+    browser = std::make_unique<RoomBrowser>(services);
+    browser->enter();
+    browser->ui().CreateBtn->click();
+    EXPECT_EQ(browser->ui().Status->text(), QStringLiteral("错误：无法加载 schema"));
+    EXPECT_TRUE(browser->ui().CreateBtn->isEnabled());
+    browser->ui().QuickMatchBtn->click();
+    EXPECT_TRUE(browser->ui().QuickMatchBtn->isEnabled());
+    EXPECT_EQ(client().count_of(Op::create_room) + client().count_of(Op::join_or_create), 0);
+}
+
+// Release ------------------------------------------------------------------
+
+TEST_F(RoomBrowserTest, AReleasedScreenIgnoresItsPendingRequests) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->ui().CreateBtn->click();
+    const auto create = client().last_of(Op::create_room);
+    browser->release();
+    ASSERT_TRUE(client().succeed_join(create, std::make_shared<test_support::FakeRoom>()));
+    ScreenWorld::settle();
+    EXPECT_EQ(joined->count(), 0);
+    EXPECT_FALSE(world.holder.has_room());
+    // Deleting the screen deletes the results it waited for.
+    const auto listing = client().last_of(Op::list_rooms);
+    browser.reset();
+    EXPECT_TRUE(listing.result.isNull());
+    world.frame_loop.advance(10.0);
+    EXPECT_EQ(client().count_of(Op::list_rooms), 1);
+}
+
+// Keyboard -----------------------------------------------------------------
+
+TEST_F(RoomBrowserTest, EnterCreatesAndEscapeGoesBack) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    QTest::keyClick(browser->ui().RoomNameEdit, Qt::Key_Return);
+    EXPECT_EQ(client().count_of(Op::create_room), 1);
+    QTest::keyClick(browser->ui().RoomNameEdit, Qt::Key_Escape);
+    EXPECT_EQ(back->count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "screen_fixture.h"
+
+#include "fake_room.h"
+#include "screens/about_screen.h"
+#include "screens/connecting_screen.h"
+#include "screens/guide_screen.h"
+#include "screens/room_browser.h"
+#include "screens/screen_manager.h"
+#include "screens/settings_screen.h"
+#include "screens/title_screen.h"
+#include "ui_about.h"
+#include "ui_guide.h"
+#include "ui_lobby.h"
+#include "ui_settings.h"
+#include "ui_title.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using screens::Screen;
+using screens::ScreenKind;
+using screens::ScreenManager;
+using screens_test::ScreenWorld;
+using Op = test_support::FakeRoomClient::Operation;
+
+// A stand-in match screen whose ways out the test triggers.
+class StubMatchScreen final : public Screen {
+    Q_OBJECT
+public:
+    using Screen::Screen;
+signals:
+    void leave_pressed();
+    void ended();
+};
+
+class ScreenManagerTest : public testing::Test {
+protected:
+    ScreenManagerTest() : manager(host, world.services()) {
+        manager.set_match_screen_factory([this](ScreenManager& m) -> Screen* {
+            auto* screen = new StubMatchScreen();
+            connect_match(m, screen);
+            ++matches_made;
+            return screen;
+        });
+        manager.show_title();
+    }
+
+    static void connect_match(ScreenManager& m, StubMatchScreen* screen) {
+        QObject::connect(screen, &StubMatchScreen::leave_pressed, &m,
+                         &ScreenManager::show_room_browser);
+        QObject::connect(screen, &StubMatchScreen::ended, &m, &ScreenManager::show_title);
+    }
+
+    template <typename T> T& current() {
+        auto* screen = qobject_cast<T*>(manager.current_screen());
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+
+    void click(QPushButton* button) {
+        button->click();
+        ScreenWorld::settle();
+    }
+
+    ScreenWorld world;
+    QStackedWidget host;
+    ScreenManager manager;
+    int matches_made = 0;
+};
+
+TEST_F(ScreenManagerTest, TitleButtonsLeadToTheirScreensAndBack) {
+    const struct {
+        QPushButton* Ui::Title::*button;
+        ScreenKind kind;
+    } cases[] = {{&Ui::Title::GuideBtn, ScreenKind::guide},
+                 {&Ui::Title::SettingsBtn, ScreenKind::settings},
+                 {&Ui::Title::AboutBtn, ScreenKind::about},
+                 {&Ui::Title::EnterLobbyBtn, ScreenKind::connecting}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(manager.current_kind(), ScreenKind::title);
+        click(current<screens::TitleScreen>().ui().*c.button);
+        EXPECT_EQ(manager.current_kind(), c.kind);
+        EXPECT_EQ(host.count(), 1);
+        EXPECT_EQ(host.currentWidget(), manager.current_screen());
+        switch (c.kind) {
+        case ScreenKind::guide:
+            click(current<screens::GuideScreen>().ui().BackBtn);
+            break;
+        case ScreenKind::settings:
+            click(current<screens::SettingsScreen>().ui().CancelBtn);
+            break;
+        case ScreenKind::about:
+            click(current<screens::AboutScreen>().ui().BackBtn);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TEST_F(ScreenManagerTest, TheWholeWayToAMatchAndBack) {
+    world.configure_nickname(QStringLiteral("小明"));
+    click(current<screens::TitleScreen>().ui().EnterLobbyBtn);
+    ASSERT_EQ(manager.current_kind(), ScreenKind::connecting);
+    auto connection_client = world.next_client;
+    ASSERT_TRUE(connection_client->succeed_listing(connection_client->last_of(Op::list_rooms), {}));
+    ScreenWorld::settle();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::room_browser);
+    EXPECT_EQ(world.holder.client, connection_client);
+
+    click(current<screens::RoomBrowser>().ui().CreateBtn);
+    auto room = std::make_shared<test_support::FakeRoom>();
+    ASSERT_TRUE(connection_client->succeed_join(connection_client->last_of(Op::create_room), room));
+    ScreenWorld::settle();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::match);
+    EXPECT_EQ(world.holder.room, room);
+
+    // Leaving on purpose keeps the client and lists again with it.
+    emit current<StubMatchScreen>().leave_pressed();
+    ScreenWorld::settle();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::room_browser);
+    EXPECT_EQ(connection_client->count_of(Op::list_rooms), 3);
+
+    click(current<screens::RoomBrowser>().ui().BackBtn);
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+    EXPECT_EQ(world.holder.client, connection_client);
+}
+
+TEST_F(ScreenManagerTest, ARoomBrowserWithoutClientGoesStraightToTheTitle) {
+    world.holder.client.reset();
+    manager.show_room_browser();
+    ScreenWorld::settle();
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+    EXPECT_EQ(host.count(), 1);
+    EXPECT_NE(qobject_cast<screens::TitleScreen*>(host.currentWidget()), nullptr);
+}
+
+TEST_F(ScreenManagerTest, ThePreviousScreenGoesAfterTheCurrentEventWithWhatItOwns) {
+    QPointer<Screen> title = manager.current_screen();
+    QPointer<QObject> child = new QObject(title);
+    manager.show_about();
+    // Still alive until the event loop gets to it, but out of the host.
+    ASSERT_FALSE(title.isNull());
+    EXPECT_TRUE(title->is_released());
+    EXPECT_EQ(host.indexOf(title), -1);
+    ScreenWorld::settle();
+    EXPECT_TRUE(title.isNull());
+    EXPECT_TRUE(child.isNull());
+}
+
+TEST_F(ScreenManagerTest, AScreenEndedFromInsideItsOwnHandlerFinishesThatHandlerSafely) {
+    manager.show_match();
+    auto& match = current<StubMatchScreen>();
+    QPointer<Screen> guard = &match;
+    // Two ways out in one handler: the second comes from a released screen
+    // and changes nothing.
+    QObject::connect(&match, &StubMatchScreen::ended, &match,
+                     [&match] { emit match.leave_pressed(); });
+    emit match.ended();
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+    ASSERT_FALSE(guard.isNull());
+    ScreenWorld::settle();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+}
+
+TEST_F(ScreenManagerTest, ARequestStillWaitingWhenTheScreenChangesHasNoEffect) {
+    world.configure_nickname(QStringLiteral("小明"));
+    manager.show_room_browser();
+    click(current<screens::RoomBrowser>().ui().CreateBtn);
+    const auto create = world.client->last_of(Op::create_room);
+    click(current<screens::RoomBrowser>().ui().BackBtn);
+    ASSERT_EQ(manager.current_kind(), ScreenKind::title);
+    // The result died with the screen: the join cannot complete any more.
+    EXPECT_TRUE(create.result.isNull());
+    EXPECT_FALSE(world.client->succeed_join(create, std::make_shared<test_support::FakeRoom>()));
+    EXPECT_FALSE(world.holder.has_room());
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+    EXPECT_EQ(matches_made, 0);
+}
+
+TEST_F(ScreenManagerTest, WithoutAMatchScreenTheTitleShows) {
+    ScreenManager bare(host, world.services());
+    bare.show_match();
+    EXPECT_EQ(bare.current_kind(), ScreenKind::title);
+}
+
+TEST_F(ScreenManagerTest, TheFirstControlTakesTheFocusAndEnterPressesTheDefault) {
+    host.resize(1280, 720);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    auto& title = current<screens::TitleScreen>();
+    EXPECT_EQ(QApplication::focusWidget(), title.ui().EnterLobbyBtn);
+    // The arrow keys walk the menu; Enter presses the focused button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), title.ui().GuideBtn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ScreenWorld::settle();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::guide);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ScreenWorld::settle();
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+}
+
+} // namespace
+
+#include "screen_manager_test.moc"

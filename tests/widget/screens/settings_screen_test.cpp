@@ -1,0 +1,207 @@
+#include "screen_fixture.h"
+
+#include "screens/settings_screen.h"
+#include "settings/widgets/key_bind_popup.h"
+#include "ui_settings.h"
+
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using screens::SettingsScreen;
+using screens_test::ScreenWorld;
+using settings::KeyBindPopup;
+
+class SettingsScreenTest : public testing::Test {
+protected:
+    SettingsScreen& open(bool with_key_binds = true) {
+        screen = std::make_unique<SettingsScreen>(world.settings.get(), &world.action_map,
+                                                  with_key_binds ? world.key_binds.get() : nullptr);
+        finished = std::make_unique<QSignalSpy>(screen.get(), &SettingsScreen::finished);
+        screen->enter();
+        return *screen;
+    }
+
+    [[nodiscard]] QStringList labels() const {
+        QStringList texts;
+        for (const auto& key : screen->key_buttons()) {
+            texts.append(key.button->text());
+        }
+        return texts;
+    }
+
+    QPushButton* button_of(const char* action) const {
+        for (const auto& key : screen->key_buttons()) {
+            if (QLatin1String(key.action) == QLatin1String(action)) {
+                return key.button;
+            }
+        }
+        ADD_FAILURE() << "no button for " << action;
+        return nullptr;
+    }
+
+    static void press(QWidget* target, int key, bool repeat = false) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    // Presses the action's button and then the key in the popup.
+    void rebind(const char* action, int key) {
+        button_of(action)->click();
+        ASSERT_NE(screen->key_bind_popup(), nullptr);
+        ASSERT_TRUE(screen->key_bind_popup()->isVisible());
+        press(screen->key_bind_popup(), key);
+    }
+
+    ScreenWorld world;
+    std::unique_ptr<SettingsScreen> screen;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(SettingsScreenTest, TenLabelsNameTheBoundKeys) {
+    world.action_map.action_erase_events(QStringLiteral("cycle_target_next"));
+    open();
+    EXPECT_EQ(labels(), (QStringList{"上 [W]", "下 [S]", "左 [A]", "右 [D]", "炸弹 [U]", "拆弹 [I]",
+                                     "宣誓 [J]", "起疑 [K]", "上个目标 [O]", "下个目标 [?]"}));
+}
+
+TEST_F(SettingsScreenTest, RebindingTakesTheKeyAndRelabelsBothActions) {
+    open();
+    rebind("oath", Qt::Key_I);
+    EXPECT_EQ(world.key_name("oath"), QStringLiteral("I"));
+    EXPECT_EQ(button_of("oath")->text(), QStringLiteral("宣誓 [I]"));
+    EXPECT_EQ(button_of("defuse")->text(), QStringLiteral("拆弹 [?]"));
+    EXPECT_FALSE(screen->key_bind_popup()->isVisible());
+    EXPECT_TRUE(screen->pending_action().isEmpty());
+    // One popup serves every button.
+    KeyBindPopup* popup = screen->key_bind_popup();
+    rebind("move_up", Qt::Key_T);
+    EXPECT_EQ(screen->key_bind_popup(), popup);
+    EXPECT_EQ(button_of("move_up")->text(), QStringLiteral("上 [T]"));
+}
+
+TEST_F(SettingsScreenTest, BlockedAndRepeatedKeysLeaveThePopupWaiting) {
+    open();
+    button_of("place_bomb")->click();
+    KeyBindPopup* popup = screen->key_bind_popup();
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_F5)}) {
+        press(popup, key);
+        EXPECT_TRUE(popup->isVisible());
+    }
+    press(popup, Qt::Key_G, /*repeat=*/true);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(world.key_name("place_bomb"), QStringLiteral("U"));
+    EXPECT_EQ(button_of("place_bomb")->text(), QStringLiteral("炸弹 [U]"));
+    // A modifier alone is a key like any other; Tab too.
+    press(popup, Qt::Key_Tab);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(button_of("place_bomb")->text(), QStringLiteral("炸弹 [Tab]"));
+}
+
+TEST_F(SettingsScreenTest, ClosingThePopupBindsNothingNowOrLater) {
+    open();
+    button_of("suspicion")->click();
+    KeyBindPopup* popup = screen->key_bind_popup();
+    QSignalSpy closed(popup, &KeyBindPopup::closed_without_key);
+    popup->findChild<QPushButton*>(QStringLiteral("CloseBtn"))->click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(screen->pending_action().isEmpty());
+    // A key arriving afterwards, even straight from the popup, binds nothing.
+    emit popup->key_selected(Qt::Key_G);
+    EXPECT_EQ(world.key_name("suspicion"), QStringLiteral("K"));
+    EXPECT_FALSE(QFileInfo::exists(world.key_binds->config_path()));
+    EXPECT_EQ(button_of("suspicion")->text(), QStringLiteral("起疑 [K]"));
+}
+
+TEST_F(SettingsScreenTest, WithoutRebindingTheLabelsAreSetAgainAndNothingBinds) {
+    open(/*with_key_binds=*/false);
+    rebind("oath", Qt::Key_G);
+    EXPECT_EQ(world.key_name("oath"), QStringLiteral("J"));
+    EXPECT_EQ(button_of("oath")->text(), QStringLiteral("宣誓 [J]"));
+    EXPECT_TRUE(screen->pending_action().isEmpty());
+}
+
+TEST_F(SettingsScreenTest, FirstVisitShowsTheFallbackAndConfirmStoresIt) {
+    open();
+    const QString shown = screen->ui().NicknameEdit->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("玩家#")));
+    EXPECT_EQ(shown.size(), 7);
+    EXPECT_FALSE(world.settings->has_player_nickname_configured());
+    screen->ui().ConfirmBtn->click();
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_TRUE(world.settings->has_player_nickname_configured());
+    settings::SettingsManager reread(world.data_dir.path());
+    EXPECT_EQ(reread.get_player_nickname(), shown);
+}
+
+TEST_F(SettingsScreenTest, ConfirmStoresTheTrimmedFieldOrKeepsTheCurrentName) {
+    const struct {
+        const char* name;
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {"trimmed", QStringLiteral("  小 明  "), QStringLiteral("小 明")},
+        {"blank_keeps_current", QStringLiteral("   "), QStringLiteral("老王")},
+        {"empty_keeps_current", QString(), QStringLiteral("老王")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.configure_nickname(QStringLiteral("老王"));
+        open();
+        EXPECT_EQ(screen->ui().NicknameEdit->text(), QStringLiteral("老王"));
+        screen->ui().NicknameEdit->setText(c.typed);
+        screen->ui().ConfirmBtn->click();
+        settings::SettingsManager reread(world.data_dir.path());
+        EXPECT_EQ(reread.get_player_nickname(), c.stored);
+    }
+}
+
+TEST_F(SettingsScreenTest, APastedLongNameKeepsItsFirstTwelveCharacters) {
+    open();
+    QInputMethodEvent paste;
+    screen->ui().NicknameEdit->clear();
+    paste.setCommitString(QStringLiteral(" 一二三四五六七八九十甲乙丙丁戊己庚辛"));
+    QCoreApplication::sendEvent(screen->ui().NicknameEdit, &paste);
+    EXPECT_EQ(screen->ui().NicknameEdit->text(), QStringLiteral(" 一二三四五六七八九十甲"));
+    EXPECT_EQ(screen->ui().NicknameEdit->cursorPosition(), 12);
+    screen->ui().ConfirmBtn->click();
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("一二三四五六七八九十甲"));
+}
+
+TEST_F(SettingsScreenTest, CancelDropsTheNameButKeepsARebinding) {
+    world.configure_nickname(QStringLiteral("老王"));
+    open();
+    rebind("place_bomb", Qt::Key_G);
+    screen->ui().NicknameEdit->setText(QStringLiteral("新名字"));
+    QTest::keyClick(screen->ui().NicknameEdit, Qt::Key_Escape);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("老王"));
+    EXPECT_EQ(world.key_name("place_bomb"), QStringLiteral("G"));
+    // Saved at once: a fresh manager on the same folder applies it.
+    input::InputActionMap fresh_map;
+    input::add_default_actions(fresh_map);
+    settings::KeyBindManager reloaded(fresh_map, world.data_dir.path());
+    EXPECT_EQ(input::InputUtil::get_action_key_name(fresh_map, QStringLiteral("place_bomb")),
+              QStringLiteral("G"));
+    // Opening again shows the current keys.
+    open();
+    EXPECT_EQ(button_of("place_bomb")->text(), QStringLiteral("炸弹 [G]"));
+}
+
+TEST_F(SettingsScreenTest, EnterInTheNameFieldConfirms) {
+    open();
+    screen->ui().NicknameEdit->setText(QStringLiteral("回车"));
+    QTest::keyClick(screen->ui().NicknameEdit, Qt::Key_Return);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("回车"));
+}
+
+} // namespace
