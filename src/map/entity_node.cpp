@@ -210,6 +210,7 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
     const QSizeF number_size(label.width() + 8.0, label.height() + 2.0);
     _number_panel->set_size(number_size);
     _number_panel->setPos(-number_size.width() / 2.0, NUMBER_PANEL_Y);
+    keep_on_map(*_number_panel, -number_size.width() / 2.0, 0.0);
 
     _stage_light->setVisible(is_me);
     setZValue(is_me ? Z_OWN : Z_OTHER);
@@ -257,6 +258,48 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
                                 -_bomb_radius_circle->radius_px());
 
     update_head_text(e);
+}
+
+void EntityNode::set_display_position(QPointF position) {
+    setPos(position);
+    keep_panels_on_map();
+}
+
+void EntityNode::set_map_width(double width) {
+    if (width != _map_width) {
+        _map_width = width;
+        keep_panels_on_map();
+    }
+}
+
+void EntityNode::keep_on_map(LabelPanel& panel, double centred_x, double origin_x) {
+    double x = centred_x;
+    if (_map_width > 0.0) {
+        const double left = pos().x() + origin_x + centred_x;
+        const double right = left + panel.size().width();
+        if (left < EDGE_ROOM) {
+            x += EDGE_ROOM - left;
+        } else if (right > _map_width - EDGE_ROOM) {
+            x -= right - (_map_width - EDGE_ROOM);
+        }
+    }
+    if (x != panel.pos().x()) {
+        panel.setX(x);
+    }
+}
+
+void EntityNode::keep_panels_on_map() {
+    // A flying marker turns and falls; its panels go with it as they are.
+    if (_dead) {
+        return;
+    }
+    keep_on_map(*_number_panel, -_number_panel->size().width() / 2.0, 0.0);
+    if (_head_panel->isVisible()) {
+        keep_on_map(*_head_panel, -_head_panel->size().width() / 2.0, _emote_anchor->pos().x());
+    }
+    if (_foot_note_panel->isVisible()) {
+        keep_on_map(*_foot_note_panel, -_foot_note_panel->size().width() / 2.0, 0.0);
+    }
 }
 
 bool EntityNode::head_display_running() const {
@@ -314,6 +357,7 @@ void EntityNode::start_head_display() {
     _head_panel->setScale(0.1);
     _head_panel->setOpacity(1.0);
     _head_panel->show();
+    keep_panels_on_map();
     _head_display = make_head_display();
     _head_display->start();
 }
@@ -338,6 +382,7 @@ void EntityNode::set_foot_note(const QString& text, const QColor& colour, double
     _foot_note_panel->setOpacity(1.0);
     _foot_note_panel->setScale(0.8);
     _foot_note_panel->show();
+    keep_panels_on_map();
     _foot_note_sequence = make_foot_note_sequence();
     _foot_note_sequence->start();
 }

@@ -63,10 +63,12 @@ public:
     static constexpr double FLY_OUT_MARGIN = 200.0;
 
     // The layout of a marker around the figure's point.
-    static constexpr double NUMBER_PANEL_Y = -38.0;
-    static constexpr double EMOTE_ANCHOR_Y = -56.0;
-    static constexpr double FOOT_NOTE_Y = 20.0;
-    static constexpr double STAGE_LIGHT_Y = 12.0;
+    static constexpr double NUMBER_PANEL_Y = -46.0;
+    static constexpr double EMOTE_ANCHOR_Y = -66.0;
+    static constexpr double FOOT_NOTE_Y = 22.0;
+    static constexpr double STAGE_LIGHT_Y = 15.0;
+    // Room kept between a panel and the map's edge.
+    static constexpr double EDGE_ROOM = 3.0;
 
     // Draw orders of a marker on the map and of its parts within it.
     static constexpr double Z_OTHER = 0.0;
@@ -80,7 +82,10 @@ public:
     EntityNode(platform::RandomSource& random, Kind kind, QGraphicsItem* parent = nullptr);
     ~EntityNode() override;
 
-    void set_display_position(QPointF position) { setPos(position); }
+    void set_display_position(QPointF position);
+    // The map area's width; panels that would stick out over its left or
+    // right edge slide inwards. 0 (the default) leaves them centred.
+    void set_map_width(double width);
     // Refreshes all the marker shows from one figure display record.
     void update_data(const match::FigureDisplayRecord& e, bool is_me, double suspicion_radius_px,
                      double bomb_radius_px, const QString& entity_id,
@@ -130,6 +135,8 @@ private:
     void start_head_display();
     void end_head_display();
     void end_foot_note();
+    void keep_panels_on_map();
+    void keep_on_map(LabelPanel& panel, double centred_x, double origin_x);
 
     platform::RandomSource& _random;
     Kind _kind;
@@ -152,6 +159,7 @@ private:
     QString _last_head_text;
     QString _last_head_kind;
     double _foot_note_y = FOOT_NOTE_Y;
+    double _map_width = 0.0;
     int _facing = 1;
     bool _dead = false;
     QPointF _velocity;

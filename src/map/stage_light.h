@@ -8,8 +8,8 @@ namespace map {
 // it among look-alikes at a glance.
 class StageLight final : public QGraphicsItem {
 public:
-    static constexpr double WIDTH = 46.0;
-    static constexpr double HEIGHT = 18.0;
+    static constexpr double WIDTH = 56.0;
+    static constexpr double HEIGHT = 20.0;
 
     explicit StageLight(QGraphicsItem* parent = nullptr);
 

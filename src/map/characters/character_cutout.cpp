@@ -143,19 +143,18 @@ void CharacterCutout::move_locally(QPointF direction, double step_sec) {
 }
 
 QRectF CharacterCutout::boundingRect() const {
-    return QRectF(-14.0, -30.0, 28.0, 52.0);
+    return QRectF(-14.0 * K, -30.0 * K, 28.0 * K, 52.0 * K);
 }
 
 void CharacterCutout::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const double swing = std::sin(_cycle * 2.0 * std::numbers::pi);
-    const double bob = -std::abs(swing) * 1.5 * _stride;
-    const double lift_l = std::max(0.0, swing) * 3.0 * _stride;
-    const double lift_r = std::max(0.0, -swing) * 3.0 * _stride;
+    const double k = K * _stride;
+    const double bob = -std::abs(swing) * 1.5 * k;
+    const double lift_l = std::max(0.0, swing) * 3.0 * k;
+    const double lift_r = std::max(0.0, -swing) * 3.0 * k;
     const QPointF margin(1.0, 1.0);
-    painter->drawPixmap(LEG_L_RECT.topLeft() - margin + QPointF(-swing * _stride, -lift_l),
-                        _leg_pixmap);
-    painter->drawPixmap(LEG_R_RECT.topLeft() - margin + QPointF(swing * _stride, -lift_r),
-                        _leg_pixmap);
+    painter->drawPixmap(LEG_L_RECT.topLeft() - margin + QPointF(-swing * k, -lift_l), _leg_pixmap);
+    painter->drawPixmap(LEG_R_RECT.topLeft() - margin + QPointF(swing * k, -lift_r), _leg_pixmap);
     painter->drawPixmap(BODY_RECT.topLeft() - margin + QPointF(0.0, bob), _body_pixmap);
     painter->drawPixmap(HEAD_RECT.topLeft() - margin + QPointF(0.0, bob * 1.3), _head_pixmap);
 }

@@ -20,10 +20,11 @@ public:
     static constexpr int SOLID_KEY = 0x5011d;
 
     // The rectangles, in figure units around the figure's point.
-    static constexpr QRectF BODY_RECT{-10.0, -10.0, 20.0, 18.0};
-    static constexpr QRectF HEAD_RECT{-8.0, -24.0, 16.0, 14.0};
-    static constexpr QRectF LEG_L_RECT{-7.5, 6.0, 6.0, 12.0};
-    static constexpr QRectF LEG_R_RECT{1.5, 6.0, 6.0, 12.0};
+    static constexpr double K = ART_SCALE;
+    static constexpr QRectF BODY_RECT{-10.0 * K, -10.0 * K, 20.0 * K, 18.0 * K};
+    static constexpr QRectF HEAD_RECT{-8.0 * K, -24.0 * K, 16.0 * K, 14.0 * K};
+    static constexpr QRectF LEG_L_RECT{-7.5 * K, 6.0 * K, 6.0 * K, 12.0 * K};
+    static constexpr QRectF LEG_R_RECT{1.5 * K, 6.0 * K, 6.0 * K, 12.0 * K};
 
     explicit CharacterCutout(platform::RandomSource& random, QGraphicsItem* parent = nullptr);
 

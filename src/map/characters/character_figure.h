@@ -30,6 +30,11 @@ public:
     // Device pixels per figure unit: the marker shows figures at 0.75, and
     // the art is rasterised at that size so that it is blitted 1:1.
     static constexpr double DEVICE_SCALE = 0.75;
+    // Figure units per unit of the art files: the art is drawn this much
+    // larger, so a figure reads well at map scale.
+    static constexpr double ART_SCALE = 1.3;
+    // Device pixels per unit of the art files.
+    static constexpr double ART_DEVICE_SCALE = DEVICE_SCALE * ART_SCALE;
 
     explicit CharacterFigure(platform::RandomSource& random, QGraphicsItem* parent = nullptr);
     ~CharacterFigure() override;

@@ -95,18 +95,20 @@ void RobotDisplay::move_locally(QPointF direction, double step_sec) {
 }
 
 QRectF RobotDisplay::boundingRect() const {
-    return QRectF(-18.0, -30.0, 36.0, 52.0);
+    return QRectF(-18.0 * ART_SCALE, -30.0 * ART_SCALE, 36.0 * ART_SCALE, 52.0 * ART_SCALE);
 }
 
 void RobotDisplay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const double swing = std::sin(_cycle * 2.0 * std::numbers::pi);
-    const double bob = -std::abs(swing) * 1.2 * _stride;
-    const double lift_l = std::max(0.0, swing) * 2.5 * _stride;
-    const double lift_r = std::max(0.0, -swing) * 2.5 * _stride;
+    const double k = ART_SCALE * _stride;
+    const double bob = -std::abs(swing) * 1.2 * k;
+    const double lift_l = std::max(0.0, swing) * 2.5 * k;
+    const double lift_r = std::max(0.0, -swing) * 2.5 * k;
     painter->drawPixmap(_leg.offset + QPointF(0.0, -lift_l), _leg.pixmap);
-    painter->drawPixmap(_leg.offset + QPointF(LEG_SPAN, -lift_r), _leg.pixmap);
-    painter->drawPixmap(_arm.offset + QPointF(0.0, bob + swing * 1.5 * _stride), _arm.pixmap);
-    painter->drawPixmap(_arm.offset + QPointF(ARM_SPAN, bob - swing * 1.5 * _stride), _arm.pixmap);
+    painter->drawPixmap(_leg.offset + QPointF(LEG_SPAN * ART_SCALE, -lift_r), _leg.pixmap);
+    painter->drawPixmap(_arm.offset + QPointF(0.0, bob + swing * 1.5 * k), _arm.pixmap);
+    painter->drawPixmap(_arm.offset + QPointF(ARM_SPAN * ART_SCALE, bob - swing * 1.5 * k),
+                        _arm.pixmap);
     painter->drawPixmap(_body.offset + QPointF(0.0, bob), _body.pixmap);
     painter->drawPixmap(_head.offset + QPointF(0.0, bob * 1.6), _head.pixmap);
 }

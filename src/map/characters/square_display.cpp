@@ -66,9 +66,9 @@ void SquareDisplay::set_random_color() {
     const QString svg = QString::fromLatin1(FigureArt::SQUARE_SVG);
     for (const FramePose& pose : POSES) {
         const ArtPart& art =
-            FigureArt::frame(svg, pose.stretch_x, pose.stretch_y, pose.lift, DEVICE_SCALE);
+            FigureArt::frame(svg, pose.stretch_x, pose.stretch_y, pose.lift, ART_DEVICE_SCALE);
         _frames.append(figure_pixmap(hue_shifted(art.image, _hue_offset), DEVICE_SCALE));
-        _frame_offset = art.offset;
+        _frame_offset = art.offset * ART_SCALE;
     }
     update();
 }
@@ -116,7 +116,7 @@ void SquareDisplay::move_locally(QPointF direction, double step_sec) {
 }
 
 QRectF SquareDisplay::boundingRect() const {
-    return QRectF(-26.0, -37.0, 52.0, 60.0);
+    return QRectF(-26.0 * ART_SCALE, -37.0 * ART_SCALE, 52.0 * ART_SCALE, 60.0 * ART_SCALE);
 }
 
 void SquareDisplay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {

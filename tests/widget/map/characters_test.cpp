@@ -200,7 +200,8 @@ TEST_F(FigureTest, CutoutSlidesAlongASolidItem) {
     scene.addItem(cutout);
     cutout->set_move_input(&keys);
     // A wall just right of the figure.
-    QGraphicsRectItem* wall = scene.addRect(QRectF(15.0, -200.0, 20.0, 400.0));
+    QGraphicsRectItem* wall =
+        scene.addRect(QRectF(cutout->boundingRect().right() + 1.0, -200.0, 20.0, 400.0));
     wall->setData(CharacterCutout::SOLID_KEY, true);
     keys.held = {QStringLiteral("move_right"), QStringLiteral("move_down")};
     for (int i = 0; i < 30; ++i) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+
+namespace map {
+
+// Lies over the map area while a bomb on the player is exposed: which key
+// defuses it, and the time left as a red bar that shrinks.
+class DefuseOverlay final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double DEFUSE_WIDTH_RATIO = 0.5;
+    static QColor fill_colour() { return QColor::fromRgbF(0.9, 0.25, 0.2, 1.0); }
+
+    explicit DefuseOverlay(QWidget* parent = nullptr);
+
+    // The text with the display name of the defuse key; set once, when the
+    // map panel is made.
+    void set_key_name(const QString& key_name);
+    // Shown exactly while visible is true and ratio above 0.
+    void set_defuse(bool visible, double ratio);
+    // One frame: the content box's width and the bar's length.
+    void step_frame();
+
+    [[nodiscard]] bool shown() const { return _shown; }
+    [[nodiscard]] double ratio() const { return _ratio; }
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] QWidget* inner() const { return _inner; }
+    [[nodiscard]] QFrame* progress_row() const { return _row; }
+    [[nodiscard]] QFrame* fill() const { return _fill; }
+
+private:
+    QWidget* _inner = nullptr;
+    QLabel* _label = nullptr;
+    QFrame* _row = nullptr;
+    QFrame* _fill = nullptr;
+    bool _shown = false;
+    double _ratio = 0.0;
+};
+
+} // namespace map

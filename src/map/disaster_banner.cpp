@@ -1,0 +1,135 @@
+#include "map/disaster_banner.h"
+
+#include "map/map_theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+
+namespace {
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
+}
+
+} // namespace
+
+DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _inner = new QFrame(this);
+    _inner->setObjectName(QStringLiteral("BannerInner"));
+    layout->addWidget(_inner);
+
+    // The bar lies under the text, placed by hand at every frame.
+    _bar = new QFrame(_inner);
+    _bar->setObjectName(QStringLiteral("ProgressBg"));
+    _bar->hide();
+    _bar->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
+                            .arg(rgba(_bar_colour)));
+
+    auto* inner_layout = new QHBoxLayout(_inner);
+    inner_layout->setContentsMargins(12, 0, 12, 0);
+    _label = new QLabel(_inner);
+    _label->setObjectName(QStringLiteral("BannerLabel"));
+    _label->setTextFormat(Qt::PlainText);
+    _label->setAlignment(Qt::AlignCenter);
+    _label->setFont(theme::ui_font(19, true));
+    inner_layout->addWidget(_label);
+    _fade = new QGraphicsOpacityEffect(_label);
+    _fade->setOpacity(1.0);
+    _label->setGraphicsEffect(_fade);
+
+    set_phase(QString());
+    set_message(QStringLiteral("别杀机器人！"), false);
+}
+
+QColor DisasterBanner::background_for(const QString& phase) {
+    return phase.isEmpty() ? QColor::fromRgbF(0.12, 0.12, 0.18, 0.0)
+                           : QColor::fromRgbF(0.2, 0.2, 0.2, 0.9);
+}
+
+QColor DisasterBanner::text_colour_for(const QString& phase) {
+    return phase.isEmpty() ? QColor::fromRgbF(0.9, 0.9, 0.9, 1.0)
+                           : QColor::fromRgbF(0.95, 0.95, 0.95, 1.0);
+}
+
+double DisasterBanner::blink_opacity(std::int64_t monotonic_ms) {
+    const double t = static_cast<double>(monotonic_ms) / BLINK_PERIOD_DIVISOR_MS;
+    return 0.6 + 0.4 * (0.5 + 0.5 * std::sin(t));
+}
+
+void DisasterBanner::set_message(const QString& text, bool blinking) {
+    _label->setText(text);
+    _blinking = blinking;
+    if (!blinking) {
+        _fade->setOpacity(1.0);
+    }
+}
+
+void DisasterBanner::set_phase(const QString& phase) {
+    // The controller sets the phase at every refresh; restyling costs a
+    // re-polish, so only a change restyles.
+    if (_styled && phase == _phase) {
+        return;
+    }
+    _styled = true;
+    _phase = phase;
+    const QColor background = background_for(phase);
+    // The border shows only with the announcing look.
+    const QColor border = phase.isEmpty() ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 46);
+    setStyleSheet(QStringLiteral("map--DisasterBanner { background: %1; border: 2px solid %2; "
+                                 "border-radius: 8px; }")
+                      .arg(rgba(background), rgba(border)));
+    QPalette palette = _label->palette();
+    palette.setColor(QPalette::WindowText, text_colour_for(phase));
+    _label->setPalette(palette);
+}
+
+void DisasterBanner::set_cd_bar(bool visible, double ratio, const QColor& colour) {
+    _bar_shown = visible;
+    _bar_ratio = std::clamp(ratio, 0.0, 1.0);
+    if (colour != _bar_colour) {
+        _bar_colour = colour;
+        // Styled here, not per frame: a style sheet costs a re-polish.
+        _bar->setStyleSheet(
+            QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
+                .arg(rgba(_bar_colour)));
+    }
+}
+
+void DisasterBanner::step_frame(std::int64_t monotonic_ms) {
+    const int full = _inner->width() > 0 ? _inner->width() : width();
+    const bool show = _bar_shown && _bar_ratio > 0.0;
+    _bar->setVisible(show);
+    if (show && full > 0) {
+        _bar->setGeometry(0, 0, static_cast<int>(std::lround(full * _bar_ratio)), _inner->height());
+        _bar->lower();
+    }
+    if (isVisible() && _blinking) {
+        _fade->setOpacity(blink_opacity(monotonic_ms));
+    }
+}
+
+QString DisasterBanner::text() const {
+    return _label->text();
+}
+
+double DisasterBanner::text_opacity() const {
+    return _fade->opacity();
+}
+
+QColor DisasterBanner::text_colour() const {
+    return _label->palette().color(QPalette::WindowText);
+}
+
+} // namespace map

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+#include <cstdint>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+
+namespace map {
+
+// The banner above the map area: one line of text that may blink, a
+// background that tells whether a phase is being announced, and a progress
+// bar across the banner (start countdown, hazard and oath bars).
+class DisasterBanner final : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr double BLINK_PERIOD_DIVISOR_MS = 250.0;
+
+    explicit DisasterBanner(QWidget* parent = nullptr);
+
+    // Sets the text and the blinking flag; without blinking the text is
+    // fully opaque again at once.
+    void set_message(const QString& text, bool blinking);
+    // "" is the idle look; every other word the announcing look.
+    void set_phase(const QString& phase);
+    // The bar follows at the next frame.
+    void set_cd_bar(bool visible, double ratio, const QColor& colour);
+
+    // One frame at this monotonic time: the bar's place and the blinking.
+    void step_frame(std::int64_t monotonic_ms);
+
+    // The text's opacity while blinking at this monotonic time.
+    [[nodiscard]] static double blink_opacity(std::int64_t monotonic_ms);
+    [[nodiscard]] static QColor background_for(const QString& phase);
+    [[nodiscard]] static QColor text_colour_for(const QString& phase);
+
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] bool blinking() const { return _blinking; }
+    [[nodiscard]] const QString& phase() const { return _phase; }
+    [[nodiscard]] double text_opacity() const;
+    [[nodiscard]] QColor text_colour() const;
+    [[nodiscard]] QFrame* bar() const { return _bar; }
+    [[nodiscard]] QFrame* inner() const { return _inner; }
+    [[nodiscard]] double bar_ratio() const { return _bar_ratio; }
+
+private:
+    QFrame* _inner = nullptr;
+    QFrame* _bar = nullptr;
+    QLabel* _label = nullptr;
+    QGraphicsOpacityEffect* _fade = nullptr;
+    QString _phase;
+    bool _blinking = false;
+    bool _styled = false;
+    bool _bar_shown = false;
+    double _bar_ratio = 0.0;
+    QColor _bar_colour = QColor::fromRgbF(1, 1, 1, 1);
+};
+
+} // namespace map

@@ -1,0 +1,111 @@
+#include "map/disaster_overlay.h"
+
+#include "platform/clock.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace map {
+
+DisasterOverlay::DisasterOverlay(const platform::Clock& clock, QWidget* parent)
+    : QWidget(parent), _clock(clock) {
+    setObjectName(QStringLiteral("DisasterOverlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void DisasterOverlay::set_map_view(QWidget* map_area) {
+    if (_map_area != nullptr) {
+        _map_area->removeEventFilter(this);
+    }
+    _map_area = map_area;
+    if (map_area != nullptr) {
+        map_area->installEventFilter(this);
+    }
+    redraw();
+}
+
+void DisasterOverlay::set_world_size(int world_w, int world_h) {
+    _world_w = world_w;
+    _world_h = world_h;
+    redraw();
+}
+
+void DisasterOverlay::set_disaster(const QString& phase, double,
+                                   const QList<match::ShelterRecord>& shelters) {
+    _phase = phase;
+    _shelters = shelters;
+    redraw();
+}
+
+void DisasterOverlay::step_frame() {
+    if (_phase == QLatin1String("warning") && !_shelters.isEmpty()) {
+        redraw();
+    }
+}
+
+void DisasterOverlay::redraw() {
+    ++_redraw_requests;
+    update();
+}
+
+bool DisasterOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _map_area &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        redraw();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DisasterOverlay::resizeEvent(QResizeEvent*) {
+    redraw();
+}
+
+bool DisasterOverlay::draws_tint() const {
+    return _phase != QLatin1String("calm") && width() > 0 && height() > 0;
+}
+
+double DisasterOverlay::shelter_blink(const QString& phase, std::int64_t monotonic_ms) {
+    if (phase != QLatin1String("warning")) {
+        return 1.0;
+    }
+    const double t = static_cast<double>(monotonic_ms) / BLINK_PERIOD_DIVISOR_MS;
+    return 0.55 + 0.45 * (0.5 + 0.5 * std::sin(t));
+}
+
+QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) const {
+    QList<Disc> out;
+    if (!draws_tint() || _map_area == nullptr || _world_w <= 0.0 || _world_h <= 0.0 ||
+        _shelters.isEmpty() || _map_area->width() <= 0 || _map_area->height() <= 0) {
+        return out;
+    }
+    const double sx = _map_area->width() / _world_w;
+    const double sy = _map_area->height() / _world_h;
+    const QPointF offset = _map_area->mapToGlobal(QPointF(0, 0)) - mapToGlobal(QPointF(0, 0));
+    const QColor colour = QColor::fromRgbF(
+        0.15, 0.55, 0.2, static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
+    out.reserve(_shelters.size());
+    for (const match::ShelterRecord& shelter : _shelters) {
+        out.append(Disc{offset + QPointF(shelter.x * sx, shelter.y * sy),
+                        shelter.radius * (sx + sy) / 2.0, colour});
+    }
+    return out;
+}
+
+void DisasterOverlay::paintEvent(QPaintEvent*) {
+    if (!draws_tint()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), tint());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const Disc& disc : discs(_clock.monotonic_ms())) {
+        painter.setBrush(disc.colour);
+        painter.drawEllipse(disc.centre, disc.radius, disc.radius);
+    }
+}
+
+} // namespace map

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "match/view_records.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace platform {
+class Clock;
+}
+
+namespace map {
+
+// Tints the whole map panel dark red in every hazard phase but "calm" and
+// draws the shelters as green discs over the map area, pulsing while the
+// hazard phase is "warning". It never takes clicks, so the buttons under it
+// stay usable.
+class DisasterOverlay final : public QWidget {
+    Q_OBJECT
+public:
+    static QColor tint() { return QColor::fromRgbF(0.45, 0.05, 0.05, 0.6); }
+    static constexpr double BLINK_PERIOD_DIVISOR_MS = 280.0;
+
+    // One shelter as drawn, in the overlay's own pixels.
+    struct Disc {
+        QPointF centre;
+        double radius = 0.0;
+        QColor colour;
+    };
+
+    DisasterOverlay(const platform::Clock& clock, QWidget* parent = nullptr);
+
+    // The map area the shelters are placed on; redraws when its size changes.
+    void set_map_view(QWidget* map_area);
+    void set_world_size(int world_w, int world_h);
+    void set_disaster(const QString& phase, double remaining_sec,
+                      const QList<match::ShelterRecord>& shelters);
+    // Redraws every frame while shelters pulse.
+    void step_frame();
+
+    // Whether a redraw now fills the tint.
+    [[nodiscard]] bool draws_tint() const;
+    // The discs a redraw at this monotonic time draws.
+    [[nodiscard]] QList<Disc> discs(std::int64_t monotonic_ms) const;
+    [[nodiscard]] static double shelter_blink(const QString& phase, std::int64_t monotonic_ms);
+    [[nodiscard]] const QString& phase() const { return _phase; }
+    // How many redraws were asked for, so that tests see when it repaints.
+    [[nodiscard]] int redraw_requests() const { return _redraw_requests; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void redraw();
+
+    const platform::Clock& _clock;
+    QString _phase = QStringLiteral("calm");
+    QList<match::ShelterRecord> _shelters;
+    double _world_w = 640.0;
+    double _world_h = 360.0;
+    QPointer<QWidget> _map_area;
+    int _redraw_requests = 0;
+};
+
+} // namespace map

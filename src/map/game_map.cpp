@@ -1,0 +1,468 @@
+#include "map/game_map.h"
+
+#include "map/aspect_ratio_box.h"
+#include "map/bomb_countdown_ring.h"
+#include "map/characters/character_figure.h"
+#include "map/defuse_overlay.h"
+#include "map/disaster_banner.h"
+#include "map/disaster_overlay.h"
+#include "map/entity_node.h"
+#include "map/group_node.h"
+#include "map/map_canvas.h"
+#include "map/map_theme.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "ui_game_map.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace map {
+
+namespace {
+
+constexpr double Z_RESULT_OVERLAY = 10.0;
+
+QColor to_colour(const match::Rgba& c) {
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g),
+                            static_cast<float>(c.b), static_cast<float>(c.a));
+}
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
+}
+
+// Result table columns: minimum widths; the last takes what remains.
+constexpr int COLUMN_WIDTHS[] = {48, 100, 80, 0};
+
+const char* PANEL_STYLE_SHEET = R"(
+QWidget#GameMap { background: #161c27; }
+QWidget#LobbyReadyOverlay { background: rgba(8, 12, 20, 120); }
+QLabel#LobbyReadyHint { color: rgba(240, 244, 250, 230); font-size: 17px; }
+QPushButton#ReadyBtn {
+    color: white; font-size: 22px; font-weight: bold; border-radius: 12px;
+    background: #2f9e5b; border: 2px solid #5fd08a; padding: 6px 28px;
+}
+QPushButton#ReadyBtn:hover { background: #38b468; }
+QPushButton#ReadyBtn:pressed { background: #27844c; }
+QWidget#GameOverOverlay { background: rgba(5, 8, 14, 150); }
+QLabel#GameOverTitle { color: white; font-size: 28px; font-weight: bold; }
+QPushButton#LeaveBtn, QPushButton#RematchBtn {
+    color: white; font-size: 17px; font-weight: bold; border-radius: 10px; padding: 6px 18px;
+}
+QPushButton#LeaveBtn { background: rgba(255, 255, 255, 30); border: 2px solid rgba(255, 255, 255, 90); }
+QPushButton#LeaveBtn:hover { background: rgba(255, 255, 255, 55); }
+QPushButton#RematchBtn { background: #d98a1f; border: 2px solid #f3b55a; }
+QPushButton#RematchBtn:hover { background: #e89a2c; }
+)";
+
+} // namespace
+
+GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
+                 platform::RandomSource& random, QWidget* parent, ActionKeyName key_name)
+    : QWidget(parent), _ui(std::make_unique<Ui::GameMap>()), _clock(clock), _random(random) {
+    _ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
+    const QFont ui_font = theme::ui_font(16);
+    setFont(ui_font);
+    _ui->LobbyReadyOverlay->setAttribute(Qt::WA_StyledBackground);
+    _ui->GameOverOverlay->setAttribute(Qt::WA_StyledBackground);
+    _ui->GameOverPanel->setAttribute(Qt::WA_StyledBackground);
+    _ui->MapHolder->set_ratio(AspectRatioBox::DEFAULT_RATIO);
+
+    // The scene: one unit per map-area pixel; markers move every frame, so
+    // no spatial index is kept for them.
+    _scene = new QGraphicsScene(this);
+    _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    _ui->MapCanvas->setScene(_scene);
+    _entity_layer = new GroupNode;
+    _entity_layer->setObjectName(QStringLiteral("EntityLayer"));
+    _scene->addItem(_entity_layer);
+
+    // The result overlay lives in the scene at draw order 10, above the
+    // markers, so that a marker in its fly-out (20) passes over it. A layout
+    // cannot put a widget into a scene, so it moves there from the layout.
+    QWidget* game_over = _ui->GameOverOverlay;
+    _ui->MapViewLayout->removeWidget(game_over);
+    game_over->setParent(nullptr);
+    // Outside the panel it no longer inherits the panel's look.
+    game_over->setAttribute(Qt::WA_TranslucentBackground);
+    game_over->setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
+    game_over->setFont(ui_font);
+    _game_over_item = _scene->addWidget(game_over);
+    _game_over_item->setZValue(Z_RESULT_OVERLAY);
+    _game_over_item->hide();
+    // The map dims under the result table; a proxied widget paints no
+    // translucent background of its own, so the scene does.
+    _game_over_dim = _scene->addRect(QRectF(), Qt::NoPen, QColor(5, 8, 14, 150));
+    _game_over_dim->setZValue(Z_RESULT_OVERLAY - 0.5);
+    _game_over_dim->hide();
+    connect(_ui->MapCanvas, &MapCanvas::area_resized, this, [this] { _place_game_over_item(); });
+    _apply_panel_style(PanelStyle::Lose);
+
+    connect(_ui->LeaveBtn, &QPushButton::clicked, this, &GameMap::game_over_leave_pressed);
+    connect(_ui->RematchBtn, &QPushButton::clicked, this, &GameMap::game_over_rematch_pressed);
+    connect(_ui->ReadyBtn, &QPushButton::clicked, this, &GameMap::ready_pressed);
+    _ui->LobbyReadyOverlay->hide();
+
+    _ui->DefuseOverlay->set_key_name(key_name ? key_name(QStringLiteral("defuse"))
+                                              : default_action_key_name(QStringLiteral("defuse")));
+
+    // Over the whole panel, banner included; it never takes clicks.
+    _disaster_overlay = new DisasterOverlay(clock, this);
+    _disaster_overlay->setGeometry(rect());
+    _disaster_overlay->raise();
+    _disaster_overlay->set_map_view(_ui->MapView);
+
+    connect(&frame_loop, &platform::FrameLoop::frame, this, &GameMap::step_frame);
+    connect(&frame_loop, &platform::FrameLoop::fixed_update, this, &GameMap::_fixed_update);
+}
+
+GameMap::~GameMap() {
+    // Markers go before the scene; the proxy's widget goes with the proxy.
+    for (auto& record : _markers) {
+        delete record.node;
+    }
+    _markers.clear();
+    for (EntityNode* node : _departing) {
+        delete node;
+    }
+    _departing.clear();
+}
+
+MapCanvas& GameMap::canvas() {
+    return *_ui->MapCanvas;
+}
+
+DisasterBanner& GameMap::banner() {
+    return *_ui->TopBanner;
+}
+
+DefuseOverlay& GameMap::defuse_overlay() {
+    return *_ui->DefuseOverlay;
+}
+
+QWidget& GameMap::ready_overlay() {
+    return *_ui->LobbyReadyOverlay;
+}
+
+QWidget& GameMap::game_over_overlay() {
+    return *_ui->GameOverOverlay;
+}
+
+QSize GameMap::map_area_size() const {
+    return _ui->MapCanvas->area_size();
+}
+
+QPointF GameMap::map_scale() {
+    const QSize area = map_area_size();
+    if (area.width() <= 0 || area.height() <= 0) {
+        return {1.0, 1.0};
+    }
+    // A world of no size would put every marker at an infinite place; the
+    // markers stay where the last valid world put them instead.
+    if (_world_w <= 0.0 || _world_h <= 0.0) {
+        return _last_valid_scale;
+    }
+    _last_valid_scale = QPointF(area.width() / _world_w, area.height() / _world_h);
+    return _last_valid_scale;
+}
+
+void GameMap::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _disaster_overlay->setGeometry(rect());
+    _disaster_overlay->raise();
+}
+
+void GameMap::_place_game_over_item() {
+    const QSize area = map_area_size();
+    _game_over_item->setGeometry(QRectF(0, 0, area.width(), area.height()));
+    _game_over_dim->setRect(QRectF(0, 0, area.width(), area.height()));
+}
+
+void GameMap::set_world_config(const match::WorldConfig& config) {
+    _world_w = config.world_w;
+    _world_h = config.world_h;
+    _suspicion_radius = config.suspicion_radius;
+    _bomb_place_range = config.bomb_place_range;
+    _bomb_place_tolerance = config.bomb_place_tolerance;
+    _disaster_overlay->set_world_size(config.world_w, config.world_h);
+}
+
+void GameMap::set_disaster(const match::DisasterView& disaster) {
+    _disaster_phase = disaster.phase;
+    _shelters = disaster.shelters;
+    _disaster_overlay->set_disaster(disaster.phase, disaster.remaining_sec, disaster.shelters);
+}
+
+void GameMap::set_top_banner(const match::TopBannerView& view) {
+    DisasterBanner& top = banner();
+    top.show();
+    if (!view.show || view.phase.isEmpty()) {
+        top.set_phase(QString());
+        top.set_message(QStringLiteral("别杀机器人！"), false);
+        return;
+    }
+    top.set_phase(view.phase);
+    top.set_message(view.text, view.blinking);
+}
+
+void GameMap::set_banner_cd_bar(const match::BannerBarView& bar) {
+    banner().set_cd_bar(bar.visible, bar.ratio, to_colour(bar.colour));
+}
+
+void GameMap::set_defuse_overlay(const match::DefuseOverlayView& overlay) {
+    defuse_overlay().set_defuse(overlay.visible, overlay.ratio);
+}
+
+void GameMap::set_lobby_ready_overlay(const match::ReadyOverlayView& overlay) {
+    _ui->LobbyReadyOverlay->setVisible(overlay.visible);
+    if (overlay.visible) {
+        _ui->ReadyBtn->setText(overlay.is_ready ? QStringLiteral("取消") : QStringLiteral("就绪"));
+    }
+}
+
+void GameMap::set_death_anim_enabled(bool on) {
+    _fly_out_enabled = on;
+}
+
+void GameMap::set_bomb_ring_timing(const match::BombRingTiming& timing) {
+    BombCountdownRing::set_timing_from_config(timing.total_ms, timing.arm_ms, timing.expose_ms);
+}
+
+void GameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
+    const auto found = _markers.constFind(_own_entity_id);
+    if (_own_entity_id.isEmpty() || found == _markers.constEnd() || found->node == nullptr) {
+        return;
+    }
+    found->node->set_foot_note(text, to_colour(colour), 2.0, 0.1);
+}
+
+const GameMap::MarkerRecord* GameMap::marker(const QString& entity_id) const {
+    const auto found = _markers.constFind(entity_id);
+    return found == _markers.constEnd() ? nullptr : &*found;
+}
+
+void GameMap::set_entities(const match::FigureRecords& figures, const QString& own_entity_id) {
+    _figures = figures;
+    _own_entity_id = own_entity_id;
+    _sync_markers();
+}
+
+bool GameMap::_in_a_shelter(double x, double y) const {
+    for (const match::ShelterRecord& shelter : _shelters) {
+        const double dx = x - shelter.x;
+        const double dy = y - shelter.y;
+        if (dx * dx + dy * dy <= shelter.radius * shelter.radius) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameMap::_release(EntityNode* node) {
+    delete node;
+}
+
+void GameMap::_sync_markers() {
+    const QPointF scale = map_scale();
+    const double suspicion_px = _suspicion_radius * scale.x();
+    const double bomb_px = _bomb_place_range * scale.x();
+    const bool warning = _disaster_phase == QLatin1String("warning");
+    const double area_width = map_area_size().width();
+
+    for (MarkerRecord& record : _markers) {
+        record.present = false;
+    }
+
+    for (const match::FigureEntry& entry : _figures) {
+        const match::FigureDisplayRecord& e = entry.record;
+        const QPointF target(e.x * scale.x(), e.y * scale.y());
+        const bool is_me = entry.entity_id == _own_entity_id;
+        const bool circles = DRAW_RADIUS_CIRCLES == DebugRadiusCircles::ALL ||
+                             (DRAW_RADIUS_CIRCLES == DebugRadiusCircles::PLAYER && is_me);
+        const bool running = warning && !_in_a_shelter(e.x, e.y);
+
+        auto found = _markers.find(entry.entity_id);
+        // A figure that comes back while its old marker still flies out gets
+        // a new marker at once; the old one finishes its flight on its own.
+        if (found != _markers.end() && found->node->is_dead()) {
+            _departing.push_back(found->node);
+            _markers.erase(found);
+            found = _markers.end();
+        }
+        if (found == _markers.end()) {
+            auto* node = new EntityNode(_random, _entity_layer);
+            node->set_map_width(area_width);
+            node->set_display_position(target);
+            node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, false,
+                              QPointF(), running);
+            _markers.insert(entry.entity_id, MarkerRecord{node, target, e.x, e.y, true});
+            continue;
+        }
+        MarkerRecord& record = *found;
+        const double dx = e.x - record.prev_ex;
+        const double dy = e.y - record.prev_ey;
+        const bool moving = dx != 0.0 || dy != 0.0;
+        QPointF direction;
+        if (moving) {
+            direction = QPointF(dx, dy) / std::hypot(dx, dy);
+        }
+        record.node->set_map_width(area_width);
+        record.node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, moving,
+                                 direction, running);
+        record.prev_ex = e.x;
+        record.prev_ey = e.y;
+        record.present = true;
+    }
+
+    for (auto it = _markers.begin(); it != _markers.end();) {
+        if (it->present) {
+            ++it;
+        } else if (_fly_out_enabled) {
+            // Repeats at later syncs without further effect.
+            it->node->start_death_fly_out();
+            ++it;
+        } else {
+            _release(it->node);
+            it = _markers.erase(it);
+        }
+    }
+    if (!_fly_out_enabled) {
+        for (EntityNode* node : _departing) {
+            _release(node);
+        }
+        _departing.clear();
+    }
+}
+
+void GameMap::step_frame(double delta_sec) {
+    const QPointF scale = map_scale();
+    const QSizeF area = map_area_size();
+    for (auto it = _markers.begin(); it != _markers.end();) {
+        MarkerRecord& record = *it;
+        if (!record.present) {
+            // Flying out: only the fly-out moves it.
+            if (record.node->step_fly_out(delta_sec, area)) {
+                _release(record.node);
+                it = _markers.erase(it);
+                continue;
+            }
+            ++it;
+            continue;
+        }
+        const QPointF target(record.prev_ex * scale.x(), record.prev_ey * scale.y());
+        record.pos += (target - record.pos) * LERP_WEIGHT;
+        record.node->set_display_position(record.pos);
+        ++it;
+    }
+    for (std::size_t i = 0; i < _departing.size();) {
+        if (_departing[i]->step_fly_out(delta_sec, area)) {
+            _release(_departing[i]);
+            _departing.erase(_departing.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+
+    const std::int64_t now_ms = _clock.monotonic_ms();
+    defuse_overlay().step_frame();
+    banner().step_frame(now_ms);
+    _disaster_overlay->step_frame();
+}
+
+void GameMap::_fixed_update(double step_sec) {
+    for (MarkerRecord& record : _markers) {
+        record.node->figure().fixed_update(step_sec);
+    }
+}
+
+void GameMap::_apply_panel_style(PanelStyle style) {
+    _panel_style = style;
+    const bool win = style == PanelStyle::Win;
+    const QColor background =
+        win ? QColor::fromRgbF(0.32, 0.6, 0.42, 0.98) : QColor::fromRgbF(0.45, 0.22, 0.22, 0.98);
+    const QColor border =
+        win ? QColor::fromRgbF(0.3, 0.7, 0.45, 1.0) : QColor::fromRgbF(0.6, 0.2, 0.2, 1.0);
+    _ui->GameOverPanel->setStyleSheet(
+        QStringLiteral("QFrame#GameOverPanel { background: %1; border: 2px solid %2; "
+                       "border-radius: 14px; }")
+            .arg(css(background), css(border)));
+    _ui->GameOverPanelLayout->setContentsMargins(24, 24, 24, 24);
+}
+
+void GameMap::_clear_result_rows() {
+    QLayout* table = _ui->ResultTableVBox;
+    while (QLayoutItem* item = table->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+void GameMap::_add_result_row(const QStringList& texts, const QColor* colour) {
+    auto* row = new QWidget(_ui->ResultTable);
+    row->setObjectName(QStringLiteral("ResultRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (int column = 0; column < 4; ++column) {
+        auto* label = new QLabel(texts.value(column), row);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(theme::ui_font(17, colour == nullptr));
+        if (COLUMN_WIDTHS[column] > 0) {
+            label->setMinimumWidth(COLUMN_WIDTHS[column]);
+        }
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour != nullptr ? *colour : theme::text_colour());
+        label->setPalette(palette);
+        layout->addWidget(label, COLUMN_WIDTHS[column] > 0 ? 0 : 1);
+    }
+    _ui->ResultTableVBox->addWidget(row);
+}
+
+QList<QList<QLabel*>> GameMap::result_rows() const {
+    QList<QList<QLabel*>> rows;
+    for (int i = 0; i < _ui->ResultTableVBox->count(); ++i) {
+        QWidget* row = _ui->ResultTableVBox->itemAt(i)->widget();
+        if (row != nullptr) {
+            rows.append(row->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
+        }
+    }
+    return rows;
+}
+
+void GameMap::set_game_over(const match::GameOverView& game_over) {
+    _game_over_item->setVisible(game_over.show);
+    _game_over_dim->setVisible(game_over.show);
+    if (!game_over.show) {
+        return;
+    }
+    _place_game_over_item();
+    _clear_result_rows();
+    _add_result_row({QStringLiteral("玩家"), QStringLiteral("昵称"), QStringLiteral("存活时间"),
+                     QStringLiteral("结局")},
+                    nullptr);
+    const QColor own = game_over.is_winner ? own_row_won() : own_row_lost();
+    const QColor other = other_row();
+    for (const match::ResultRowRecord& row : game_over.result_rows) {
+        const bool is_own =
+            !game_over.own_entity_id.isEmpty() && game_over.own_entity_id == row.entityId;
+        _add_result_row({QStringLiteral("#%1").arg(row.publicNumber), row.nickname,
+                         QStringLiteral("%1 秒").arg(row.survivalSec, 0, 'f', 1), row.outcome},
+                        is_own ? &own : &other);
+    }
+    _apply_panel_style(game_over.is_winner ? PanelStyle::Win : PanelStyle::Lose);
+}
+
+} // namespace map

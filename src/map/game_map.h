@@ -1,0 +1,156 @@
+#pragma once
+
+#include "map/action_key_name.h"
+#include "match/game_map_view.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QGraphicsProxyWidget;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QLabel;
+
+namespace Ui {
+class GameMap;
+}
+
+namespace platform {
+class Clock;
+class FrameLoop;
+class RandomSource;
+} // namespace platform
+
+namespace map {
+
+class DefuseOverlay;
+class DisasterBanner;
+class DisasterOverlay;
+class EntityNode;
+class GroupNode;
+class MapCanvas;
+
+// Which figures show the two reach circles.
+enum class DebugRadiusCircles { NONE, ALL, PLAYER };
+
+// The map panel of the match screen: the world with one marker per figure at
+// its scaled and smoothed place, the result and ready overlays, the defuse
+// overlay, the hazard overlay over the whole panel and the top banner. It
+// holds no game rules; everything it shows comes from the controller's calls.
+class GameMap final : public QWidget, public match::GameMapView {
+    Q_OBJECT
+public:
+    static constexpr double LERP_WEIGHT = 0.25;
+    static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
+    static QColor own_row_won() { return QColor::fromRgbF(0.2, 0.9, 0.35, 1.0); }
+    static QColor own_row_lost() { return QColor::fromRgbF(0.95, 0.3, 0.25, 1.0); }
+    static QColor other_row() { return QColor::fromRgbF(1.0, 1.0, 1.0, 1.0); }
+
+    enum class PanelStyle { Win, Lose };
+
+    // One marker per figure that exists or is flying out.
+    struct MarkerRecord {
+        EntityNode* node = nullptr;
+        // Displayed place in map-area pixels.
+        QPointF pos;
+        // The figure's world place at the previous sync.
+        double prev_ex = 0.0;
+        double prev_ey = 0.0;
+        // Whether the last sync held a record for the figure.
+        bool present = true;
+    };
+
+    GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
+            platform::RandomSource& random, QWidget* parent = nullptr,
+            ActionKeyName key_name = default_action_key_name);
+    ~GameMap() override;
+
+    void set_world_config(const match::WorldConfig& config) override;
+    void set_lobby_ready_overlay(const match::ReadyOverlayView& overlay) override;
+    void set_death_anim_enabled(bool on) override;
+    void set_game_over(const match::GameOverView& game_over) override;
+    void set_entities(const match::FigureRecords& figures, const QString& own_entity_id) override;
+    void set_top_banner(const match::TopBannerView& banner) override;
+    void set_banner_cd_bar(const match::BannerBarView& bar) override;
+    void set_defuse_overlay(const match::DefuseOverlayView& overlay) override;
+    void set_disaster(const match::DisasterView& disaster) override;
+    void set_self_foot_note(const QString& text, const match::Rgba& colour) override;
+    void set_bomb_ring_timing(const match::BombRingTiming& timing) override;
+
+    // The scale from world units to map-area pixels: (1, 1) while the map
+    // area has no size, and the last valid scale while the world's size is 0
+    // or less.
+    [[nodiscard]] QPointF map_scale();
+    [[nodiscard]] QSize map_area_size() const;
+
+    [[nodiscard]] const MarkerRecord* marker(const QString& entity_id) const;
+    [[nodiscard]] qsizetype marker_count() const { return _markers.size(); }
+    // Markers of figures that came back while their old marker still flew.
+    [[nodiscard]] const std::vector<EntityNode*>& departing_markers() const { return _departing; }
+    [[nodiscard]] QGraphicsScene& scene() { return *_scene; }
+    [[nodiscard]] MapCanvas& canvas();
+    [[nodiscard]] DisasterBanner& banner();
+    [[nodiscard]] DefuseOverlay& defuse_overlay();
+    [[nodiscard]] DisasterOverlay& disaster_overlay() { return *_disaster_overlay; }
+    [[nodiscard]] QWidget& ready_overlay();
+    [[nodiscard]] QWidget& game_over_overlay();
+    [[nodiscard]] QGraphicsProxyWidget& game_over_item() { return *_game_over_item; }
+    [[nodiscard]] PanelStyle panel_style() const { return _panel_style; }
+    // The result table's rows, the header first, each with its four labels.
+    [[nodiscard]] QList<QList<QLabel*>> result_rows() const;
+    [[nodiscard]] const GroupNode& entity_layer() const { return *_entity_layer; }
+
+    // The per-frame work, also run by the frame loop: smoothing, the fly-out,
+    // the overlays' bars and the banner's blinking.
+    void step_frame(double delta_sec);
+
+signals:
+    void ready_pressed();
+    void game_over_leave_pressed();
+    void game_over_rematch_pressed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _fixed_update(double step_sec);
+    void _sync_markers();
+    [[nodiscard]] bool _in_a_shelter(double x, double y) const;
+    void _release(EntityNode* node);
+    void _apply_panel_style(PanelStyle style);
+    void _add_result_row(const QStringList& texts, const QColor* colour);
+    void _clear_result_rows();
+    void _place_game_over_item();
+
+    std::unique_ptr<Ui::GameMap> _ui;
+    const platform::Clock& _clock;
+    platform::RandomSource& _random;
+    QGraphicsScene* _scene = nullptr;
+    GroupNode* _entity_layer = nullptr;
+    QGraphicsProxyWidget* _game_over_item = nullptr;
+    QGraphicsRectItem* _game_over_dim = nullptr;
+    DisasterOverlay* _disaster_overlay = nullptr;
+
+    double _world_w = 640.0;
+    double _world_h = 360.0;
+    double _suspicion_radius = 52.0;
+    double _bomb_place_range = 48.0;
+    double _bomb_place_tolerance = 13.0;
+    QPointF _last_valid_scale{1.0, 1.0};
+    QString _disaster_phase = QStringLiteral("calm");
+    QList<match::ShelterRecord> _shelters;
+    bool _fly_out_enabled = false;
+    match::FigureRecords _figures;
+    QString _own_entity_id;
+    QHash<QString, MarkerRecord> _markers;
+    std::vector<EntityNode*> _departing;
+    PanelStyle _panel_style = PanelStyle::Lose;
+};
+
+} // namespace map

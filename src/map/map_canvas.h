@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPixmap>
+
+namespace map {
+
+// The view of the map's scene: one scene unit is one pixel of the map area,
+// the scene rectangle follows the view's size, and nothing scrolls. Tuned
+// for many moving markers: the whole view repaints at once instead of
+// working out many small regions, and the ground is drawn once per size.
+class MapCanvas final : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit MapCanvas(QWidget* parent = nullptr);
+
+    // The map area in pixels.
+    [[nodiscard]] QSize area_size() const { return viewport()->size(); }
+
+signals:
+    void area_resized(QSize size);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    void paint_ground(QSize size);
+
+    QPixmap _ground;
+};
+
+} // namespace map

@@ -1,0 +1,500 @@
+#include "map/bomb_countdown_ring.h"
+#include "map/characters/character_figure.h"
+#include "map/defuse_overlay.h"
+#include "map/disaster_banner.h"
+#include "map/disaster_overlay.h"
+#include "map/entity_node.h"
+#include "map/game_map.h"
+#include "map/label_panel.h"
+#include "map/map_canvas.h"
+#include "map/radius_circle.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "platform/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+
+using map::EntityNode;
+using map::GameMap;
+using match::FigureDisplayRecord;
+using match::FigureEntry;
+using match::FigureRecords;
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// A map panel whose map area is exactly 1280 x 720: twice the 640 x 360 world.
+class GameMapTest : public testing::Test {
+protected:
+    GameMapTest() {
+        map.resize(1296, 826);
+        map.show();
+        map.canvas().setFixedSize(1280, 720);
+        QCoreApplication::sendPostedEvents();
+        map.set_world_config({.world_w = 640,
+                              .world_h = 360,
+                              .suspicion_radius = 52,
+                              .bomb_place_range = 48,
+                              .bomb_place_tolerance = 13});
+    }
+
+    static FigureEntry figure(const QString& id, double x, double y, int dir = 0) {
+        return {id, FigureDisplayRecord{.publicNumber = id.mid(1), .x = x, .y = y, .dir = dir}};
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop.advance(FRAME);
+        }
+    }
+    EntityNode& node(const QString& id) {
+        const GameMap::MarkerRecord* record = map.marker(id);
+        EXPECT_NE(record, nullptr) << id.toStdString();
+        return *record->node;
+    }
+
+    platform::FrameLoop loop;
+    platform::ManualClock clock;
+    platform::RandomSource random{3};
+    GameMap map{loop, clock, random};
+};
+
+TEST_F(GameMapTest, MapAreaKeepsTheWorldsAspectAndScalesItByTwo) {
+    EXPECT_EQ(map.map_area_size(), QSize(1280, 720));
+    EXPECT_EQ(map.map_scale(), QPointF(2.0, 2.0));
+}
+
+TEST_F(GameMapTest, NewFigureIsPlacedAtOnceAndNotMoving) {
+    map.set_entities({figure("e1", 100, 50)}, QString());
+    const GameMap::MarkerRecord* record = map.marker("e1");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->node->pos(), QPointF(200, 100));
+    EXPECT_EQ(record->pos, QPointF(200, 100));
+    EXPECT_FALSE(record->node->figure().pending_moving());
+    EXPECT_EQ(record->node->figure().pending_direction(), QPointF());
+}
+
+TEST_F(GameMapTest, MovingOnlyWhileThePositionChanges) {
+    map.set_entities({figure("e1", 100, 50)}, QString());
+    map.set_entities({figure("e1", 103, 54)}, QString());
+    EXPECT_TRUE(node("e1").figure().pending_moving());
+    EXPECT_NEAR(node("e1").figure().pending_direction().x(), 0.6, 1e-9);
+    EXPECT_NEAR(node("e1").figure().pending_direction().y(), 0.8, 1e-9);
+    map.set_entities({figure("e1", 103, 54, 3)}, QString());
+    EXPECT_FALSE(node("e1").figure().pending_moving());
+    EXPECT_EQ(node("e1").figure().pending_direction(), QPointF());
+}
+
+TEST_F(GameMapTest, RunningOnlyInWarningOutsideEveryShelter) {
+    struct Case {
+        QString phase;
+        double x;
+        bool running;
+    };
+    // Shelter at (100, 100) with radius 30; the rim is at x = 130.
+    const Case cases[] = {{"warning", 160.0, true},  {"warning", 130.0, false},
+                          {"warning", 100.0, false}, {"disaster", 160.0, false},
+                          {"calm", 160.0, false},    {"warning", 131.0, true}};
+    for (const Case& c : cases) {
+        map.set_disaster({.phase = c.phase, .shelters = {{.x = 100, .y = 100, .radius = 30}}});
+        map.set_entities({figure("e1", c.x, 99)}, QString());
+        map.set_entities({figure("e1", c.x, 100)}, QString());
+        EXPECT_EQ(node("e1").figure().pending_running(), c.running)
+            << c.phase.toStdString() << " " << c.x;
+        map.set_entities({}, QString());
+    }
+}
+
+TEST_F(GameMapTest, OnlyTheOwnFigureShowsTheReachCircles) {
+    map.set_entities({figure("e1", 100, 50), figure("e2", 200, 50)}, "e2");
+    EXPECT_FALSE(node("e1").radius_circle().isVisible());
+    EXPECT_TRUE(node("e2").radius_circle().isVisible());
+    EXPECT_TRUE(node("e2").bomb_radius_circle().isVisible());
+    EXPECT_EQ(node("e2").radius_circle().radius_px(), 104.0);
+    EXPECT_EQ(node("e2").bomb_radius_circle().radius_px(), 96.0);
+    EXPECT_EQ(node("e2").zValue(), EntityNode::Z_OWN);
+    // The player's figure was eliminated: no circles anywhere.
+    map.set_entities({figure("e1", 100, 50), figure("e2", 200, 50)}, QString());
+    EXPECT_FALSE(node("e2").radius_circle().isVisible());
+}
+
+TEST_F(GameMapTest, SmoothingCoversAQuarterOfTheRemainingWayPerFrame) {
+    map.set_entities({figure("e1", 0, 0)}, QString());
+    map.set_entities({figure("e1", 100, 0)}, QString());
+    struct Step {
+        int frames;
+        double share;
+    };
+    int done = 0;
+    for (const Step& step :
+         {Step{1, 0.25}, Step{6, 1 - std::pow(0.75, 6)}, Step{10, 1 - std::pow(0.75, 10)}}) {
+        frames(step.frames - done);
+        done = step.frames;
+        EXPECT_NEAR(node("e1").pos().x(), 200.0 * step.share, 1e-9) << step.frames;
+        EXPECT_DOUBLE_EQ(node("e1").pos().y(), 0.0);
+    }
+    EXPECT_NEAR(node("e1").pos().x(), 188.7, 0.1);
+}
+
+TEST_F(GameMapTest, ResizeCarriesStandingMarkersSmoothlyToTheirNewPlaces) {
+    map.set_entities({figure("e1", 320, 180)}, QString());
+    EXPECT_EQ(node("e1").pos(), QPointF(640, 360));
+    map.canvas().setFixedSize(640, 360);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(map.map_scale(), QPointF(1.0, 1.0));
+    frames(1);
+    EXPECT_NEAR(node("e1").pos().x(), 640 - 320 * 0.25, 1e-9);
+    frames(5);
+    EXPECT_NEAR(node("e1").pos().x(), 320 + 320 * std::pow(0.75, 6), 1e-9);
+}
+
+TEST_F(GameMapTest, WorldOfNoSizeKeepsTheLastValidScale) {
+    map.set_entities({figure("e1", 100, 50)}, "e1");
+    for (const auto& [w, h] : {std::pair{0, 360}, std::pair{640, 0}, std::pair{-5, -5}}) {
+        map.set_world_config(
+            {.world_w = w, .world_h = h, .suspicion_radius = 52, .bomb_place_range = 48});
+        map.set_entities({figure("e1", 110, 60)}, "e1");
+        EXPECT_EQ(map.map_scale(), QPointF(2.0, 2.0)) << w << "x" << h;
+        frames(30);
+        EXPECT_NEAR(node("e1").pos().x(), 220.0, 0.01);
+        EXPECT_NEAR(node("e1").pos().y(), 120.0, 0.01);
+        EXPECT_TRUE(std::isfinite(node("e1").radius_circle().radius_px()));
+        EXPECT_EQ(node("e1").radius_circle().radius_px(), 104.0);
+    }
+}
+
+TEST_F(GameMapTest, WorldOfNoSizeBeforeAnyValidOneUsesScaleOne) {
+    platform::FrameLoop other_loop;
+    GameMap fresh{other_loop, clock, random};
+    fresh.resize(800, 500);
+    fresh.show();
+    QCoreApplication::sendPostedEvents();
+    fresh.set_world_config({.world_w = 0, .world_h = 0});
+    EXPECT_EQ(fresh.map_scale(), QPointF(1.0, 1.0));
+    fresh.set_entities({figure("e1", 30, 40)}, QString());
+    EXPECT_EQ(fresh.marker("e1")->node->pos(), QPointF(30, 40));
+}
+
+TEST_F(GameMapTest, GoneFigureLosesItsMarkerAtOnceWhileTheFlyOutIsOff) {
+    map.set_entities({figure("e1", 100, 50), figure("e2", 10, 10)}, QString());
+    map.set_entities({figure("e2", 10, 10)}, QString());
+    EXPECT_EQ(map.marker("e1"), nullptr);
+    EXPECT_EQ(map.marker_count(), 1);
+    map.set_entities({}, QString());
+    EXPECT_EQ(map.marker_count(), 0);
+}
+
+TEST_F(GameMapTest, GoneFigureFliesOutUnsmoothedAndIsReleasedOffTheMap) {
+    map.set_death_anim_enabled(true);
+    map.set_entities({figure("e1", 320, 180)}, QString());
+    map.set_entities({}, QString());
+    const GameMap::MarkerRecord* record = map.marker("e1");
+    ASSERT_NE(record, nullptr);
+    EntityNode* flying = record->node;
+    EXPECT_TRUE(flying->is_dead());
+    EXPECT_EQ(flying->zValue(), EntityNode::Z_FLYING);
+    // Above the result overlay.
+    EXPECT_GT(flying->zValue(), map.game_over_item().zValue());
+    EXPECT_EQ(flying->parentItem(), nullptr);
+    const QPointF velocity = flying->fly_out_velocity();
+    frames(1);
+    // Moved by the fly-out alone: the smoothing would have left it in place.
+    EXPECT_NEAR(flying->pos().y(), 360 + (velocity.y() + 1200 * FRAME) * FRAME, 1e-6);
+    map.set_entities({}, QString());
+    EXPECT_EQ(map.marker("e1")->node, flying);
+    int n = 0;
+    while (map.marker("e1") != nullptr && n < 600) {
+        frames(1);
+        ++n;
+    }
+    EXPECT_EQ(map.marker("e1"), nullptr);
+    EXPECT_GT(n, 30);
+    EXPECT_EQ(map.marker_count(), 0);
+}
+
+TEST_F(GameMapTest, FlyingMarkerIsReleasedAtTheFirstSyncAfterTheFlyOutGoesOff) {
+    map.set_death_anim_enabled(true);
+    map.set_entities({figure("e1", 320, 180)}, QString());
+    map.set_entities({}, QString());
+    frames(2);
+    map.set_death_anim_enabled(false);
+    EXPECT_NE(map.marker("e1"), nullptr);
+    map.set_entities({}, QString());
+    EXPECT_EQ(map.marker("e1"), nullptr);
+}
+
+// A figure whose id comes back while its old marker still flies out shows at
+// once as a new, live marker at its place; the old one finishes its flight.
+TEST_F(GameMapTest, ReturningIdGetsANewMarkerWhileTheOldOneFliesOn) {
+    map.set_death_anim_enabled(true);
+    map.set_entities({figure("e1", 100, 50)}, QString());
+    map.set_entities({}, QString());
+    frames(3);
+    EntityNode* old_marker = map.marker("e1")->node;
+    ASSERT_TRUE(old_marker->is_dead());
+
+    map.set_entities({figure("e1", 300, 100)}, QString());
+    const GameMap::MarkerRecord* record = map.marker("e1");
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->node, old_marker);
+    EXPECT_FALSE(record->node->is_dead());
+    EXPECT_EQ(record->node->pos(), QPointF(600, 200));
+    ASSERT_EQ(map.departing_markers().size(), 1u);
+    EXPECT_EQ(map.departing_markers()[0], old_marker);
+
+    const double old_y = old_marker->pos().y();
+    frames(1);
+    EXPECT_NE(old_marker->pos().y(), old_y);
+    EXPECT_EQ(map.marker("e1")->node->pos(), QPointF(600, 200));
+    for (int i = 0; i < 600 && !map.departing_markers().empty(); ++i) {
+        frames(1);
+    }
+    EXPECT_TRUE(map.departing_markers().empty());
+    EXPECT_NE(map.marker("e1"), nullptr);
+}
+
+TEST_F(GameMapTest, OwnFootNoteGoesToTheOwnMarkerOnly) {
+    map.set_self_foot_note("无人", {1, 1, 1, 1});
+    map.set_entities({figure("e1", 100, 50), figure("e2", 10, 10)}, "e2");
+    map.set_self_foot_note("你身上没有炸弹", {1.0, 0.82, 0.2, 1.0});
+    EXPECT_TRUE(node("e2").foot_note_panel().isVisible());
+    EXPECT_EQ(node("e2").foot_note_panel().text(), QStringLiteral("你身上没有炸弹"));
+    EXPECT_EQ(node("e2").foot_note_panel().text_color(), QColor::fromRgbF(1.0, 0.82, 0.2, 1.0));
+    EXPECT_FALSE(node("e1").foot_note_panel().isVisible());
+}
+
+TEST_F(GameMapTest, TopBannerRule) {
+    map.set_top_banner({.show = true, .text = "灾难预警", .blinking = true, .phase = ""});
+    EXPECT_EQ(map.banner().text(), QStringLiteral("别杀机器人！"));
+    EXPECT_FALSE(map.banner().blinking());
+    EXPECT_EQ(map.banner().phase(), QString());
+    map.set_top_banner({.show = true, .text = "灾难预警", .blinking = true, .phase = "warning"});
+    EXPECT_EQ(map.banner().text(), QStringLiteral("灾难预警"));
+    EXPECT_TRUE(map.banner().blinking());
+    EXPECT_EQ(map.banner().text_colour(), QColor::fromRgbF(0.95, 0.95, 0.95, 1.0));
+    map.set_top_banner({.show = false, .text = "x", .blinking = true, .phase = "warning"});
+    EXPECT_EQ(map.banner().text(), QStringLiteral("别杀机器人！"));
+    EXPECT_TRUE(map.banner().isVisible());
+    EXPECT_EQ(map.banner().text_colour(), QColor::fromRgbF(0.9, 0.9, 0.9, 1.0));
+}
+
+TEST_F(GameMapTest, BannerBarAndBlinkingFollowTheClock) {
+    map.set_banner_cd_bar({.visible = true, .ratio = 0.5, .colour = {0.9, 0.3, 0.2, 1.0}});
+    frames(1);
+    map::DisasterBanner& banner = map.banner();
+    EXPECT_TRUE(banner.bar()->isVisible());
+    EXPECT_NEAR(banner.bar()->width(), banner.inner()->width() * 0.5, 1.0);
+    EXPECT_EQ(banner.bar()->height(), banner.inner()->height());
+    map.set_banner_cd_bar({.visible = true, .ratio = 0.0});
+    frames(1);
+    EXPECT_FALSE(banner.bar()->isVisible());
+    map.set_banner_cd_bar({.visible = true, .ratio = 7.0});
+    EXPECT_EQ(banner.bar_ratio(), 1.0);
+
+    map.set_top_banner({.show = true, .text = "宣誓冷却", .blinking = true, .phase = "oath_cd"});
+    struct Case {
+        std::int64_t ms;
+        double opacity;
+    };
+    // 0.6 + 0.4 * (0.5 + 0.5 sin(ms / 250)).
+    for (const Case& c : {Case{0, 0.8}, Case{393, 0.6 + 0.4 * (0.5 + 0.5 * std::sin(1.572))},
+                          Case{1178, 0.6 + 0.4 * (0.5 + 0.5 * std::sin(4.712))}}) {
+        clock.set_ms(c.ms);
+        frames(1);
+        EXPECT_NEAR(banner.text_opacity(), c.opacity, 1e-6) << c.ms;
+    }
+    EXPECT_NEAR(banner.text_opacity(), 0.6, 1e-4);
+    banner.set_message("宣誓冷却", false);
+    EXPECT_DOUBLE_EQ(banner.text_opacity(), 1.0);
+}
+
+TEST_F(GameMapTest, DefuseOverlayShowsItsKeyAndAShrinkingBar) {
+    map::DefuseOverlay& overlay = map.defuse_overlay();
+    EXPECT_EQ(overlay.text(), QStringLiteral("你被安置炸弹，立即按I键拆除！"));
+    EXPECT_FALSE(overlay.isVisible());
+    map.set_defuse_overlay({.visible = true, .ratio = 0.0});
+    EXPECT_FALSE(overlay.isVisible());
+    map.set_defuse_overlay({.visible = true, .ratio = 1.5});
+    frames(1);
+    QCoreApplication::sendPostedEvents();
+    frames(1);
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.ratio(), 1.0);
+    EXPECT_GE(overlay.inner()->width(), 640);
+    EXPECT_EQ(overlay.fill()->width(), overlay.progress_row()->width());
+    map.set_defuse_overlay({.visible = true, .ratio = 0.25});
+    frames(1);
+    EXPECT_NEAR(overlay.fill()->width(), overlay.progress_row()->width() * 0.25, 1.0);
+    map.set_defuse_overlay({.visible = false, .ratio = 0.25});
+    EXPECT_FALSE(overlay.isVisible());
+}
+
+TEST(GameMapKeyName, DefuseTextTakesTheKeyBindingsName) {
+    platform::FrameLoop loop;
+    platform::ManualClock clock;
+    platform::RandomSource random{1};
+    GameMap map{loop, clock, random, nullptr,
+                [](const QString& action) { return action == "defuse" ? "F" : "?"; }};
+    EXPECT_EQ(map.defuse_overlay().text(), QStringLiteral("你被安置炸弹，立即按F键拆除！"));
+}
+
+TEST_F(GameMapTest, HazardOverlayTintsAndPulsesShelters) {
+    map::DisasterOverlay& overlay = map.disaster_overlay();
+    EXPECT_EQ(overlay.geometry(), map.rect());
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(overlay.draws_tint());
+
+    map.set_disaster({.phase = "warning", .shelters = {{.x = 320, .y = 180, .radius = 40}}});
+    EXPECT_TRUE(overlay.draws_tint());
+    const QPoint area = map.canvas().mapTo(&map, QPoint(0, 0));
+    struct Case {
+        std::int64_t ms;
+        double alpha;
+    };
+    for (const Case& c : {Case{0, 0.5 * 0.775},
+                          Case{440, 0.5 * (0.55 + 0.45 * (0.5 + 0.5 * std::sin(440.0 / 280)))},
+                          Case{1319, 0.5 * (0.55 + 0.45 * (0.5 + 0.5 * std::sin(1319.0 / 280)))}}) {
+        const QList<map::DisasterOverlay::Disc> discs = overlay.discs(c.ms);
+        ASSERT_EQ(discs.size(), 1);
+        EXPECT_NEAR(discs[0].centre.x(), area.x() + 640, 1e-9);
+        EXPECT_NEAR(discs[0].centre.y(), area.y() + 360, 1e-9);
+        EXPECT_DOUBLE_EQ(discs[0].radius, 80.0);
+        EXPECT_NEAR(discs[0].colour.alphaF(), c.alpha, 0.005) << c.ms;
+    }
+    // Pulsing shelters redraw every frame.
+    int before = overlay.redraw_requests();
+    frames(3);
+    EXPECT_EQ(overlay.redraw_requests(), before + 3);
+
+    // Warning without shelters: the tint alone, no redraw per frame.
+    map.set_disaster({.phase = "warning"});
+    before = overlay.redraw_requests();
+    frames(3);
+    EXPECT_EQ(overlay.redraw_requests(), before);
+    EXPECT_TRUE(overlay.discs(0).isEmpty());
+
+    // Another phase word tints and draws without pulsing.
+    map.set_disaster({.phase = "disaster", .shelters = {{.x = 10, .y = 10, .radius = 5}}});
+    EXPECT_NEAR(overlay.discs(440).at(0).colour.alphaF(), 0.5, 0.003);
+    map.set_disaster({.phase = "storm", .shelters = {{.x = 10, .y = 10, .radius = 5}}});
+    EXPECT_TRUE(overlay.draws_tint());
+    EXPECT_NEAR(overlay.discs(440).at(0).colour.alphaF(), 0.5, 0.003);
+
+    // A world of no size: the tint alone.
+    map.set_world_config({.world_w = 0, .world_h = 360});
+    EXPECT_TRUE(overlay.draws_tint());
+    EXPECT_TRUE(overlay.discs(0).isEmpty());
+}
+
+TEST_F(GameMapTest, ReadyOverlayButtonReadsCancelOrReady) {
+    QSignalSpy ready(&map, &GameMap::ready_pressed);
+    auto* button = map.findChild<QPushButton*>("ReadyBtn");
+    ASSERT_NE(button, nullptr);
+    map.set_lobby_ready_overlay({.visible = true, .is_ready = true});
+    EXPECT_TRUE(map.ready_overlay().isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("取消"));
+    map.set_lobby_ready_overlay({.visible = true, .is_ready = false});
+    EXPECT_EQ(button->text(), QStringLiteral("就绪"));
+    button->click();
+    EXPECT_EQ(ready.count(), 1);
+    map.set_lobby_ready_overlay({.visible = false, .is_ready = true});
+    EXPECT_FALSE(map.ready_overlay().isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("就绪"));
+}
+
+TEST_F(GameMapTest, ResultTableRowsColoursAndPanelStyles) {
+    QSignalSpy leave(&map, &GameMap::game_over_leave_pressed);
+    QSignalSpy rematch(&map, &GameMap::game_over_rematch_pressed);
+    EXPECT_FALSE(map.game_over_item().isVisible());
+    EXPECT_EQ(map.game_over_item().zValue(), 10.0);
+
+    const match::GameOverView lost{.show = true,
+                                   .result_rows = {{.publicNumber = "3",
+                                                    .nickname = "<b>阿明</b>",
+                                                    .survivalSec = 61.25,
+                                                    .outcome = "被炸死",
+                                                    .entityId = "e3"},
+                                                   {.entityId = "e4"}},
+                                   .own_entity_id = "e3",
+                                   .is_winner = false};
+    map.set_game_over(lost);
+    EXPECT_TRUE(map.game_over_item().isVisible());
+    QList<QList<QLabel*>> rows = map.result_rows();
+    ASSERT_EQ(rows.size(), 3);
+    QStringList header;
+    for (QLabel* label : rows[0]) {
+        header << label->text();
+    }
+    EXPECT_EQ(header, QStringList({"玩家", "昵称", "存活时间", "结局"}));
+    ASSERT_EQ(rows[1].size(), 4);
+    EXPECT_EQ(rows[1][0]->text(), QStringLiteral("#3"));
+    EXPECT_EQ(rows[1][1]->text(), QStringLiteral("<b>阿明</b>"));
+    EXPECT_EQ(rows[1][1]->textFormat(), Qt::PlainText);
+    EXPECT_EQ(rows[1][2]->text(), QStringLiteral("61.3 秒"));
+    EXPECT_EQ(rows[1][3]->text(), QStringLiteral("被炸死"));
+    EXPECT_EQ(rows[2][0]->text(), QStringLiteral("#?"));
+    EXPECT_EQ(rows[2][1]->text(), QStringLiteral("玩家"));
+    EXPECT_EQ(rows[2][2]->text(), QStringLiteral("0.0 秒"));
+    for (QLabel* label : rows[1]) {
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), GameMap::own_row_lost());
+    }
+    for (QLabel* label : rows[2]) {
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), GameMap::other_row());
+    }
+    EXPECT_GE(rows[1][0]->minimumWidth(), 48);
+    EXPECT_GE(rows[1][1]->minimumWidth(), 100);
+    EXPECT_GE(rows[1][2]->minimumWidth(), 80);
+    EXPECT_EQ(map.panel_style(), GameMap::PanelStyle::Lose);
+
+    match::GameOverView won = lost;
+    won.is_winner = true;
+    map.set_game_over(won);
+    rows = map.result_rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1][0]->palette().color(QPalette::WindowText), GameMap::own_row_won());
+    EXPECT_EQ(map.panel_style(), GameMap::PanelStyle::Win);
+
+    match::GameOverView nobody = lost;
+    nobody.own_entity_id.clear();
+    map.set_game_over(nobody);
+    for (const QList<QLabel*>& row : map.result_rows().mid(1)) {
+        EXPECT_EQ(row[0]->palette().color(QPalette::WindowText), GameMap::other_row());
+    }
+
+    map.findChild<QPushButton*>("LeaveBtn");
+    auto* leave_button = map.game_over_overlay().findChild<QPushButton*>("LeaveBtn");
+    auto* rematch_button = map.game_over_overlay().findChild<QPushButton*>("RematchBtn");
+    ASSERT_NE(leave_button, nullptr);
+    ASSERT_NE(rematch_button, nullptr);
+    leave_button->click();
+    rematch_button->click();
+    EXPECT_EQ(leave.count(), 1);
+    EXPECT_EQ(rematch.count(), 1);
+    map.set_game_over({});
+    EXPECT_FALSE(map.game_over_item().isVisible());
+}
+
+TEST_F(GameMapTest, BombRingTimingReachesRingsMadeAfterwards) {
+    map.set_bomb_ring_timing({.total_ms = 10000, .arm_ms = 2000, .expose_ms = 6000});
+    map.set_entities({{"e1", {.bombRemainingMs = 5000.0}}}, QString());
+    EXPECT_EQ(node("e1").bomb_ring().timing(), (map::BombCountdownRing::Timing{10000, 2000, 6000}));
+    EXPECT_TRUE(node("e1").bomb_ring().isVisible());
+    map::BombCountdownRing::forget_shared_timing();
+}
+
+TEST_F(GameMapTest, FiguresAnimateAtTheFixedUpdate) {
+    map.set_entities({figure("e1", 100, 50)}, QString());
+    map.set_entities({figure("e1", 104, 50)}, QString());
+    EXPECT_EQ(node("e1").figure().current_animation(), QString());
+    frames(1);
+    EXPECT_NE(node("e1").figure().current_animation(), QString());
+}
+
+} // namespace
