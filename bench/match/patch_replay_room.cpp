@@ -53,13 +53,13 @@ bool PatchReplayRoom::open(const RecordedFrames& frames, QString* error) {
     const auto loaded =
         _decoder.load_reflection(bytes_of(frames.reflection), room::schemas::game_state_type());
     if (!loaded) {
-        *error = loaded.error().message;
+        *error = room::log_text(loaded.error());
         return false;
     }
     std::vector<room::RootFieldChange> changes;
     const auto applied = _decoder.apply_full_state(bytes_of(frames.full_state), &changes);
     if (!applied) {
-        *error = applied.error().message;
+        *error = room::log_text(applied.error());
         return false;
     }
     deliver_changes(changes);

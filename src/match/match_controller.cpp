@@ -242,7 +242,7 @@ void MatchController::_on_room_leave() {
     }
 }
 
-void MatchController::_on_room_error(int /*code*/, const QString& /*message*/) {
+void MatchController::_on_room_error(const room::RoomError& /*error*/) {
     _go_back_to_title();
 }
 

@@ -10,6 +10,7 @@
 #include "match/match_timing.h"
 #include "match/target_selection.h"
 #include "platform/os_info.h"
+#include "room/error/room_error.h"
 
 #include <QHash>
 #include <QObject>
@@ -201,7 +202,7 @@ private:
     void _on_defuse_punishment(const QVariant& payload);
     void _on_defuse_blocked(const QVariant& payload);
     void _on_room_leave();
-    void _on_room_error(int code, const QString& message);
+    void _on_room_error(const room::RoomError& error);
     void _go_back_to_title();
     void _leave();
     void _send_ready();

@@ -12,8 +12,12 @@ void PendingResult::succeed_with_room(std::shared_ptr<Room> room) {
     finish(State::Success);
 }
 
-void PendingResult::fail(const QString& error_text) {
-    _error_text = error_text;
+void PendingResult::fail(const RoomError& error) {
+    if (_state != State::Pending) {
+        return;
+    }
+    _error = error;
+    log_error(_error);
     finish(State::Failed);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/error/room_error.h"
 #include "room/room_listing.h"
 
 #include <QList>
@@ -24,7 +25,9 @@ public:
 
     [[nodiscard]] State state() const { return _state; }
     [[nodiscard]] bool is_done() const { return _state != State::Pending; }
-    [[nodiscard]] const QString& error_text() const { return _error_text; }
+    // Why it failed, and the sentence the player reads for it.
+    [[nodiscard]] const RoomError& error() const { return _error; }
+    [[nodiscard]] QString error_text() const { return player_sentence(_error); }
     // Data of a listing: the entries (empty when the server sent no list).
     [[nodiscard]] const QList<RoomListing>& listings() const { return _listings; }
     // Data of a create or join: the joined room, shared with whoever keeps it.
@@ -33,7 +36,8 @@ public:
     // Completion, used by the room service implementations.
     void succeed_with_listings(QList<RoomListing> listings);
     void succeed_with_room(std::shared_ptr<Room> room);
-    void fail(const QString& error_text);
+    // Logs the error's detail; the player sees only error_text().
+    void fail(const RoomError& error);
 
 signals:
     void completed();
@@ -42,7 +46,7 @@ private:
     void finish(State state);
 
     State _state = State::Pending;
-    QString _error_text;
+    RoomError _error;
     QList<RoomListing> _listings;
     std::shared_ptr<Room> _room;
 };

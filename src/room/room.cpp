@@ -66,6 +66,12 @@ void Room::finish_release() {
     }
 }
 
+void Room::raise_error(const RoomError& error) {
+    log_error(error);
+    const DeliveryScope scope(*this);
+    emit error_raised(error);
+}
+
 void Room::notify_field(const QString& key, const FieldChange& change) {
     const auto it = _field_handlers.constFind(key);
     if (it == _field_handlers.cend()) {

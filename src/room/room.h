@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/error/room_error.h"
 #include "room/state/root_field_change.h"
 #include "room/state/state_node.h"
 
@@ -69,7 +70,8 @@ public:
 signals:
     // After each applied full state or patch.
     void state_changed();
-    void error_raised(int code, const QString& message);
+    // A fault of the joined room; the player reads player_sentence(error).
+    void error_raised(const room::RoomError& error);
     // After leave(), and also when the server ended the membership.
     void left();
 
@@ -99,6 +101,9 @@ protected:
     virtual void release();
     // Deletes a released room, later if it is still inside its delivery.
     void finish_release();
+
+    // Logs the error's detail and raises error_raised().
+    void raise_error(const RoomError& error);
 
     void notify_field(const QString& key, const FieldChange& change);
     // Delivers the changes of one applied update, in order, as notifications

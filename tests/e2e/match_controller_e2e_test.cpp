@@ -60,7 +60,7 @@ protected:
         const auto started = server.start();
         ASSERT_TRUE(started.has_value()) << started.error().toStdString();
         auto made = room::ColyseusClient::make(server.endpoint_url());
-        ASSERT_TRUE(made.has_value()) << made.error().toStdString();
+        ASSERT_TRUE(made.has_value()) << room::log_text(made.error()).toStdString();
         holder.client = *made;
 
         std::unique_ptr<room::PendingResult> created(

@@ -256,8 +256,8 @@ TEST_F(RoomServiceE2e, RefusesToSendWhatTheServerWouldCloseFor) {
     room->send("setNickname", {{"nickname", QString(5000, QChar('x'))}});
     room->send("setNickname", {{"nickname", QVariant::fromValue(QSize(1, 1))}});
     ASSERT_EQ(errors.size(), 2);
-    EXPECT_EQ(errors[0][0].toInt(), ColyseusRoom::SEND_REFUSED_ERROR);
-    EXPECT_THAT(errors[0][1].toString().toStdString(), HasSubstr("4096"));
+    EXPECT_EQ(errors[0][0].value<RoomError>().code, ErrorCode::SendTooLarge);
+    EXPECT_EQ(errors[1][0].value<RoomError>().code, ErrorCode::SendRefused);
     // The connection stays: a later message still arrives.
     room->send("ready");
     QJsonArray seen;
@@ -287,7 +287,8 @@ TEST_F(RoomServiceE2e, JoiningAnUnknownRoomFails) {
     const auto result = completed(
         client->join_by_id(schemas::game_state_type(), "noSuchId1", {{"player_id", PLAYER_ID}}));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("noSuchId1"));
+    EXPECT_EQ(result->error().code, ErrorCode::Matchmaking);
+    EXPECT_EQ(result->error().server_code, 522);
     EXPECT_EQ(result->joined_room(), nullptr);
 }
 
@@ -313,7 +314,9 @@ TEST_F(RoomServiceE2e, JoiningARoomWhoseMatchRunsFailsWithTheServersReason) {
     const auto joined = completed(second_client->join_by_id(
         schemas::game_state_type(), room->room_id(), {{"player_id", "fedcba9876543210"}}));
     EXPECT_EQ(joined->state(), PendingResult::State::Failed);
-    EXPECT_THAT(joined->error_text().toStdString(), HasSubstr("对局已经开始"));
+    // The development server refuses in the room's join, with its own code.
+    EXPECT_EQ(joined->error().code, ErrorCode::JoinRefused);
+    EXPECT_EQ(joined->error().server_code, 4217);
     EXPECT_EQ(joined->joined_room(), nullptr);
 }
 
@@ -328,11 +331,11 @@ TEST(RoomServiceFailures, AnUnreachableServerFailsWithAReason) {
     ASSERT_TRUE(client.has_value());
     const auto listing = completed((*client)->list_rooms("game"));
     EXPECT_EQ(listing->state(), PendingResult::State::Failed);
-    EXPECT_THAT(listing->error_text().toStdString(), HasSubstr("无法连接服务器"));
+    EXPECT_EQ(listing->error().code, ErrorCode::ServerUnreachable);
     const auto created =
         completed((*client)->create_room(schemas::game_state_type(), "game", create_options("x")));
     EXPECT_EQ(created->state(), PendingResult::State::Failed);
-    EXPECT_FALSE(created->error_text().isEmpty());
+    EXPECT_EQ(created->error().code, ErrorCode::ServerUnreachable);
 }
 
 TEST(RoomServiceFailures, AnUntrustedCertificateFailsWithItsReason) {
@@ -343,15 +346,15 @@ TEST(RoomServiceFailures, AnUntrustedCertificateFailsWithItsReason) {
     ASSERT_TRUE(client.has_value());
     const auto listing = completed((*client)->list_rooms("game"));
     EXPECT_EQ(listing->state(), PendingResult::State::Failed);
-    EXPECT_THAT(listing->error_text().toStdString(), HasSubstr("证书验证失败"));
+    EXPECT_EQ(listing->error().code, ErrorCode::CertificateRejected);
     EXPECT_THAT(
-        listing->error_text().toStdString(),
+        listing->error().detail.toStdString(),
         HasSubstr(
             QSslError(QSslError::UnableToGetLocalIssuerCertificate).errorString().toStdString()));
     const auto created =
         completed((*client)->create_room(schemas::game_state_type(), "game", create_options("x")));
     EXPECT_EQ(created->state(), PendingResult::State::Failed);
-    EXPECT_THAT(created->error_text().toStdString(), HasSubstr("证书验证失败"));
+    EXPECT_EQ(created->error().code, ErrorCode::CertificateRejected);
 }
 
 // The first frames a real server sends to a joining client.
@@ -477,10 +480,16 @@ TEST_F(ReplayedRoomE2e, MalformedBytesRaiseTheErrorEventAndTheRoomGoesOn) {
     replay->send(QByteArray::fromHex("0d a5") + "after" + QByteArray::fromHex("2a"));
     ASSERT_TRUE(wait_until([&] { return !after.isEmpty(); }));
     EXPECT_EQ(after.value(0).toInt(), 42);
-    EXPECT_GE(errors.size(), 5);
+    // One error per bad frame, each with the code of what was wrong.
+    QList<ErrorCode> codes;
     for (const QList<QVariant>& error : errors) {
-        EXPECT_FALSE(error.at(1).toString().isEmpty());
+        codes.append(error.at(0).value<RoomError>().code);
     }
+    const QList<ErrorCode> expected{ErrorCode::MalformedFrame, ErrorCode::MalformedMessage,
+                                    ErrorCode::Truncated,      ErrorCode::MalformedValue,
+                                    ErrorCode::Truncated,      ErrorCode::MalformedFrame,
+                                    ErrorCode::TextFrame};
+    EXPECT_EQ(codes, expected);
     EXPECT_TRUE(left.isEmpty());
     EXPECT_NE(room->state(), nullptr);
 }
@@ -491,8 +500,10 @@ TEST_F(ReplayedRoomE2e, ServerErrorsAndAnotherFullStateReachTheirEvents) {
     // The server's own ERROR frame reaches the error event with its code.
     replay->send(QByteArray::fromHex("0b cd 87 13 b1") + "custom error text");
     ASSERT_TRUE(wait_until([&] { return !errors.isEmpty(); }));
-    EXPECT_EQ(errors[0][0].toInt(), 4999);
-    EXPECT_EQ(errors[0][1].toString(), "custom error text");
+    const auto error = errors[0][0].value<RoomError>();
+    EXPECT_EQ(error.code, ErrorCode::ServerError);
+    EXPECT_EQ(error.server_code, 4999);
+    EXPECT_EQ(error.detail, "custom error text");
     // Another full state rebuilds the state and counts as an update.
     replay->send(frames.full_state);
     ASSERT_TRUE(wait_until([&] { return !state_changes.isEmpty(); }));

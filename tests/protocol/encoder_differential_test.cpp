@@ -92,7 +92,7 @@ TEST(EncoderDifferential, DecodesEveryFrameLikeTheServersOwnDecoder) {
         const auto loaded = decoder.load_reflection(
             bytes_of(seed.value(QStringLiteral("handshake"))), schemas::game_state_type());
         ASSERT_TRUE(loaded) << "seed " << seed_number << ": "
-                            << loaded.error().message.toStdString();
+                            << room::log_text(loaded.error()).toStdString();
         std::vector<RootFieldChange> changes;
         for (const QJsonValue& frame_value : seed.value(QStringLiteral("frames")).toArray()) {
             const QJsonObject frame = frame_value.toObject();
@@ -108,7 +108,7 @@ TEST(EncoderDifferential, DecodesEveryFrameLikeTheServersOwnDecoder) {
             const auto bytes = bytes_of(frame.value(QStringLiteral("hex")));
             const auto applied = full ? decoder.apply_full_state(bytes, &changes)
                                       : decoder.apply_patch(bytes, &changes);
-            ASSERT_TRUE(applied) << where << "\n" << applied.error().message.toStdString();
+            ASSERT_TRUE(applied) << where << "\n" << room::log_text(applied.error()).toStdString();
             std::vector<std::string> keys;
             for (const RootFieldChange& change : changes) {
                 keys.push_back(key_of(*decoder.root_type(), change));

@@ -44,7 +44,9 @@ public:
     // The server's side.
     void deliver(const QString& type, const QVariant& payload) { deliver_message(type, payload); }
     void end_membership() { emit left(); }
-    void raise_error(int code, const QString& message) { emit error_raised(code, message); }
+    void raise_server_error(int code, const QString& message) {
+        raise_error(room::make_error(room::ErrorCode::ServerError, message, code));
+    }
     // Makes state() return null, as before a join completed.
     void set_state_present(bool present) { _state_present = present; }
 

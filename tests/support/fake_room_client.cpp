@@ -68,11 +68,11 @@ bool FakeRoomClient::succeed_join(const Request& request, std::shared_ptr<room::
     return true;
 }
 
-bool FakeRoomClient::fail(const Request& request, const QString& error_text) {
+bool FakeRoomClient::fail(const Request& request, const room::RoomError& error) {
     if (!can_complete(request)) {
         return false;
     }
-    request.result->fail(error_text);
+    request.result->fail(error);
     return true;
 }
 

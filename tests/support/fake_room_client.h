@@ -61,7 +61,7 @@ public:
     // caller deleted it) or already completed, and then does nothing.
     bool succeed_listing(const Request& request, QList<room::RoomListing> listings);
     bool succeed_join(const Request& request, std::shared_ptr<room::Room> room);
-    bool fail(const Request& request, const QString& error_text);
+    bool fail(const Request& request, const room::RoomError& error);
 
     // A listing entry in the form the real client builds.
     [[nodiscard]] static room::RoomListing listing(const QString& room_id, int clients,

@@ -17,13 +17,13 @@ public:
     JoinAttempt(std::shared_ptr<ColyseusRoom> room, PendingResult* result)
         : QObject(result), _room(std::move(room)), _result(result) {
         connect(_room.get(), &ColyseusRoom::join_finished, this,
-                [this](bool joined, const QString& error_text) { complete(joined, error_text); });
+                [this](bool joined, const RoomError& error) { complete(joined, error); });
     }
 
     void start(const QUrl& socket_url) { _room->open(socket_url); }
 
 private:
-    void complete(bool joined, const QString& error_text) {
+    void complete(bool joined, const RoomError& error) {
         // The result's handlers may delete the result and with it this attempt.
         std::shared_ptr<ColyseusRoom> room = std::move(_room);
         PendingResult* result = _result;
@@ -31,7 +31,7 @@ private:
         if (joined) {
             result->succeed_with_room(std::move(room));
         } else {
-            result->fail(error_text);
+            result->fail(error);
         }
     }
 
@@ -40,14 +40,14 @@ private:
 };
 
 // Completes a result from the event loop, never inside the call that made it.
-void fail_later(PendingResult* result, const QString& error_text) {
+void fail_later(PendingResult* result, const RoomError& error) {
     QMetaObject::invokeMethod(
-        result, [result, error_text] { result->fail(error_text); }, Qt::QueuedConnection);
+        result, [result, error] { result->fail(error); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
-std::expected<std::shared_ptr<ColyseusClient>, QString>
+std::expected<std::shared_ptr<ColyseusClient>, RoomError>
 ColyseusClient::make(const QString& endpoint_url) {
     auto endpoint = ServerEndpoint::from_url(endpoint_url);
     if (!endpoint) {
@@ -62,7 +62,7 @@ std::unique_ptr<PendingResult> ColyseusClient::list_rooms(const QString& room_ty
     auto owned = std::make_unique<PendingResult>();
     PendingResult* result = owned.get();
     HttpExchange::get(_network, _endpoint.http_url({QStringLiteral("matchmake"), room_type}),
-                      result, [result](std::expected<HttpAnswer, QString> answer) {
+                      result, [result](std::expected<HttpAnswer, RoomError> answer) {
                           if (!answer) {
                               result->fail(answer.error());
                               return;
@@ -102,7 +102,8 @@ std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType& root_
     auto owned = std::make_unique<PendingResult>();
     PendingResult* result = owned.get();
     if (argument.isEmpty()) {
-        fail_later(result, QStringLiteral("没有给出房间"));
+        fail_later(result,
+                   make_error(ErrorCode::NoRoomGiven, QStringLiteral("no room type or id")));
         return owned;
     }
     const QByteArray body =
@@ -111,7 +112,7 @@ std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType& root_
     const ServerEndpoint endpoint = _endpoint;
     const RecordType* root = &root_type;
     HttpExchange::post_json(_network, url, body, result,
-                            [result, endpoint, root](std::expected<HttpAnswer, QString> answer) {
+                            [result, endpoint, root](std::expected<HttpAnswer, RoomError> answer) {
                                 if (!answer) {
                                     result->fail(answer.error());
                                     return;

@@ -18,7 +18,7 @@ class ColyseusClient final : public RoomClient {
     Q_OBJECT
 public:
     // endpoint_url: ws://, wss:// (or the http(s) form of the same server).
-    [[nodiscard]] static std::expected<std::shared_ptr<ColyseusClient>, QString>
+    [[nodiscard]] static std::expected<std::shared_ptr<ColyseusClient>, RoomError>
     make(const QString& endpoint_url);
 
     [[nodiscard]] QString endpoint() const override { return _endpoint.text(); }

@@ -32,8 +32,7 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     connect(&_socket, &QWebSocket::binaryMessageReceived, this, &ColyseusRoom::on_binary_message);
     connect(&_socket, &QWebSocket::textMessageReceived, this, [this](const QString&) {
         const DeliveryScope scope(*this);
-        report_fault(MALFORMED_FRAME_ERROR,
-                     QStringLiteral("服务器发来了文本帧，房间协议只用二进制帧"));
+        report_fault(make_error(ErrorCode::TextFrame, QStringLiteral("a text frame")));
     });
     connect(&_socket, &QWebSocket::disconnected, this, &ColyseusRoom::on_disconnected);
     connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
@@ -44,7 +43,8 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     _join_timer.setInterval(JOIN_TIMEOUT_MS);
     connect(&_join_timer, &QTimer::timeout, this, [this] {
         const DeliveryScope scope(*this);
-        finish_join(false, QStringLiteral("加入房间超时"));
+        finish_join(false, make_error(ErrorCode::JoinTimeout,
+                                      QStringLiteral("no room state within the time limit")));
     });
     _leave_timer.setSingleShot(true);
     _leave_timer.setInterval(LEAVE_TIMEOUT_MS);
@@ -82,17 +82,17 @@ void ColyseusRoom::send(const QString& type, const QVariantMap& payload) {
     const DeliveryScope scope(*this);
     auto frame = build_message(type, payload);
     if (!frame) {
-        emit error_raised(SEND_REFUSED_ERROR,
-                          QStringLiteral("消息“%1”无法发送：%2").arg(type, frame.error()));
+        raise_error(make_error(ErrorCode::SendRefused,
+                               QStringLiteral("message \"%1\": %2").arg(type, frame.error())));
         return;
     }
     if (frame->size() > MAX_CLIENT_FRAME_BYTES) {
         // The server would close the connection for it.
-        emit error_raised(SEND_REFUSED_ERROR,
-                          QStringLiteral("消息“%1”过大（%2 字节，上限 %3 字节），未发送")
-                              .arg(type)
-                              .arg(frame->size())
-                              .arg(MAX_CLIENT_FRAME_BYTES));
+        raise_error(make_error(ErrorCode::SendTooLarge,
+                               QStringLiteral("message \"%1\" of %2 bytes, the limit is %3 bytes")
+                                   .arg(type)
+                                   .arg(frame->size())
+                                   .arg(MAX_CLIENT_FRAME_BYTES)));
         return;
     }
     _socket.sendBinaryMessage(*frame);
@@ -118,8 +118,7 @@ void ColyseusRoom::on_binary_message(const QByteArray& message) {
 void ColyseusRoom::handle_frame(std::span<const std::byte> bytes) {
     auto parsed = parse_server_frame(bytes);
     if (!parsed) {
-        report_fault(MALFORMED_FRAME_ERROR,
-                     QStringLiteral("服务器发来无法读取的数据：%1").arg(parsed.error().message));
+        report_fault(parsed.error());
         return;
     }
     std::visit(
@@ -149,22 +148,22 @@ void ColyseusRoom::handle_join_room(const JoinRoomFrame& frame) {
         return;
     }
     if (_phase != Phase::AwaitingJoinRoom) {
-        report_fault(MALFORMED_FRAME_ERROR, QStringLiteral("服务器重复发送了 JOIN_ROOM"));
+        report_fault(make_error(ErrorCode::OutOfOrder, QStringLiteral("JOIN_ROOM twice")));
         return;
     }
     if (frame.serializer != QLatin1String("schema")) {
-        finish_join(false,
-                    QStringLiteral("服务器使用未知的状态序列化方式“%1”").arg(frame.serializer));
+        finish_join(false, make_error(ErrorCode::UnknownSerializer,
+                                      QStringLiteral("serializer \"%1\"").arg(frame.serializer)));
         return;
     }
     if (frame.handshake.empty()) {
         if (!_decoder.has_types()) {
-            finish_join(false, QStringLiteral("服务器没有发送房间状态的类型描述"));
+            finish_join(false, make_error(ErrorCode::NoTypeDescription,
+                                          QStringLiteral("JOIN_ROOM without a handshake")));
             return;
         }
     } else if (auto loaded = _decoder.load_reflection(frame.handshake, _expected_root); !loaded) {
-        finish_join(false,
-                    QStringLiteral("服务器的房间状态与客户端不符：%1").arg(loaded.error().message));
+        finish_join(false, loaded.error());
         return;
     }
     _reconnection_token = frame.reconnection_token;
@@ -174,7 +173,8 @@ void ColyseusRoom::handle_join_room(const JoinRoomFrame& frame) {
 
 void ColyseusRoom::handle_state(const StateFrame& frame) {
     if (_phase != Phase::Joined && (_phase != Phase::AwaitingState || frame.is_patch)) {
-        report_fault(MALFORMED_FRAME_ERROR, QStringLiteral("服务器在加入完成前发送了状态更新"));
+        report_fault(
+            make_error(ErrorCode::OutOfOrder, QStringLiteral("a state frame before the join")));
         return;
     }
     std::vector<RootFieldChange> changes;
@@ -184,11 +184,12 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
         // Nobody can listen before the join completes: no notifications.
         _decoder.collect_garbage();
         if (!applied || _decoder.root() == nullptr) {
-            const QString reason = applied ? QStringLiteral("没有根记录") : applied.error().message;
-            finish_join(false, QStringLiteral("房间状态无法读取：%1").arg(reason));
+            finish_join(false, applied ? make_error(ErrorCode::StateInconsistent,
+                                                    QStringLiteral("the full state has no root"))
+                                       : applied.error());
             return;
         }
-        finish_join(true, {});
+        finish_join(true);
         return;
     }
     notify_root_changes(_decoder.root_type() != nullptr ? *_decoder.root_type() : _expected_root,
@@ -196,23 +197,24 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
     _decoder.collect_garbage();
     emit state_changed();
     if (!applied) {
-        emit error_raised(STATE_DECODE_ERROR,
-                          QStringLiteral("房间状态更新无法读取：%1").arg(applied.error().message));
+        raise_error(applied.error());
     }
 }
 
 void ColyseusRoom::handle_error_frame(const ErrorFrame& frame) {
     if (_phase != Phase::Joined) {
-        _join_error = QStringLiteral("%1（错误码 %2）").arg(frame.message).arg(frame.code);
+        // The close that follows fails the join with it.
+        _join_error = make_error(ErrorCode::JoinRefused, frame.message, frame.code);
+        return;
     }
-    emit error_raised(frame.code, frame.message);
+    raise_error(make_error(ErrorCode::ServerError, frame.message, frame.code));
 }
 
-void ColyseusRoom::report_fault(int code, const QString& text) {
+void ColyseusRoom::report_fault(const RoomError& error) {
     if (_phase == Phase::Joined) {
-        emit error_raised(code, text);
+        raise_error(error);
     } else if (_phase != Phase::Closed) {
-        finish_join(false, text);
+        finish_join(false, error);
     }
 }
 
@@ -235,7 +237,7 @@ void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
     QTimer::singleShot(0, this, [this] {
         const DeliveryScope scope(*this);
         if (_phase != Phase::Joined && _phase != Phase::Closed) {
-            finish_join(false, connection_failure_text());
+            finish_join(false, connection_failure());
         }
     });
 }
@@ -245,30 +247,27 @@ void ColyseusRoom::on_disconnected() {
     if (_phase == Phase::Joined) {
         mark_left();
     } else if (_phase != Phase::Closed && _phase != Phase::Idle) {
-        finish_join(false, connection_failure_text());
+        finish_join(false, connection_failure());
     }
 }
 
-QString ColyseusRoom::connection_failure_text() const {
+RoomError ColyseusRoom::connection_failure() const {
     if (!_tls_errors.isEmpty()) {
-        return QStringLiteral("证书验证失败：%1").arg(_tls_errors);
+        return make_error(ErrorCode::CertificateRejected, _tls_errors);
     }
-    if (!_join_error.isEmpty()) {
-        return QStringLiteral("服务器拒绝加入：%1").arg(_join_error);
+    if (_join_error) {
+        return *_join_error;
     }
     if (_phase != Phase::Connecting) {
-        QString text = QStringLiteral("加入完成前连接已关闭（关闭码 %1）")
-                           .arg(static_cast<int>(_socket.closeCode()));
-        if (!_socket.closeReason().isEmpty()) {
-            text += QStringLiteral("：") + _socket.closeReason();
-        }
-        return text;
+        return make_error(ErrorCode::ConnectionClosed,
+                          QStringLiteral("closed before the join: %1").arg(_socket.closeReason()),
+                          static_cast<int>(_socket.closeCode()));
     }
-    const QString reason = _socket_error.isEmpty() ? QStringLiteral("连接已关闭") : _socket_error;
-    return QStringLiteral("无法连接房间：%1").arg(reason);
+    return make_error(ErrorCode::ServerUnreachable,
+                      _socket_error.isEmpty() ? QStringLiteral("closed") : _socket_error);
 }
 
-void ColyseusRoom::finish_join(bool joined, const QString& error_text) {
+void ColyseusRoom::finish_join(bool joined, const RoomError& error) {
     if (_phase == Phase::Joined || _phase == Phase::Closed) {
         return;
     }
@@ -279,7 +278,7 @@ void ColyseusRoom::finish_join(bool joined, const QString& error_text) {
         _phase = Phase::Closed;
         _socket.abort();
     }
-    emit join_finished(joined, error_text);
+    emit join_finished(joined, error);
 }
 
 void ColyseusRoom::mark_left() {

@@ -12,6 +12,7 @@
 #include <QWebSocket>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 class QSslError;
@@ -26,12 +27,6 @@ namespace room {
 class ColyseusRoom final : public Room {
     Q_OBJECT
 public:
-    // Codes of error_raised() that the client raises itself; the server's own
-    // codes are positive.
-    static constexpr int MALFORMED_FRAME_ERROR = -1;
-    static constexpr int SEND_REFUSED_ERROR = -2;
-    static constexpr int STATE_DECODE_ERROR = -3;
-
     // Caps on what the server may send in one frame or message.
     static constexpr qint64 MAX_INCOMING_BYTES = 4 * 1024 * 1024;
     // The server holds a seat for 15 s; give up a little after that.
@@ -58,7 +53,7 @@ public:
     [[nodiscard]] bool is_joined() const { return _phase == Phase::Joined; }
 
 signals:
-    void join_finished(bool joined, const QString& error_text);
+    void join_finished(bool joined, const room::RoomError& error);
 
 private:
     enum class Phase { Idle, Connecting, AwaitingJoinRoom, AwaitingState, Joined, Closed };
@@ -73,10 +68,10 @@ private:
     void handle_state(const StateFrame& frame);
     void handle_error_frame(const ErrorFrame& frame);
     // A protocol fault: fails the join while joining, raises error_raised after.
-    void report_fault(int code, const QString& text);
+    void report_fault(const RoomError& error);
 
-    void finish_join(bool joined, const QString& error_text);
-    [[nodiscard]] QString connection_failure_text() const;
+    void finish_join(bool joined, const RoomError& error = {});
+    [[nodiscard]] RoomError connection_failure() const;
     void mark_left();
 
     const RecordType& _expected_root;
@@ -87,8 +82,8 @@ private:
     QString _reconnection_token;
     QString _tls_errors;
     QString _socket_error;
-    // The server's last ERROR before the join completed, for the failure text.
-    QString _join_error;
+    // The server's last ERROR before the join completed, for the failure.
+    std::optional<RoomError> _join_error;
     QTimer _join_timer;
     QTimer _leave_timer;
     bool _leave_requested = false;

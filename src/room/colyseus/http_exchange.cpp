@@ -75,7 +75,10 @@ HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done, 
     connect(_reply, &QObject::destroyed, this, [this] {
         QMetaObject::invokeMethod(
             this,
-            [this] { finish(std::unexpected(QStringLiteral("房间客户端已关闭，请求没有完成"))); },
+            [this] {
+                finish(std::unexpected(make_error(ErrorCode::ClientClosed,
+                                                  QStringLiteral("the room client went away"))));
+            },
             Qt::QueuedConnection);
     });
     connect(_reply, &QNetworkReply::metaDataChanged, this, [this] {
@@ -111,8 +114,9 @@ void HttpExchange::read_available() {
 void HttpExchange::on_finished() {
     read_available();
     if (_too_large) {
-        finish(std::unexpected(
-            QStringLiteral("服务器的回答过大（超过 %1 字节）").arg(MAX_ANSWER_BYTES)));
+        finish(std::unexpected(make_error(
+            ErrorCode::AnswerTooLarge,
+            QStringLiteral("the answer is larger than %1 bytes").arg(MAX_ANSWER_BYTES))));
         return;
     }
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -121,17 +125,18 @@ void HttpExchange::on_finished() {
         return;
     }
     if (!_tls_errors.isEmpty()) {
-        finish(std::unexpected(QStringLiteral("证书验证失败：%1").arg(_tls_errors)));
+        finish(std::unexpected(make_error(ErrorCode::CertificateRejected, _tls_errors)));
         return;
     }
     if (_reply->error() == QNetworkReply::OperationCanceledError) {
-        finish(std::unexpected(QStringLiteral("服务器没有及时回答")));
+        finish(std::unexpected(make_error(ErrorCode::ServerTimeout,
+                                          QStringLiteral("no answer within the time limit"))));
         return;
     }
-    finish(std::unexpected(QStringLiteral("无法连接服务器：%1").arg(_reply->errorString())));
+    finish(std::unexpected(make_error(ErrorCode::ServerUnreachable, _reply->errorString())));
 }
 
-void HttpExchange::finish(std::expected<HttpAnswer, QString> outcome) {
+void HttpExchange::finish(std::expected<HttpAnswer, RoomError> outcome) {
     if (_finished) {
         return;
     }

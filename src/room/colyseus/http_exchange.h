@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/error/room_error.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -24,11 +26,11 @@ struct HttpAnswer {
 // a time limit for the whole exchange (a server that trickles its answer
 // byte by byte cannot stretch it) and a cap on the answer's size. The callback runs once, unless
 // the exchange (a child of `owner`) is deleted first, which aborts it.
-// Certificate errors are never ignored: they fail the request with their text.
+// Certificate errors are never ignored: they fail the request.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
-    using Callback = std::function<void(std::expected<HttpAnswer, QString>)>;
+    using Callback = std::function<void(std::expected<HttpAnswer, RoomError>)>;
 
     // Answers larger than this are refused.
     static constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
@@ -47,7 +49,7 @@ private:
 
     void read_available();
     void on_finished();
-    void finish(std::expected<HttpAnswer, QString> outcome);
+    void finish(std::expected<HttpAnswer, RoomError> outcome);
 
     // Owned by the network manager; gone if the manager went first.
     QPointer<QNetworkReply> _reply;

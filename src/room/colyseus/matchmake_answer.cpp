@@ -44,33 +44,35 @@ RoomListing listing_from(const QJsonObject& entry) {
 
 } // namespace
 
-QString http_error_text(int http_status, const QByteArray& body) {
+RoomError http_error(int http_status, const QByteArray& body) {
     QJsonParseError parse_error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parse_error);
     const QJsonObject object = document.object();
     const QString error = object.value(QLatin1String("error")).toString();
     if (parse_error.error == QJsonParseError::NoError && !error.isEmpty()) {
         const QJsonValue code = object.value(QLatin1String("code"));
-        const int shown_code = code.isDouble() ? clamped_int(code) : http_status;
-        return QStringLiteral("%1（错误码 %2）").arg(error).arg(shown_code);
+        const int server_code = code.isDouble() ? clamped_int(code) : http_status;
+        return make_error(ErrorCode::Matchmaking, error, server_code);
     }
-    return QStringLiteral("服务器回答了 HTTP %1").arg(http_status);
+    return make_error(ErrorCode::HttpStatus, QStringLiteral("HTTP status %1").arg(http_status),
+                      http_status);
 }
 
-std::expected<SeatReservation, QString> read_seat_reservation(int http_status,
-                                                              const QByteArray& body) {
+std::expected<SeatReservation, RoomError> read_seat_reservation(int http_status,
+                                                                const QByteArray& body) {
     if (!is_success(http_status)) {
-        return std::unexpected(http_error_text(http_status, body));
+        return std::unexpected(http_error(http_status, body));
     }
     QJsonParseError parse_error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parse_error);
     if (parse_error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::unexpected(QStringLiteral("服务器的回答不是 JSON 对象"));
+        return std::unexpected(make_error(ErrorCode::AnswerMalformed,
+                                          QStringLiteral("the answer is not a JSON object")));
     }
     const QJsonObject object = document.object();
     // An error can also come with a success status (older servers do that).
     if (object.contains(QLatin1String("error"))) {
-        return std::unexpected(http_error_text(http_status, body));
+        return std::unexpected(http_error(http_status, body));
     }
     SeatReservation seat;
     seat.room_type = object.value(QLatin1String("name")).toString();
@@ -79,16 +81,17 @@ std::expected<SeatReservation, QString> read_seat_reservation(int http_status,
     seat.process_id = object.value(QLatin1String("processId")).toString();
     seat.public_address = object.value(QLatin1String("publicAddress")).toString();
     if (seat.room_id.isEmpty() || seat.session_id.isEmpty() || seat.process_id.isEmpty()) {
-        return std::unexpected(
-            QStringLiteral("服务器的回答中没有座位预订（缺少 roomId、sessionId 或 processId）"));
+        return std::unexpected(make_error(
+            ErrorCode::AnswerMalformed,
+            QStringLiteral("no seat reservation (roomId, sessionId or processId missing)")));
     }
     return seat;
 }
 
-std::expected<QList<RoomListing>, QString> read_room_listing(int http_status,
-                                                             const QByteArray& body) {
+std::expected<QList<RoomListing>, RoomError> read_room_listing(int http_status,
+                                                               const QByteArray& body) {
     if (!is_success(http_status)) {
-        return std::unexpected(http_error_text(http_status, body));
+        return std::unexpected(http_error(http_status, body));
     }
     QList<RoomListing> listings;
     const QJsonDocument document = QJsonDocument::fromJson(body);

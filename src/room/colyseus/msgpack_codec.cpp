@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace room {
@@ -126,16 +127,16 @@ public:
     }
     bool end_map() { return close_container(); }
 
-    void parse_error(std::size_t /*parsed_offset*/, std::size_t /*error_offset*/) {
-        set_error("not msgpack");
+    void parse_error(std::size_t /*parsed_offset*/, std::size_t error_offset) {
+        set_error(ErrorCode::MalformedMessage, QStringLiteral("not msgpack"), error_offset);
     }
-    void insufficient_bytes(std::size_t /*parsed_offset*/, std::size_t /*error_offset*/) {
-        set_error("truncated msgpack value");
+    void insufficient_bytes(std::size_t /*parsed_offset*/, std::size_t error_offset) {
+        set_error(ErrorCode::Truncated, QStringLiteral("truncated msgpack value"), error_offset);
     }
 
     [[nodiscard]] bool has_result() const { return _has_result; }
     [[nodiscard]] const QVariant& result() const { return _result; }
-    [[nodiscard]] const QString& error() const { return _error; }
+    [[nodiscard]] const std::optional<DecodeError>& error() const { return _error; }
 
 private:
     struct Level {
@@ -151,7 +152,7 @@ private:
             return fail("container used as a map key");
         }
         if (static_cast<int>(_levels.size()) >= MSGPACK_MAX_DEPTH) {
-            return fail("msgpack value nested too deeply");
+            return fail("msgpack value nested too deeply", ErrorCode::LimitExceeded);
         }
         // Every item needs at least one byte.
         if (count > _input_size) {
@@ -192,13 +193,13 @@ private:
         return true;
     }
 
-    bool fail(const QString& message) {
-        set_error(message);
+    bool fail(const char* message, ErrorCode code = ErrorCode::MalformedMessage) {
+        set_error(code, QString::fromLatin1(message), std::nullopt);
         return false;
     }
-    void set_error(const QString& message) {
-        if (_error.isEmpty()) {
-            _error = message;
+    void set_error(ErrorCode code, const QString& message, std::optional<std::size_t> offset) {
+        if (!_error) {
+            _error = DecodeError{code, 0, offset, message};
         }
     }
 
@@ -206,7 +207,7 @@ private:
     std::vector<Level> _levels;
     QVariant _result;
     bool _has_result = false;
-    QString _error;
+    std::optional<DecodeError> _error;
 };
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
@@ -325,7 +326,8 @@ std::expected<void, QString> pack_value(Packer& packer, const QVariant& value, i
 
 std::expected<QVariant, DecodeError> decode_msgpack(std::span<const std::byte> bytes) {
     if (bytes.empty()) {
-        return std::unexpected(DecodeError{QStringLiteral("empty msgpack value")});
+        return std::unexpected(
+            make_error(ErrorCode::MalformedMessage, QStringLiteral("empty msgpack value")));
     }
     VariantBuilder builder(bytes.size());
     std::size_t offset = 0;
@@ -335,16 +337,20 @@ std::expected<QVariant, DecodeError> decode_msgpack(std::span<const std::byte> b
                                 builder);
     } catch (const std::exception& error) {
         // msgpack-cxx throws for a few size overflows; they are bad input here.
-        return std::unexpected(DecodeError{
-            QStringLiteral("bad msgpack value: %1").arg(QString::fromUtf8(error.what()))});
+        return std::unexpected(make_error(
+            ErrorCode::MalformedMessage,
+            QStringLiteral("bad msgpack value: %1").arg(QString::fromUtf8(error.what()))));
     }
     if (!parsed || !builder.has_result()) {
-        const QString reason =
-            builder.error().isEmpty() ? QStringLiteral("bad msgpack value") : builder.error();
-        return std::unexpected(DecodeError{reason});
+        if (builder.error()) {
+            return std::unexpected(*builder.error());
+        }
+        return std::unexpected(
+            make_error(ErrorCode::MalformedMessage, QStringLiteral("bad msgpack value")));
     }
     if (offset != bytes.size()) {
         return std::unexpected(DecodeError{
+            ErrorCode::MalformedMessage, 0, offset,
             QStringLiteral("%1 bytes after the msgpack value").arg(bytes.size() - offset)});
     }
     return builder.result();

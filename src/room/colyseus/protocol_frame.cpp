@@ -14,8 +14,8 @@
 namespace room {
 namespace {
 
-DecodeError frame_error(const QString& what) {
-    return DecodeError{what};
+DecodeError frame_error(const QString& what, ErrorCode code = ErrorCode::MalformedFrame) {
+    return make_error(code, what);
 }
 
 QString text_of(std::string_view utf8) {
@@ -43,7 +43,8 @@ std::expected<ServerFrame, DecodeError> parse_join_room(SchemaReader& reader) {
     auto token = read_short_string(reader);
     auto serializer = token ? read_short_string(reader) : std::nullopt;
     if (!serializer) {
-        return std::unexpected(frame_error(QStringLiteral("truncated JOIN_ROOM frame")));
+        return std::unexpected(
+            frame_error(QStringLiteral("truncated JOIN_ROOM frame"), ErrorCode::Truncated));
     }
     join.reconnection_token = std::move(*token);
     join.serializer = std::move(*serializer);
@@ -55,7 +56,8 @@ std::expected<ServerFrame, DecodeError> parse_error(SchemaReader& reader) {
     const double code = reader.read_number();
     const std::string_view message = reader.read_string_bytes();
     if (reader.failed()) {
-        return std::unexpected(frame_error(QStringLiteral("truncated ERROR frame")));
+        return std::unexpected(
+            frame_error(QStringLiteral("truncated ERROR frame"), ErrorCode::Truncated));
     }
     if (!reader.at_end()) {
         return std::unexpected(frame_error(QStringLiteral("extra bytes after an ERROR frame")));
@@ -93,8 +95,13 @@ std::expected<ServerFrame, DecodeError> parse_message(SchemaReader& reader, bool
     }
     auto decoded = decode_msgpack(payload);
     if (!decoded) {
-        return std::unexpected(frame_error(
-            QStringLiteral("message \"%1\": %2").arg(message.type, decoded.error().message)));
+        DecodeError failure = decoded.error();
+        failure.detail = QStringLiteral("message \"%1\": %2").arg(message.type, failure.detail);
+        if (failure.offset) {
+            // From the start of the frame, like every other offset.
+            *failure.offset += reader.offset();
+        }
+        return std::unexpected(std::move(failure));
     }
     message.payload = std::move(*decoded);
     return message;
@@ -132,6 +139,17 @@ std::expected<ServerFrame, DecodeError> parse_server_frame(std::span<const std::
     }
     SchemaReader reader(frame, 1);
     const auto code = static_cast<std::uint8_t>(frame[0]);
+    const bool is_message = code == static_cast<std::uint8_t>(FrameCode::RoomData) ||
+                            code == static_cast<std::uint8_t>(FrameCode::RoomDataBytes);
+    if (is_message && frame.size() > MAX_MESSAGE_FRAME_BYTES) {
+        // Decoding first would let a small message of nils take a hundred
+        // times its size in memory.
+        return std::unexpected(
+            frame_error(QStringLiteral("message of %1 bytes, the limit is %2 bytes")
+                            .arg(frame.size())
+                            .arg(MAX_MESSAGE_FRAME_BYTES),
+                        ErrorCode::MessageTooLarge));
+    }
     switch (static_cast<FrameCode>(code)) {
     case FrameCode::JoinRoom:
         return parse_join_room(reader);

@@ -28,6 +28,10 @@ enum class FrameCode : std::uint8_t {
     Ping = 18,
 };
 
+// The largest message (ROOM_DATA or ROOM_DATA_BYTES) the client reads. Game
+// messages are a few hundred bytes; state frames have caps of their own.
+inline constexpr std::size_t MAX_MESSAGE_FRAME_BYTES = 64 * 1024;
+
 // The server's largest accepted client frame; a bigger one closes the socket.
 inline constexpr qsizetype MAX_CLIENT_FRAME_BYTES = 4096;
 

@@ -4,10 +4,11 @@
 
 namespace room {
 
-std::expected<ServerEndpoint, QString> ServerEndpoint::from_url(const QString& url) {
+std::expected<ServerEndpoint, RoomError> ServerEndpoint::from_url(const QString& url) {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
-        return std::unexpected(QStringLiteral("服务器地址无效：%1").arg(url));
+        return std::unexpected(
+            make_error(ErrorCode::InvalidEndpoint, QStringLiteral("not a valid URL: %1").arg(url)));
     }
     const QString scheme = parsed.scheme().toLower();
     ServerEndpoint endpoint;
@@ -16,7 +17,8 @@ std::expected<ServerEndpoint, QString> ServerEndpoint::from_url(const QString& u
     } else if (scheme == QLatin1String("ws") || scheme == QLatin1String("http")) {
         endpoint._secure = false;
     } else {
-        return std::unexpected(QStringLiteral("服务器地址须以 ws:// 或 wss:// 开头：%1").arg(url));
+        return std::unexpected(make_error(
+            ErrorCode::InvalidEndpoint, QStringLiteral("not a ws:// or wss:// URL: %1").arg(url)));
     }
     endpoint._text = url;
     endpoint._host = parsed.host(QUrl::FullyEncoded);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/error/room_error.h"
+
 #include "room/colyseus/seat_reservation.h"
 
 #include <QString>
@@ -15,7 +17,7 @@ namespace room {
 // matchmaking URLs use the HTTP form, room sockets the WebSocket form.
 class ServerEndpoint {
 public:
-    [[nodiscard]] static std::expected<ServerEndpoint, QString> from_url(const QString& url);
+    [[nodiscard]] static std::expected<ServerEndpoint, RoomError> from_url(const QString& url);
 
     // The URL as it was given.
     [[nodiscard]] const QString& text() const { return _text; }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "room/error/room_error.h"
 
 namespace room {
 
-// What went wrong while reading bytes from the server.
-struct DecodeError {
-    QString message;
-};
+// What went wrong while reading bytes from the server: a code, the offset of
+// the bad read and an English detail.
+using DecodeError = RoomError;
 
 } // namespace room

@@ -11,20 +11,26 @@ namespace room {
 SchemaReader::SchemaReader(std::span<const std::byte> bytes, std::size_t offset)
     : _bytes(bytes), _offset(offset <= bytes.size() ? offset : bytes.size()) {}
 
-void SchemaReader::fail(std::string_view reason) {
+void SchemaReader::fail(ErrorCode code, std::string_view reason) {
     if (_failed) {
         return;
     }
     _failed = true;
-    _error = format_text("{} at byte {}", reason, _offset);
+    _error = std::string(reason);
+    _error_code = code;
+    _error_offset = _offset;
+}
+
+DecodeError SchemaReader::to_error() const {
+    return DecodeError{_error_code, 0, _error_offset, QString::fromStdString(_error)};
 }
 
 void SchemaReader::fail_truncated(std::size_t count, const char* what) {
     if (_failed) {
         return;
     }
-    fail(format_text("truncated {} (needs {} bytes, {} left)", what, count,
-                     _bytes.size() - _offset));
+    fail(ErrorCode::Truncated, format_text("truncated {} (needs {} bytes, {} left)", what, count,
+                                           _bytes.size() - _offset));
 }
 
 // The low 32 bits come first; the value is rebuilt the way the server's own
@@ -81,7 +87,7 @@ double SchemaReader::read_tagged_number() {
         return read_i64();
     default:
         --_offset;
-        fail(format_text("unknown number tag 0x{}", hex_byte(tag)));
+        fail(ErrorCode::MalformedValue, format_text("unknown number tag 0x{}", hex_byte(tag)));
         return 0.0;
     }
 }
@@ -94,7 +100,7 @@ std::uint32_t SchemaReader::read_tagged_index() {
     }
     if (!(value >= 0.0 && value < 4294967296.0) || std::floor(value) != value) {
         _offset = start;
-        fail("index or refId is not a whole number in range");
+        fail(ErrorCode::MalformedValue, "index or refId is not a whole number in range");
         return 0;
     }
     return static_cast<std::uint32_t>(value);
@@ -121,7 +127,8 @@ std::string_view SchemaReader::read_string_bytes() {
         length = read_u32();
     } else {
         --_offset;
-        fail(format_text("unknown string prefix 0x{}", hex_byte(prefix)));
+        fail(ErrorCode::MalformedValue,
+             format_text("unknown string prefix 0x{}", hex_byte(prefix)));
         return {};
     }
     if (!take(length, "string")) {

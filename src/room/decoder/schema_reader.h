@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/decoder/decode_error.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,12 @@ public:
     [[nodiscard]] std::size_t offset() const { return _offset; }
     [[nodiscard]] std::size_t remaining() const { return _failed ? 0 : _bytes.size() - _offset; }
     [[nodiscard]] std::span<const std::byte> bytes() const { return _bytes; }
-    // Why the reader failed, with the offset of the bad read.
+    // Why the reader failed (English), its code and the offset of the bad read.
     [[nodiscard]] const std::string& error() const { return _error; }
+    [[nodiscard]] ErrorCode error_code() const { return _error_code; }
+    [[nodiscard]] std::size_t error_offset() const { return _error_offset; }
+    // The failure as an error value.
+    [[nodiscard]] DecodeError to_error() const;
 
     // The next byte without consuming it; -1 at the end or after a failure.
     [[nodiscard]] int peek() const {
@@ -89,7 +95,7 @@ public:
 
     // Marks the reader failed with a reason (used by callers for values that
     // read fine but are invalid, e.g. an index out of range).
-    void fail(std::string_view reason);
+    void fail(ErrorCode code, std::string_view reason);
 
 private:
     [[nodiscard]] bool take(std::size_t count, const char* what) {
@@ -117,6 +123,8 @@ private:
     std::size_t _offset;
     bool _failed = false;
     std::string _error;
+    ErrorCode _error_code = ErrorCode::MalformedValue;
+    std::size_t _error_offset = 0;
 };
 
 // Whether bytes are well-formed UTF-8.

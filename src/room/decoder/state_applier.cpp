@@ -84,7 +84,7 @@ constexpr bool has_delete(std::uint8_t op) {
     case WireType::Float64:
         return reader.read_f64();
     default:
-        reader.fail("value of a non-numeric type read as a number");
+        reader.fail(ErrorCode::MalformedValue, "value of a non-numeric type read as a number");
         return 0.0;
     }
 }
@@ -199,7 +199,7 @@ store_plain_number(const Ref& fields, std::span<const std::byte> body, std::size
 std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> body,
                                                      std::vector<RootFieldChange>* changes) {
     _changes = changes;
-    _first_error.clear();
+    _first_error.reset();
     _growth_left = MAX_LIST_GROWTH;
     _work_left = MAX_FRAME_WORK;
     _too_much_work = false;
@@ -231,7 +231,8 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
             }
             Ref* next = _refs.find(id);
             if (next == nullptr) {
-                note_error(reader, format_text("switch to unknown refId {}", id));
+                note_error(reader, ErrorCode::StateInconsistent,
+                           format_text("switch to unknown refId {}", id));
                 skip_to_known(reader);
                 continue;
             }
@@ -253,13 +254,13 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     end_segment(*cur);
     _changes = nullptr;
     if (_too_much_work) {
-        note_error(reader, TOO_MUCH_WORK);
+        note_error(reader, ErrorCode::LimitExceeded, TOO_MUCH_WORK);
     }
-    if (reader.failed() && _first_error.empty()) {
-        _first_error = reader.error();
+    if (reader.failed() && !_first_error) {
+        _first_error = reader.to_error();
     }
-    if (!_first_error.empty()) {
-        return std::unexpected(DecodeError{QString::fromStdString(_first_error)});
+    if (_first_error) {
+        return std::unexpected(std::move(*_first_error));
     }
     return {};
 }
@@ -269,7 +270,8 @@ void StateApplier::record_operation(SchemaReader& reader, Ref& cur) {
     const auto op = static_cast<std::uint8_t>(byte & 0xc0);
     const std::size_t index = byte & 0x3f;
     if (index >= cur.type->fields.size()) {
-        note_error(reader, format_text("field {} is not in {}", index, cur.type->record->name()));
+        note_error(reader, ErrorCode::StateInconsistent,
+                   format_text("field {} is not in {}", index, cur.type->record->name()));
         skip_to_known(reader);
         return;
     }
@@ -453,7 +455,8 @@ void StateApplier::list_operation(SchemaReader& reader, Ref& cur) {
         return;
     }
     if (op != OP_DELETE && index > items.size() + std::min(reader.remaining(), _growth_left)) {
-        note_error(reader, format_text("list position {} is out of range", index));
+        note_error(reader, ErrorCode::StateInconsistent,
+                   format_text("list position {} is out of range", index));
         skip_to_known(reader);
         return;
     }
@@ -626,7 +629,7 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
     }
     if (id == 0) {
         // RefId 0 is the root; holding it as a child would make a cycle.
-        note_error(reader, "refId 0 (the root) given as a child");
+        note_error(reader, ErrorCode::StateInconsistent, "refId 0 (the root) given as a child");
         skip_to_known(reader);
         return nullptr;
     }
@@ -641,8 +644,9 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
             return nullptr;
         }
         if (_types.find(type_id) == nullptr || !_types.is_same_or_subtype(type_id, declared_id)) {
-            note_error(reader, format_text("type id {} does not fit {}", type_id,
-                                           _types.find(declared_id)->record->name()));
+            note_error(reader, ErrorCode::StateInconsistent,
+                       format_text("type id {} does not fit {}", type_id,
+                                   _types.find(declared_id)->record->name()));
             skip_to_known(reader);
             return nullptr;
         }
@@ -650,12 +654,13 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
     Ref* ref = _refs.find(id);
     if (ref == nullptr) {
         if (!has_add(op)) {
-            note_error(reader, format_text("unknown refId {}", id));
+            note_error(reader, ErrorCode::StateInconsistent, format_text("unknown refId {}", id));
             skip_to_known(reader);
             return nullptr;
         }
         if (_refs.live_count() >= MAX_INSTANCES) {
-            note_error(reader, format_text("more than {} instances", MAX_INSTANCES));
+            note_error(reader, ErrorCode::LimitExceeded,
+                       format_text("more than {} instances", MAX_INSTANCES));
             skip_to_known(reader);
             return nullptr;
         }
@@ -664,8 +669,9 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
         ref = &_refs.insert(id, record, static_cast<std::int32_t>(type_id));
     } else if (ref->kind != StateNode::Kind::Record ||
                !_types.is_same_or_subtype(static_cast<std::uint32_t>(ref->record), declared_id)) {
-        note_error(reader, format_text("refId {} is not a {}", id,
-                                       _types.find(declared_id)->record->name()));
+        note_error(
+            reader, ErrorCode::StateInconsistent,
+            format_text("refId {} is not a {}", id, _types.find(declared_id)->record->name()));
         skip_to_known(reader);
         return nullptr;
     }
@@ -682,7 +688,8 @@ StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueTy
         return nullptr;
     }
     if (id == 0) {
-        note_error(reader, "refId 0 (the root) given as a collection");
+        note_error(reader, ErrorCode::StateInconsistent,
+                   "refId 0 (the root) given as a collection");
         skip_to_known(reader);
         return nullptr;
     }
@@ -691,7 +698,8 @@ StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueTy
     Ref* ref = _refs.find(id);
     if (ref == nullptr) {
         if (_refs.live_count() >= MAX_INSTANCES) {
-            note_error(reader, format_text("more than {} instances", MAX_INSTANCES));
+            note_error(reader, ErrorCode::LimitExceeded,
+                       format_text("more than {} instances", MAX_INSTANCES));
             skip_to_known(reader);
             return nullptr;
         }
@@ -705,7 +713,8 @@ StateNode* StateApplier::read_collection_ref(SchemaReader& reader, const ValueTy
         ref = &_refs.insert(id, node, type.record, type.item_primitive);
     } else if (ref->kind != kind || ref->record != type.record ||
                (type.record < 0 && ref->item_primitive != type.item_primitive)) {
-        note_error(reader, format_text("refId {} is not a collection of the declared type", id));
+        note_error(reader, ErrorCode::StateInconsistent,
+                   format_text("refId {} is not a collection of the declared type", id));
         skip_to_known(reader);
         return nullptr;
     }
@@ -844,14 +853,15 @@ bool StateApplier::spend(SchemaReader& reader, std::size_t steps) {
     }
     _work_left = 0;
     _too_much_work = true;
-    note_error(reader, TOO_MUCH_WORK);
+    note_error(reader, ErrorCode::LimitExceeded, TOO_MUCH_WORK);
     reader.seek(reader.bytes().size());
     return false;
 }
 
-void StateApplier::note_error(SchemaReader& reader, std::string message) {
-    if (_first_error.empty()) {
-        _first_error = format_text("{} at byte {}", message, reader.offset());
+void StateApplier::note_error(SchemaReader& reader, ErrorCode code, std::string_view message) {
+    if (!_first_error) {
+        _first_error = DecodeError{code, 0, reader.offset(),
+                                   QString::fromUtf8(message.data(), message.size())};
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -87,7 +88,7 @@ private:
     // Takes `steps` from the frame's work budget; past it, reports the error
     // and ends the frame (false).
     [[nodiscard]] bool spend(SchemaReader& reader, std::size_t steps);
-    void note_error(SchemaReader& reader, std::string message);
+    void note_error(SchemaReader& reader, ErrorCode code, std::string_view message);
     void skip_to_known(SchemaReader& reader);
 
     const TypeTable& _types;
@@ -96,7 +97,7 @@ private:
     std::vector<std::uint32_t> _drop_queue;
     std::vector<StateNode*> _free_queue;
     std::vector<RootFieldChange>* _changes = nullptr;
-    std::string _first_error;
+    std::optional<DecodeError> _first_error;
     // Holes that positions beyond a list's end may still open in this frame.
     std::size_t _growth_left = 0;
     // Steps the frame may still take (see spend()).

@@ -23,14 +23,19 @@ std::expected<void, DecodeError> StateDecoder::load_reflection(std::span<const s
                                                                const RecordType& expected_root) {
     StateApplier reflection(reflection_layout());
     if (auto decoded = reflection.apply(handshake, nullptr); !decoded) {
-        return std::unexpected(
-            DecodeError{QStringLiteral("unreadable type handshake: ") + decoded.error().message});
+        DecodeError failure = decoded.error();
+        if (failure.code != ErrorCode::LimitExceeded) {
+            failure.code = ErrorCode::TypeDescriptionInvalid;
+        }
+        failure.detail = QStringLiteral("unreadable type handshake: ") + failure.detail;
+        return std::unexpected(std::move(failure));
     }
     auto types = types_from_reflection(*reflection.root(), expected_root);
     if (!types) {
-        return std::unexpected(
-            DecodeError{QStringLiteral("the server's state types do not fit this client: ") +
-                        types.error().message});
+        DecodeError failure = types.error();
+        failure.detail =
+            QStringLiteral("the server's state types do not fit this client: ") + failure.detail;
+        return std::unexpected(std::move(failure));
     }
     // New types mean a new session: the old state goes with the old types.
     _impl->applier.reset();
@@ -48,7 +53,8 @@ std::expected<void, DecodeError>
 StateDecoder::apply_full_state(std::span<const std::byte> body,
                                std::vector<RootFieldChange>* changes) {
     if (!_impl->applier) {
-        return std::unexpected(DecodeError{QStringLiteral("full state before the type handshake")});
+        return std::unexpected(make_error(ErrorCode::OutOfOrder,
+                                          QStringLiteral("full state before the type handshake")));
     }
     // A full state always starts from an empty tree, so entries removed while
     // the client was away cannot linger.
@@ -60,7 +66,8 @@ StateDecoder::apply_full_state(std::span<const std::byte> body,
 std::expected<void, DecodeError> StateDecoder::apply_patch(std::span<const std::byte> body,
                                                            std::vector<RootFieldChange>* changes) {
     if (!_impl->applier || !_impl->has_state) {
-        return std::unexpected(DecodeError{QStringLiteral("patch before the full state")});
+        return std::unexpected(
+            make_error(ErrorCode::OutOfOrder, QStringLiteral("patch before the full state")));
     }
     return _impl->applier->apply(body, changes);
 }

@@ -16,7 +16,12 @@ namespace room {
 namespace {
 
 DecodeError error(const std::string& text) {
-    return DecodeError{QString::fromStdString(text)};
+    return make_error(ErrorCode::TypeDescriptionInvalid, QString::fromStdString(text));
+}
+
+// The server's types differ from the ones this client was built with.
+DecodeError mismatch(const std::string& text) {
+    return make_error(ErrorCode::StateTypesMismatch, QString::fromStdString(text));
 }
 
 // Field positions in the reflection layout.
@@ -144,18 +149,18 @@ check_types(const TypeTable& table, const RecordType& expected_root,
             const std::string where =
                 format_text("{}.{} (field {})", expected->name(), want.name, i);
             if (i >= server.fields.size()) {
-                return std::unexpected(error(format_text("{} is missing on the server", where)));
+                return std::unexpected(mismatch(format_text("{} is missing on the server", where)));
             }
             const std::string& server_name = server.record->field(i).name;
             if (server_name != want.name) {
                 return std::unexpected(
-                    error(format_text("{} is named \"{}\" on the server", where, server_name)));
+                    mismatch(format_text("{} is named \"{}\" on the server", where, server_name)));
             }
             const ValueType& got = server.fields[i];
             if (got.wire != want.wire) {
                 return std::unexpected(
-                    error(format_text("{} is {} on the server, expected {}", where,
-                                      wire_type_name(got.wire), wire_type_name(want.wire))));
+                    mismatch(format_text("{} is {} on the server, expected {}", where,
+                                         wire_type_name(got.wire), wire_type_name(want.wire))));
             }
             if (is_primitive(want.wire)) {
                 continue;
@@ -169,9 +174,9 @@ check_types(const TypeTable& table, const RecordType& expected_root,
                     ? got.record >= 0
                     : got.record < 0 && got.item_primitive == want.element_primitive;
             if (!item_matches) {
-                return std::unexpected(
-                    error(format_text("{} holds {} on the server, expected {}", where,
-                                      describe_items(got, table), describe_expected_items(want))));
+                return std::unexpected(mismatch(
+                    format_text("{} holds {} on the server, expected {}", where,
+                                describe_items(got, table), describe_expected_items(want))));
             }
             if (want.element_record != nullptr) {
                 work.emplace_back(std::uint32_t(got.record), want.element_record);

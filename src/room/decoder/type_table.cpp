@@ -12,7 +12,7 @@ namespace room {
 namespace {
 
 DecodeError error(const std::string& text) {
-    return DecodeError{QString::fromStdString(text)};
+    return make_error(ErrorCode::TypeDescriptionInvalid, QString::fromStdString(text));
 }
 
 // The primitive names of the reflection, including the two BigInt spellings

@@ -253,7 +253,7 @@ TEST_F(MatchControllerTest, ReadyIsDroppedWhenTheRoomIsGoneByTheEndOfTheFrame) {
     start();
     forget_calls();
     controller->on_ready_pressed();
-    room->raise_error(4000, QStringLiteral("gone"));
+    room->raise_server_error(4000, QStringLiteral("gone"));
     loop.advance(1.0 / 60);
     EXPECT_TRUE(room->sent().isEmpty());
 }
@@ -331,7 +331,7 @@ TEST_F(MatchControllerTest, RoomErrorGoesBackToTheTitleAndLaterLeaveGoesThereDir
     room->deliver(QStringLiteral("defuse_blocked"),
                   QVariantMap{{QStringLiteral("message"), QStringLiteral("本地")}});
     ASSERT_EQ(controller->feed().local_line_count(), 1U);
-    room->raise_error(4002, QStringLiteral("boom"));
+    room->raise_server_error(4002, QStringLiteral("boom"));
     EXPECT_EQ(title_requests, 1);
     EXPECT_FALSE(holder.has_room());
     EXPECT_EQ(holder.client, nullptr);

@@ -33,7 +33,7 @@ constexpr int WAIT_MS = 10'000;
 
 std::shared_ptr<ColyseusClient> client_for(const QString& url) {
     auto client = ColyseusClient::make(url);
-    EXPECT_TRUE(client.has_value()) << (client ? "" : client.error().toStdString());
+    EXPECT_TRUE(client.has_value()) << (client ? "" : log_text(client.error()).toStdString());
     return client ? *client : nullptr;
 }
 
@@ -76,7 +76,8 @@ TEST(ColyseusClient, ListingFailsOnAnHttpError) {
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
     const auto result = completed(client->list_rooms("game"));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("404"));
+    EXPECT_EQ(result->error().code, ErrorCode::HttpStatus);
+    EXPECT_EQ(result->error().server_code, 404);
 }
 
 TEST(ColyseusClient, PostsTheOptionsAsJsonAndReportsTheServersError) {
@@ -86,7 +87,9 @@ TEST(ColyseusClient, PostsTheOptionsAsJsonAndReportsTheServersError) {
     const QVariantMap options{{"player_id", "0123456789abcdef"}};
     const auto result = completed(client->join_by_id(schemas::game_state_type(), "zzz", options));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr(R"(room "zzz" not found)"));
+    EXPECT_EQ(result->error().code, ErrorCode::Matchmaking);
+    EXPECT_EQ(result->error().server_code, 522);
+    EXPECT_EQ(result->error_text(), player_sentence(result->error()));
     ASSERT_EQ(server.requests().size(), 1);
     const auto& request = server.requests()[0];
     EXPECT_EQ(request.method, "POST");
@@ -101,7 +104,7 @@ TEST(ColyseusClient, AnAnswerWithoutSeatFails) {
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
     const auto result = completed(client->create_room(schemas::game_state_type(), "game", {}));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("roomId"));
+    EXPECT_EQ(result->error().code, ErrorCode::AnswerMalformed);
     EXPECT_EQ(server.requests().value(0).path, "/matchmake/create/game");
 }
 
@@ -111,7 +114,7 @@ TEST(ColyseusClient, RefusesOversizedAnswers) {
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
     const auto result = completed(client->list_rooms("game"));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_FALSE(result->error_text().isEmpty());
+    EXPECT_EQ(result->error().code, ErrorCode::AnswerTooLarge);
 }
 
 TEST(ColyseusClient, AnUnreachableServerFails) {
@@ -124,7 +127,7 @@ TEST(ColyseusClient, AnUnreachableServerFails) {
     const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(closed_port));
     const auto result = completed(client->list_rooms("game"));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("无法连接服务器"));
+    EXPECT_EQ(result->error().code, ErrorCode::ServerUnreachable);
 }
 
 TEST(ColyseusClient, CompletesOnlyFromTheEventLoop) {
@@ -155,7 +158,8 @@ TEST(ColyseusClient, OpensTheSeatsSocketAndFailsWhenTheJoinIsRefused) {
     const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
     const auto result = completed(client->create_room(schemas::game_state_type(), "game", {}));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_THAT(result->error_text().toStdString(), HasSubstr("seat reservation expired."));
+    EXPECT_EQ(result->error().code, ErrorCode::JoinRefused);
+    EXPECT_EQ(result->error().server_code, 524);
     EXPECT_EQ(result->joined_room(), nullptr);
     ASSERT_EQ(room_server.request_urls.size(), 1);
     EXPECT_EQ(room_server.request_urls[0].path(), "/proc9/room9");
@@ -207,7 +211,7 @@ TEST(ColyseusClient, DroppingTheClientFailsItsPendingRequests) {
     }
     for (const PendingResult* result : {listing.get(), join.get()}) {
         EXPECT_EQ(result->state(), PendingResult::State::Failed);
-        EXPECT_THAT(result->error_text().toStdString(), HasSubstr("客户端已关闭"));
+        EXPECT_EQ(result->error().code, ErrorCode::ClientClosed);
     }
 }
 
@@ -225,17 +229,17 @@ TEST(HttpExchange, ATricklingAnswerEndsAtTheTimeLimit) {
     });
     QNetworkAccessManager network;
     QObject owner;
-    std::optional<std::expected<HttpAnswer, QString>> outcome;
+    std::optional<std::expected<HttpAnswer, RoomError>> outcome;
     HttpExchange::get(
         network, QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())), &owner,
-        [&](std::expected<HttpAnswer, QString> answer) { outcome = std::move(answer); }, 300);
+        [&](std::expected<HttpAnswer, RoomError> answer) { outcome = std::move(answer); }, 300);
     const QDeadlineTimer deadline(WAIT_MS);
     while (!outcome && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     ASSERT_TRUE(outcome.has_value()) << "the exchange did not end";
     ASSERT_FALSE(outcome->has_value());
-    EXPECT_THAT(outcome->error().toStdString(), HasSubstr("服务器没有及时回答"));
+    EXPECT_EQ(outcome->error().code, ErrorCode::ServerTimeout);
 }
 
 // A screen may drop the client from inside a result's handler (say, on a
@@ -290,10 +294,10 @@ TEST(ColyseusClient, AnUntrustedCertificateFailsWithItsReason) {
     const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
     const auto result = completed(client->list_rooms("game"));
     EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    const std::string text = result->error_text().toStdString();
-    EXPECT_THAT(text, HasSubstr("证书验证失败"));
+    EXPECT_EQ(result->error().code, ErrorCode::CertificateRejected);
+    // The reason is logged, not shown.
     EXPECT_THAT(
-        text,
+        result->error().detail.toStdString(),
         HasSubstr(
             QSslError(QSslError::UnableToGetLocalIssuerCertificate).errorString().toStdString()));
     EXPECT_TRUE(server.requests().isEmpty());

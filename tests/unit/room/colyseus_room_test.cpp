@@ -40,7 +40,7 @@ QByteArray foreign_reflection() {
 
 struct JoinOutcome {
     bool joined = false;
-    QString error_text;
+    RoomError error;
 };
 
 JoinOutcome join(ColyseusRoom& room, const QUrl& url) {
@@ -50,7 +50,7 @@ JoinOutcome join(ColyseusRoom& room, const QUrl& url) {
         ADD_FAILURE() << "the join did not finish";
         return {};
     }
-    return {spy.at(0).at(0).toBool(), spy.at(0).at(1).toString()};
+    return {spy.at(0).at(0).toBool(), spy.at(0).at(1).value<RoomError>()};
 }
 
 SeatReservation seat() {
@@ -65,7 +65,7 @@ TEST(ColyseusRoom, FailsTheJoinForAnUnknownSerializer) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("fancy"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::UnknownSerializer);
 }
 
 TEST(ColyseusRoom, FailsTheJoinWithoutTypeReflection) {
@@ -76,7 +76,7 @@ TEST(ColyseusRoom, FailsTheJoinWithoutTypeReflection) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_FALSE(outcome.error_text.isEmpty());
+    EXPECT_EQ(outcome.error.code, ErrorCode::NoTypeDescription);
     // The join was not acknowledged.
     EXPECT_TRUE(server.received.isEmpty());
 }
@@ -89,7 +89,7 @@ TEST(ColyseusRoom, FailsTheJoinWhenTheServersStateIsAnotherType) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("不符"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::StateTypesMismatch);
 }
 
 TEST(ColyseusRoom, AnExpiredSeatFailsWithTheServersError) {
@@ -101,8 +101,8 @@ TEST(ColyseusRoom, AnExpiredSeatFailsWithTheServersError) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("seat reservation expired."));
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("524"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::JoinRefused);
+    EXPECT_EQ(outcome.error.server_code, 524);
 }
 
 TEST(ColyseusRoom, ACloseBeforeTheJoinFailsWithItsCode) {
@@ -113,7 +113,8 @@ TEST(ColyseusRoom, ACloseBeforeTheJoinFailsWithItsCode) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("4002"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::ConnectionClosed);
+    EXPECT_EQ(outcome.error.server_code, 4002);
 }
 
 TEST(ColyseusRoom, ATruncatedJoinRoomFailsTheJoin) {
@@ -122,7 +123,7 @@ TEST(ColyseusRoom, ATruncatedJoinRoomFailsTheJoin) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("JOIN_ROOM"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::Truncated);
 }
 
 TEST(ColyseusRoom, ASilentServerFailsTheJoinInTime) {
@@ -131,7 +132,7 @@ TEST(ColyseusRoom, ASilentServerFailsTheJoinInTime) {
     room.set_time_limits(200, 200);
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("超时"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::JoinTimeout);
 }
 
 TEST(ColyseusRoom, APatchBeforeTheFullStateFailsTheJoin) {
@@ -140,7 +141,7 @@ TEST(ColyseusRoom, APatchBeforeTheFullStateFailsTheJoin) {
     ColyseusRoom room(schemas::game_state_type(), seat());
     const JoinOutcome outcome = join(room, server.url());
     EXPECT_FALSE(outcome.joined);
-    EXPECT_FALSE(outcome.error_text.isEmpty());
+    EXPECT_EQ(outcome.error.code, ErrorCode::OutOfOrder);
 }
 
 TEST(ColyseusRoom, ANoServerFailsTheJoin) {
@@ -154,7 +155,7 @@ TEST(ColyseusRoom, ANoServerFailsTheJoin) {
     const JoinOutcome outcome =
         join(room, QUrl(QStringLiteral("ws://127.0.0.1:%1/p/r?sessionId=s").arg(closed_port)));
     EXPECT_FALSE(outcome.joined);
-    EXPECT_THAT(outcome.error_text.toStdString(), HasSubstr("无法连接房间"));
+    EXPECT_EQ(outcome.error.code, ErrorCode::ServerUnreachable);
 }
 
 QByteArray captured(std::string_view hex_text) {

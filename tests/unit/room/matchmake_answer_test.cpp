@@ -6,13 +6,11 @@
 namespace room {
 namespace {
 
-using testing::HasSubstr;
-
 TEST(SeatReservation, ReadsTheMatchmakersAnswer) {
     const auto seat = read_seat_reservation(
         200,
         R"({"name":"game","sessionId":"_t9oeBnkr","roomId":"u6zdcWX1Z","processId":"7qRXpaZak"})");
-    ASSERT_TRUE(seat.has_value()) << seat.error().toStdString();
+    ASSERT_TRUE(seat.has_value()) << log_text(seat.error()).toStdString();
     EXPECT_EQ(seat->room_type, "game");
     EXPECT_EQ(seat->session_id, "_t9oeBnkr");
     EXPECT_EQ(seat->room_id, "u6zdcWX1Z");
@@ -26,29 +24,35 @@ TEST(SeatReservation, ReadsTheMatchmakersAnswer) {
     EXPECT_EQ(elsewhere->public_address, "h:1/x");
 }
 
-TEST(SeatReservation, TurnsBadAnswersIntoReadableFailures) {
+TEST(SeatReservation, TurnsBadAnswersIntoCodedFailures) {
     const struct {
         const char* name;
         int status;
         QByteArray body;
-        const char* expected_part;
+        ErrorCode code;
+        int server_code;
     } cases[] = {
         {"unknown room id", 522, R"({"code":522,"error":"room \"abc\" not found"})",
-         R"(room "abc" not found)"},
-        {"custom code", 4321, R"({"code":4321,"error":"match already running"})", "4321"},
-        {"server error without body", 500, "", "500"},
-        {"error page", 503, "<html>busy</html>", "503"},
+         ErrorCode::Matchmaking, 522},
+        {"custom code", 4321, R"({"code":4321,"error":"match already running"})",
+         ErrorCode::Matchmaking, 4321},
+        {"code only in the status", 524, R"({"error":"seat reservation expired."})",
+         ErrorCode::Matchmaking, 524},
+        {"server error without body", 500, "", ErrorCode::HttpStatus, 500},
+        {"error page", 503, "<html>busy</html>", ErrorCode::HttpStatus, 503},
         {"error with a success status", 200, R"({"code":4212,"error":"room locked"})",
-         "room locked"},
-        {"not json", 200, "hello", "JSON"},
-        {"json list", 200, "[]", "JSON"},
-        {"no seat", 200, R"({"name":"game"})", "roomId"},
-        {"session id missing", 200, R"({"roomId":"r","processId":"p"})", "sessionId"},
+         ErrorCode::Matchmaking, 4212},
+        {"not json", 200, "hello", ErrorCode::AnswerMalformed, 0},
+        {"json list", 200, "[]", ErrorCode::AnswerMalformed, 0},
+        {"no seat", 200, R"({"name":"game"})", ErrorCode::AnswerMalformed, 0},
+        {"session id missing", 200, R"({"roomId":"r","processId":"p"})", ErrorCode::AnswerMalformed,
+         0},
     };
     for (const auto& c : cases) {
         const auto seat = read_seat_reservation(c.status, c.body);
         ASSERT_FALSE(seat.has_value()) << c.name;
-        EXPECT_THAT(seat.error().toStdString(), HasSubstr(c.expected_part)) << c.name;
+        EXPECT_EQ(seat.error().code, c.code) << c.name;
+        EXPECT_EQ(seat.error().server_code, c.server_code) << c.name;
     }
 }
 
@@ -90,7 +94,8 @@ TEST(RoomListing, DataThatIsNoListMeansNoRooms) {
 TEST(RoomListing, HttpErrorsFail) {
     const auto missing_route = read_room_listing(404, "<html>Cannot GET</html>");
     ASSERT_FALSE(missing_route.has_value());
-    EXPECT_THAT(missing_route.error().toStdString(), HasSubstr("404"));
+    EXPECT_EQ(missing_route.error().code, ErrorCode::HttpStatus);
+    EXPECT_EQ(missing_route.error().server_code, 404);
 }
 
 TEST(ServerEndpoint, DerivesMatchmakingAndSocketUrls) {

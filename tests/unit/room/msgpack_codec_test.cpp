@@ -33,7 +33,7 @@ class MsgpackDecodeTest : public testing::TestWithParam<DecodeCase> {};
 TEST_P(MsgpackDecodeTest, DecodesToTheExpectedValueAndType) {
     const DecodeCase& c = GetParam();
     const auto decoded = decode_msgpack(as_span(c.bytes));
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().message.toStdString();
+    ASSERT_TRUE(decoded.has_value()) << room::log_text(decoded.error()).toStdString();
     EXPECT_EQ(decoded->typeId(), c.expected.typeId());
     EXPECT_EQ(*decoded, c.expected);
 }
@@ -111,32 +111,32 @@ TEST(MsgpackDecode, RefusesBrokenInput) {
     const struct {
         const char* name;
         QByteArray bytes;
+        ErrorCode code;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"map missing its second pair", hex("de 00 02 a1 6e 01")},
-        {"float64 cut short", hex("cb 3f e0")},
-        {"str8 cut short", hex("d9 05 61")},
-        {"ext cut short", hex("c7 05 01 02")},
-        {"two values", hex("01 02")},
-        {"reserved byte", hex("c1")},
-        {"array longer than the input", hex("dd ff ff ff ff")},
-        {"map longer than the input", hex("df ff ff ff ff")},
-        {"list as a map key", hex("81 90 01")},
-        {"nested too deep", nested_too_deep},
+        {"empty", QByteArray(), ErrorCode::MalformedMessage},
+        {"map missing its second pair", hex("de 00 02 a1 6e 01"), ErrorCode::Truncated},
+        {"float64 cut short", hex("cb 3f e0"), ErrorCode::Truncated},
+        {"str8 cut short", hex("d9 05 61"), ErrorCode::Truncated},
+        {"ext cut short", hex("c7 05 01 02"), ErrorCode::Truncated},
+        {"two values", hex("01 02"), ErrorCode::MalformedMessage},
+        {"reserved byte", hex("c1"), ErrorCode::MalformedMessage},
+        {"array longer than the input", hex("dd ff ff ff ff"), ErrorCode::MalformedMessage},
+        {"map longer than the input", hex("df ff ff ff ff"), ErrorCode::MalformedMessage},
+        {"list as a map key", hex("81 90 01"), ErrorCode::MalformedMessage},
+        {"nested too deep", nested_too_deep, ErrorCode::LimitExceeded},
     };
     for (const auto& c : cases) {
         const auto decoded = decode_msgpack(as_span(c.bytes));
-        EXPECT_FALSE(decoded.has_value()) << c.name;
-        if (!decoded) {
-            EXPECT_FALSE(decoded.error().message.isEmpty()) << c.name;
-        }
+        ASSERT_FALSE(decoded.has_value()) << c.name;
+        EXPECT_EQ(decoded.error().code, c.code)
+            << c.name << ": " << log_text(decoded.error()).toStdString();
     }
 }
 
 TEST(MsgpackDecode, AcceptsNestingUpToTheLimit) {
     const QByteArray nested = QByteArray(MSGPACK_MAX_DEPTH, '\x91') + hex("01");
     const auto decoded = decode_msgpack(as_span(nested));
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().message.toStdString();
+    ASSERT_TRUE(decoded.has_value()) << room::log_text(decoded.error()).toStdString();
     QVariant inner = *decoded;
     for (int level = 0; level < MSGPACK_MAX_DEPTH; ++level) {
         ASSERT_EQ(inner.typeId(), QMetaType::QVariantList);
@@ -168,7 +168,7 @@ TEST(MsgpackEncode, RoundTripsEveryKindItWrites) {
     const auto encoded = encode_msgpack(value);
     ASSERT_TRUE(encoded.has_value()) << encoded.error().toStdString();
     const auto decoded = decode_msgpack(as_span(*encoded));
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().message.toStdString();
+    ASSERT_TRUE(decoded.has_value()) << room::log_text(decoded.error()).toStdString();
     EXPECT_EQ(*decoded, QVariant(value));
 }
 

@@ -17,7 +17,7 @@ using test::hex_then;
 
 template <typename Frame> Frame parse_as(const QByteArray& bytes) {
     const auto parsed = parse_server_frame(as_span(bytes));
-    EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().message.toStdString());
+    EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : room::log_text(parsed.error()).toStdString());
     if (!parsed || !std::holds_alternative<Frame>(*parsed)) {
         ADD_FAILURE() << "frame parsed as another kind";
         return {};
@@ -111,31 +111,68 @@ TEST(ProtocolFrame, RefusesBrokenFrames) {
     const struct {
         const char* name;
         QByteArray bytes;
+        ErrorCode code;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"join room without token length", hex("0a")},
-        {"join room token cut short", hex("0a 09 53 65")},
-        {"join room without serializer", hex_then("0a 02", "ab")},
-        {"error code cut short", hex("0b cd 87")},
-        {"error without text", hex("0b 05")},
-        {"error text cut short", hex("0b 05 a4 61")},
-        {"error with extra bytes", hex("0b 05 a1 61 00")},
-        {"message without type", hex("0d")},
-        {"message type cut short", hex("0d a5 61 62")},
+        {"empty", QByteArray(), ErrorCode::MalformedFrame},
+        {"join room without token length", hex("0a"), ErrorCode::Truncated},
+        {"join room token cut short", hex("0a 09 53 65"), ErrorCode::Truncated},
+        {"join room without serializer", hex_then("0a 02", "ab"), ErrorCode::Truncated},
+        {"error code cut short", hex("0b cd 87"), ErrorCode::Truncated},
+        {"error without text", hex("0b 05"), ErrorCode::Truncated},
+        {"error text cut short", hex("0b 05 a4 61"), ErrorCode::Truncated},
+        {"error with extra bytes", hex("0b 05 a1 61 00"), ErrorCode::MalformedFrame},
+        {"message without type", hex("0d"), ErrorCode::MalformedFrame},
+        {"message type cut short", hex("0d a5 61 62"), ErrorCode::MalformedFrame},
         // The empty string does not count as a type.
-        {"empty message type", hex("0d a0")},
-        {"message type with a bad number tag", hex("0d c1")},
-        {"message payload not msgpack", hex("0d a1 78 c1")},
-        {"message payload cut short", hex("0d a1 78 de 00 02 a1 6e 01")},
-        {"message payload with extra bytes", hex("0d a1 78 01 02")},
+        {"empty message type", hex("0d a0"), ErrorCode::MalformedFrame},
+        {"message type with a bad number tag", hex("0d c1"), ErrorCode::MalformedFrame},
+        {"message payload not msgpack", hex("0d a1 78 c1"), ErrorCode::MalformedMessage},
+        {"message payload cut short", hex("0d a1 78 de 00 02 a1 6e 01"), ErrorCode::Truncated},
+        {"message payload with extra bytes", hex("0d a1 78 01 02"), ErrorCode::MalformedMessage},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_server_frame(as_span(c.bytes));
-        EXPECT_FALSE(parsed.has_value()) << c.name;
-        if (!parsed) {
-            EXPECT_FALSE(parsed.error().message.isEmpty()) << c.name;
-        }
+        ASSERT_FALSE(parsed.has_value()) << c.name;
+        EXPECT_EQ(parsed.error().code, c.code)
+            << c.name << ": " << log_text(parsed.error()).toStdString();
     }
+}
+
+// A message of nils costs a hundred times its size once decoded: messages are
+// capped far below state frames, at the frame's size, before any decoding.
+TEST(ProtocolFrame, RefusesAMessageOverItsCapBeforeDecodingIt) {
+    const QByteArray head = hex_then("0d a1", "x");
+    // A message "x" whose payload is a msgpack array of nils (dd, a 32-bit
+    // count) that makes the frame frame_size bytes long.
+    const auto nils = [&](qsizetype frame_size) {
+        const qsizetype count = frame_size - head.size() - 5;
+        QByteArray frame = head + hex("dd");
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            frame.append(static_cast<char>((count >> shift) & 0xff));
+        }
+        frame.append(QByteArray(count, '\xc0'));
+        return frame;
+    };
+    const QByteArray largest = nils(static_cast<qsizetype>(MAX_MESSAGE_FRAME_BYTES));
+    ASSERT_EQ(largest.size(), static_cast<qsizetype>(MAX_MESSAGE_FRAME_BYTES));
+    const auto accepted = parse_server_frame(as_span(largest));
+    ASSERT_TRUE(accepted.has_value()) << log_text(accepted.error()).toStdString();
+    EXPECT_EQ(std::get<MessageFrame>(*accepted).payload.toList().size(),
+              largest.size() - head.size() - 5);
+
+    const QByteArray over = nils(static_cast<qsizetype>(MAX_MESSAGE_FRAME_BYTES) + 1);
+    const auto refused = parse_server_frame(as_span(over));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code, ErrorCode::MessageTooLarge);
+    QByteArray raw_over = over;
+    raw_over[0] = static_cast<char>(FrameCode::RoomDataBytes);
+    const auto raw_refused = parse_server_frame(as_span(raw_over));
+    ASSERT_FALSE(raw_refused.has_value());
+    EXPECT_EQ(raw_refused.error().code, ErrorCode::MessageTooLarge);
+    // State frames keep their own, larger cap.
+    QByteArray state = over;
+    state[0] = static_cast<char>(FrameCode::RoomState);
+    EXPECT_TRUE(parse_server_frame(as_span(state)).has_value());
 }
 
 TEST(ProtocolFrame, KeysNumericTypes) {

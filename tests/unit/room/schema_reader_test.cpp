@@ -107,7 +107,9 @@ TEST(SchemaReader, FixedWidthValuesAreLittleEndian) {
 struct BadCase {
     const char* name;
     const char* hex;
-    const char* error_part;
+    ErrorCode code;
+    // Where the bad read is: the bad tag or prefix, or where the missing bytes begin.
+    std::size_t offset;
 };
 
 void PrintTo(const BadCase& value, std::ostream* out) {
@@ -126,7 +128,9 @@ TEST_P(BadReads, FailAndStayFailed) {
         reader.read_number();
     }
     ASSERT_TRUE(reader.failed());
-    EXPECT_NE(reader.error().find(GetParam().error_part), std::string::npos) << reader.error();
+    EXPECT_EQ(reader.error_code(), GetParam().code) << reader.error();
+    EXPECT_EQ(reader.error_offset(), GetParam().offset) << reader.error();
+    EXPECT_EQ(reader.to_error().offset, GetParam().offset);
     const std::size_t offset = reader.offset();
     EXPECT_EQ(reader.read_u8(), 0);
     EXPECT_EQ(reader.read_number(), 0.0);
@@ -137,12 +141,12 @@ TEST_P(BadReads, FailAndStayFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     SchemaReader, BadReads,
-    testing::Values(BadCase{"number_tag", "c1 00", "unknown number tag 0xc1"},
-                    BadCase{"number_truncated", "cd 01", "truncated"},
-                    BadCase{"number_empty", "", "truncated"},
-                    BadCase{"string_prefix", "c0 61", "unknown string prefix 0xc0"},
-                    BadCase{"string_truncated", "a5 61 62", "truncated string"},
-                    BadCase{"string_long_length", "db ff ff ff ff 61", "truncated string"}),
+    testing::Values(BadCase{"number_tag", "c1 00", ErrorCode::MalformedValue, 0},
+                    BadCase{"number_truncated", "cd 01", ErrorCode::Truncated, 1},
+                    BadCase{"number_empty", "", ErrorCode::Truncated, 0},
+                    BadCase{"string_prefix", "c0 61", ErrorCode::MalformedValue, 0},
+                    BadCase{"string_truncated", "a5 61 62", ErrorCode::Truncated, 1},
+                    BadCase{"string_long_length", "db ff ff ff ff 61", ErrorCode::Truncated, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SchemaReader, IndexesMustBeWholeAndNotNegative) {

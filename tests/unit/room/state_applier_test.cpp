@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,15 +34,18 @@ protected:
 
     void SetUp() override {
         const auto applied = applier.apply(bytes_from_hex(BOX_FULL), nullptr);
-        ASSERT_TRUE(applied) << applied.error().message.toStdString();
+        ASSERT_TRUE(applied) << room::log_text(applied.error()).toStdString();
     }
 
     // Applies a patch; returns its keys (after collecting garbage) and keeps
-    // the error text, empty when it applied cleanly.
+    // the error's log text, empty when it applied cleanly, and the error.
     Keys patch(std::string_view hex) {
         std::vector<RootFieldChange> changes;
-        const auto applied = applier.apply(bytes_from_hex(hex), &changes);
-        error = applied ? std::string() : applied.error().message.toStdString();
+        const auto bytes = bytes_from_hex(hex);
+        patch_size = bytes.size();
+        const auto applied = applier.apply(bytes, &changes);
+        error = applied ? std::string() : room::log_text(applied.error()).toStdString();
+        failure = applied ? std::nullopt : std::optional<DecodeError>(applied.error());
         applier.collect_garbage();
         return test::change_keys(*types.root_type(), changes);
     }
@@ -54,6 +58,8 @@ protected:
     TypeTable types;
     StateApplier applier;
     std::string error;
+    std::optional<DecodeError> failure;
+    std::size_t patch_size = 0;
 };
 
 TEST_F(BoxState, FullStateBuildsEveryKindOfSlot) {
@@ -292,7 +298,7 @@ TEST_F(BoxState, InstanceOutlivesItsRefIdWhileASlotHoldsIt) {
 struct BadCase {
     const char* name;
     const char* hex;
-    const char* error;
+    ErrorCode code;
     const char* field;
     const char* json;
 };
@@ -307,35 +313,40 @@ class BadInput : public BoxState, public testing::WithParamInterface<BadCase> {}
 TEST_P(BadInput, IsReportedAndNeverCrashes) {
     const BadCase& c = GetParam();
     patch(c.hex);
-    EXPECT_NE(error.find(c.error), std::string::npos) << "error: " << error;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code, c.code) << "error: " << error;
+    // Where the frame went wrong: inside it.
+    ASSERT_TRUE(failure->offset.has_value()) << error;
+    EXPECT_LE(*failure->offset, patch_size) << error;
     EXPECT_EQ(json(c.field), c.json);
     EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Applier, BadInput,
-    testing::Values(
-        BadCase{"truncated_value", "ff 01 80 03", "truncated", "items",
-                R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
-        BadCase{"unknown_string_prefix", "ff 02 80 03 c1", "unknown string prefix", "tags",
-                R"(["t1","t2","t3"])"},
-        BadCase{"unknown_number_tag", "ff 02 40 c1", "unknown number tag", "tags",
-                R"(["t1","t2","t3"])"},
-        BadCase{"unknown_refid_skips_to_known", "ff 63 80 a1 78 ff 02 80 03 a1 78",
-                "unknown refId 99", "tags", R"(["t1","t2","t3","x"])"},
-        BadCase{"field_not_in_type", "86 07 ff 02 80 03 a1 78", "field 6 is not in Box", "tags",
-                R"(["t1","t2","t3","x"])"},
-        BadCase{"root_as_child", "84 00 ff 02 80 03 a1 78", "refId 0", "tags",
-                R"(["t1","t2","t3","x"])"},
-        BadCase{"collection_as_record", "84 02", "refId 2 is not a Item", "child", "null"},
-        BadCase{"record_as_collection", "80 05", "refId 5 is not a collection", "items",
-                R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
-        BadCase{"position_far_out", "ff 02 80 ce 00 00 00 40 a1 78", "out of range", "tags",
-                R"(["t1","t2","t3"])"},
-        BadCase{"bad_refid_number", "ff c1", "unknown number tag", "tags", R"(["t1","t2","t3"])"},
-        // Without subtypes 0xd5 is an operation (DELETE_AND_ADD of field 21).
-        BadCase{"type_marker_without_subtypes", "84 0a d5 03", "field 21 is not in Box", "child",
-                "{}"}),
+    testing::Values(BadCase{"truncated_value", "ff 01 80 03", ErrorCode::Truncated, "items",
+                            R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+                    BadCase{"unknown_string_prefix", "ff 02 80 03 c1", ErrorCode::MalformedValue,
+                            "tags", R"(["t1","t2","t3"])"},
+                    BadCase{"unknown_number_tag", "ff 02 40 c1", ErrorCode::MalformedValue, "tags",
+                            R"(["t1","t2","t3"])"},
+                    BadCase{"unknown_refid_skips_to_known", "ff 63 80 a1 78 ff 02 80 03 a1 78",
+                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadCase{"field_not_in_type", "86 07 ff 02 80 03 a1 78",
+                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadCase{"root_as_child", "84 00 ff 02 80 03 a1 78",
+                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadCase{"collection_as_record", "84 02", ErrorCode::StateInconsistent, "child",
+                            "null"},
+                    BadCase{"record_as_collection", "80 05", ErrorCode::StateInconsistent, "items",
+                            R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+                    BadCase{"position_far_out", "ff 02 80 ce 00 00 00 40 a1 78",
+                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3"])"},
+                    BadCase{"bad_refid_number", "ff c1", ErrorCode::MalformedValue, "tags",
+                            R"(["t1","t2","t3"])"},
+                    // Without subtypes 0xd5 is an operation (DELETE_AND_ADD of field 21).
+                    BadCase{"type_marker_without_subtypes", "84 0a d5 03",
+                            ErrorCode::StateInconsistent, "child", "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A uint32 as the tagged number "ce" with its four little-endian bytes.
@@ -359,7 +370,8 @@ TEST_F(BoxState, InstancesBeyondTheCapAreRefused) {
         hex += " 80" + number(3 + i) + number(100 + i);
     }
     patch(hex);
-    EXPECT_NE(error.find("more than 65536 instances"), std::string::npos) << error;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code, ErrorCode::LimitExceeded) << error;
     EXPECT_EQ(applier.live_ref_ids().size(), StateApplier::MAX_INSTANCES);
     EXPECT_EQ(applier.root()->field("items").list()->size(), StateApplier::MAX_INSTANCES - 9 + 3);
 }
@@ -381,7 +393,8 @@ TEST_F(BoxState, ListGrowthIsCappedPerFrame) {
         hex += " 79";
     }
     patch(hex);
-    EXPECT_NE(error.find("list position 131076 is out of range"), std::string::npos) << error;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code, ErrorCode::StateInconsistent) << error;
     EXPECT_EQ(json("tags"), R"(["t1","t2","t3","x"])");
     EXPECT_EQ(applier.root()->field("words").map()->size(), 3U);
 }
@@ -425,7 +438,8 @@ TEST_F(BoxState, WorkPerFrameIsCapped) {
         applier.reset();
         SetUp();
         patch(c.hex);
-        EXPECT_NE(error.find("too much work"), std::string::npos) << error;
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->code, ErrorCode::LimitExceeded) << error;
         const StateList* tags = applier.root()->field("tags").list();
         ASSERT_NE(tags, nullptr);
         for (std::size_t i = 0; i < tags->size(); ++i) {
@@ -456,7 +470,8 @@ TEST_F(BoxWithSubtype, TypeMarkerPicksTheSubtype) {
 
 TEST_F(BoxWithSubtype, TypeMarkerOutsideTheHierarchyIsRefused) {
     patch("84 0a d5 00");
-    EXPECT_NE(error.find("type id 0 does not fit Item"), std::string::npos) << error;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code, ErrorCode::StateInconsistent) << error;
     EXPECT_EQ(json("child"), "null");
 }
 

@@ -27,7 +27,7 @@ void replay_captured(std::span<const CapturedFrame> frames, const RecordType& de
     StateApplier handshake(reflection_layout());
     ASSERT_TRUE(handshake.apply(bytes_from_hex(frames[0].hex), nullptr));
     auto types = types_from_reflection(*handshake.root(), declared);
-    ASSERT_TRUE(types) << types.error().message.toStdString();
+    ASSERT_TRUE(types) << room::log_text(types.error()).toStdString();
     StateApplier applier(*types);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i) + " (" + std::string(frames[i].kind) + ")");
@@ -36,7 +36,7 @@ void replay_captured(std::span<const CapturedFrame> frames, const RecordType& de
         }
         std::vector<RootFieldChange> changes;
         const auto applied = applier.apply(bytes_from_hex(frames[i].hex), &changes);
-        ASSERT_TRUE(applied) << applied.error().message.toStdString();
+        ASSERT_TRUE(applied) << room::log_text(applied.error()).toStdString();
         applier.collect_garbage();
         EXPECT_EQ(state_to_json(*applier.root()), frames[i].json);
         EXPECT_EQ(test::join_ids(applier.live_ref_ids()), frames[i].live_ref_ids);
@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         const auto loaded = decoder.load_reflection(bytes_from_hex(test::GAME_FRAMES[0].hex),
                                                     schemas::game_state_type());
-        ASSERT_TRUE(loaded) << loaded.error().message.toStdString();
+        ASSERT_TRUE(loaded) << room::log_text(loaded.error()).toStdString();
     }
 
     std::vector<std::string> apply(const CapturedFrame& frame) {
@@ -66,7 +66,7 @@ protected:
         const auto bytes = bytes_from_hex(frame.hex);
         const auto applied = frame.kind == "full" ? decoder.apply_full_state(bytes, &changes)
                                                   : decoder.apply_patch(bytes, &changes);
-        EXPECT_TRUE(applied) << applied.error().message.toStdString();
+        EXPECT_TRUE(applied) << room::log_text(applied.error()).toStdString();
         auto keys = test::change_keys(*decoder.root_type(), changes);
         decoder.collect_garbage();
         return keys;
@@ -209,7 +209,9 @@ struct MismatchCase {
     const char* name;
     const char* find_hex;
     const char* replace_hex;
-    const char* message;
+    ErrorCode code;
+    // The field the log detail must name.
+    const char* field;
 };
 
 // Test names show the case's name, not the struct's raw memory.
@@ -219,7 +221,7 @@ void PrintTo(const MismatchCase& value, std::ostream* out) {
 
 class ReflectionMismatch : public testing::TestWithParam<MismatchCase> {};
 
-TEST_P(ReflectionMismatch, FailsWithAReadableMessage) {
+TEST_P(ReflectionMismatch, FailsWithItsCodeNamingTheField) {
     const auto no_spaces = [](std::string text) {
         std::erase(text, ' ');
         return text;
@@ -232,8 +234,9 @@ TEST_P(ReflectionMismatch, FailsWithAReadableMessage) {
     StateDecoder decoder;
     const auto loaded = decoder.load_reflection(bytes_from_hex(hex), schemas::game_state_type());
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().message.contains(QString::fromUtf8(GetParam().message)))
-        << loaded.error().message.toStdString();
+    EXPECT_EQ(loaded.error().code, GetParam().code) << room::log_text(loaded.error()).toStdString();
+    EXPECT_TRUE(loaded.error().detail.contains(QString::fromUtf8(GetParam().field)))
+        << room::log_text(loaded.error()).toStdString();
     EXPECT_FALSE(decoder.has_types());
 }
 
@@ -242,21 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // worldW: "uint16" -> "uint32"
         MismatchCase{"wire_type", "776f726c6457 81a6 75696e743136",
-                     "776f726c6457 81a6 75696e743332",
-                     "GameState.worldW (field 2) is uint32 on the server, expected uint16"},
+                     "776f726c6457 81a6 75696e743332", ErrorCode::StateTypesMismatch,
+                     "GameState.worldW"},
         // worldW -> worldX
-        MismatchCase{"field_name", "776f726c6457", "776f726c6458",
-                     "GameState.worldW (field 2) is named \"worldX\" on the server"},
+        MismatchCase{"field_name", "776f726c6457", "776f726c6458", ErrorCode::StateTypesMismatch,
+                     "GameState.worldW"},
         // killFeed: "array:string" -> "array:number"
         MismatchCase{"item_type", "61727261793a737472696e67", "61727261793a6e756d626572",
-                     "GameState.killFeed (field 19) holds number on the server, expected string"},
+                     ErrorCode::StateTypesMismatch, "GameState.killFeed"},
         // config's referencedType 6 -> NaN
         MismatchCase{"referenced_type_nan", "636f6e666967 8206 81a3726566",
                      "636f6e666967 82cb000000000000f87f 81a3726566",
-                     "field \"config\" of type 0 refers to an undescribed type"},
+                     ErrorCode::TypeDescriptionInvalid, "config"},
         // GameStateEntity.x: "float32" -> "float64"
         MismatchCase{"nested_record", "a178 81a7 666c6f61743332", "a178 81a7 666c6f61743634",
-                     "GameStateEntity.x (field 2) is float64 on the server, expected float32"}),
+                     ErrorCode::StateTypesMismatch, "GameStateEntity.x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateDecoder, HandshakeOfAnotherRoomIsRefused) {
@@ -264,9 +267,9 @@ TEST(StateDecoder, HandshakeOfAnotherRoomIsRefused) {
     const auto loaded = decoder.load_reflection(bytes_from_hex(test::PROBE_FRAMES[0].hex),
                                                 schemas::game_state_type());
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().message.contains(
-        QStringLiteral("GameState.phase (field 0) is named \"title\" on the server")))
-        << loaded.error().message.toStdString();
+    EXPECT_EQ(loaded.error().code, ErrorCode::StateTypesMismatch);
+    EXPECT_TRUE(loaded.error().detail.contains(QStringLiteral("GameState.phase")))
+        << room::log_text(loaded.error()).toStdString();
 }
 
 TEST(StateDecoder, TruncatedHandshakeIsRefused) {
@@ -277,15 +280,17 @@ TEST(StateDecoder, TruncatedHandshakeIsRefused) {
     const auto loaded =
         decoder.load_reflection(bytes_from_hex(hex.substr(0, cut)), schemas::game_state_type());
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("unreadable type handshake")))
-        << loaded.error().message.toStdString();
+    EXPECT_EQ(loaded.error().code, ErrorCode::TypeDescriptionInvalid)
+        << room::log_text(loaded.error()).toStdString();
+    ASSERT_TRUE(loaded.error().offset.has_value());
+    EXPECT_LE(*loaded.error().offset, hex.substr(0, cut).size() / 2);
 }
 
 TEST(StateDecoder, EmptyHandshakeIsRefused) {
     StateDecoder decoder;
     const auto loaded = decoder.load_reflection({}, schemas::game_state_type());
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().message.contains(QStringLiteral("describes no types")));
+    EXPECT_EQ(loaded.error().code, ErrorCode::TypeDescriptionInvalid);
 }
 
 TEST(StateDecoder, ClientFieldMissingOnTheServerIsRefused) {
@@ -298,9 +303,9 @@ TEST(StateDecoder, ClientFieldMissingOnTheServerIsRefused) {
     StateDecoder decoder;
     const auto loaded = decoder.load_reflection(bytes_from_hex(test::GAME_FRAMES[0].hex), root);
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().message.contains(
-        QStringLiteral("GameState.extraField (field 27) is missing on the server")))
-        << loaded.error().message.toStdString();
+    EXPECT_EQ(loaded.error().code, ErrorCode::StateTypesMismatch);
+    EXPECT_TRUE(loaded.error().detail.contains(QStringLiteral("GameState.extraField")))
+        << room::log_text(loaded.error()).toStdString();
 }
 
 // A server may describe up to MAX_TYPE_ID types; each one's parents are
@@ -320,7 +325,7 @@ TEST(TypeTable, ALongInheritanceChainPutsTheParentsFieldsFirst) {
     descriptions[1].fields.push_back(Field{"b", "uint8", {}});
     descriptions.back().fields.push_back(Field{"z", "float32", {}});
     const auto table = TypeTable::build(descriptions, 0);
-    ASSERT_TRUE(table) << table.error().message.toStdString();
+    ASSERT_TRUE(table) << room::log_text(table.error()).toStdString();
     const TypeTable::Type* deepest = table->find(TypeTable::MAX_TYPE_ID);
     ASSERT_NE(deepest, nullptr);
     ASSERT_EQ(deepest->record->field_count(), 3U);
@@ -332,8 +337,8 @@ TEST(TypeTable, ALongInheritanceChainPutsTheParentsFieldsFirst) {
     descriptions[0].extends_id = TypeTable::MAX_TYPE_ID;
     const auto looped = TypeTable::build(descriptions, 0);
     ASSERT_FALSE(looped);
-    EXPECT_TRUE(looped.error().message.contains(QStringLiteral("extends itself")))
-        << looped.error().message.toStdString();
+    EXPECT_EQ(looped.error().code, ErrorCode::TypeDescriptionInvalid)
+        << room::log_text(looped.error()).toStdString();
 }
 
 } // namespace

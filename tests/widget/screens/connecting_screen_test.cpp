@@ -69,10 +69,12 @@ TEST_F(ConnectingScreenTest, AnEmptyListingCountsAsConnected) {
 
 TEST_F(ConnectingScreenTest, AFailedListingShowsWhyAndTheWayBack) {
     open();
-    ASSERT_TRUE(world.next_client->fail(world.next_client->last_of(Op::list_rooms),
-                                        QStringLiteral("无法连接到服务器")));
+    const room::RoomError refused =
+        room::make_error(room::ErrorCode::ServerUnreachable, QStringLiteral("Connection refused"));
+    ASSERT_TRUE(world.next_client->fail(world.next_client->last_of(Op::list_rooms), refused));
     ScreenWorld::settle();
-    EXPECT_EQ(status(), QStringLiteral("连接失败: 无法连接到服务器"));
+    // The player's sentence, never the library's English text.
+    EXPECT_EQ(status(), QStringLiteral("连接失败: ") + room::player_sentence(refused));
     EXPECT_TRUE(back_shown());
     EXPECT_EQ(screen->ui().BackBtn->text(), QStringLiteral("返回菜单"));
     EXPECT_EQ(connected->count(), 0);

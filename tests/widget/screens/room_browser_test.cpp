@@ -143,7 +143,8 @@ TEST_F(RoomBrowserTest, FailedListingShowsAnEmptyListAndNoMessage) {
     ASSERT_EQ(browser->room_rows().size(), 1);
     world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
     ASSERT_EQ(client().count_of(Op::list_rooms), 2);
-    ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms), QStringLiteral("断开")));
+    ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms),
+                              room::make_error(room::ErrorCode::ServerUnreachable, "reset")));
     ScreenWorld::settle();
     EXPECT_TRUE(browser->room_rows().isEmpty());
     EXPECT_NE(browser->header_row(), nullptr);
@@ -232,7 +233,8 @@ TEST_F(RoomBrowserTest, RefreshButtonStaysDisabledUntilItsListingCompletes) {
         EXPECT_FALSE(browser->ui().RefreshBtn->isEnabled());
         const auto request = client().last_of(Op::list_rooms);
         if (fails) {
-            ASSERT_TRUE(client().fail(request, QStringLiteral("超时")));
+            ASSERT_TRUE(
+                client().fail(request, room::make_error(room::ErrorCode::ServerTimeout, {})));
         } else {
             ASSERT_TRUE(client().succeed_listing(request, {}));
         }
@@ -410,13 +412,16 @@ TEST_F(RoomBrowserTest, CreateSuccessStoresClientAndRoomAndMovesOn) {
 }
 
 TEST_F(RoomBrowserTest, FailuresShowTheirTextAndReenableTheirButton) {
+    const room::RoomError full =
+        room::make_error(room::ErrorCode::Matchmaking, QStringLiteral("room is full"), 522);
     const struct {
         const char* name;
         Op operation;
         QString expected_status;
     } cases[] = {
-        {"create", Op::create_room, QStringLiteral("创建失败: 服务器已满")},
-        {"quick_match", Op::join_or_create, QStringLiteral("快速匹配失败: 服务器已满")},
+        {"create", Op::create_room, QStringLiteral("创建失败: ") + room::player_sentence(full)},
+        {"quick_match", Op::join_or_create,
+         QStringLiteral("快速匹配失败: ") + room::player_sentence(full)},
         {"join", Op::join_by_id, QStringLiteral("房间已满或已开局，无法加入")},
     };
     for (const auto& c : cases) {
@@ -442,8 +447,7 @@ TEST_F(RoomBrowserTest, FailuresShowTheirTextAndReenableTheirButton) {
         } else {
             EXPECT_FALSE(button->isEnabled());
         }
-        ASSERT_TRUE(
-            fresh.client->fail(fresh.client->last_of(c.operation), QStringLiteral("服务器已满")));
+        ASSERT_TRUE(fresh.client->fail(fresh.client->last_of(c.operation), full));
         ScreenWorld::settle();
         EXPECT_EQ(browser->ui().Status->text(), c.expected_status);
         EXPECT_TRUE(button->isEnabled());
