@@ -238,6 +238,7 @@ void RoomBrowser::_add_room_row(const room::RoomListing& entry) {
                               PLAYERS_MIN_WIDTH, row);
     cells.join = new QPushButton(QStringLiteral("进入"), row);
     cells.join->setFixedWidth(JOIN_WIDTH);
+    cells.join->setProperty("role", QStringLiteral("row-button"));
     cells.join->setEnabled(entry.client_count < max_clients && !entry.room_id.isEmpty() &&
                            !metadata_true(entry.metadata, "isPlaying"));
     const QString room_id = entry.room_id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/screen.h"
 #include "screens/screen_services.h"
 
 #include <QObject>
@@ -10,8 +11,6 @@
 class QStackedWidget;
 
 namespace screens {
-
-class Screen;
 
 enum class ScreenKind { none, title, connecting, room_browser, settings, guide, about, match };
 

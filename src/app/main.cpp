@@ -1,0 +1,60 @@
+#include "app/asset_root.h"
+#include "app/colyseus_client_factory.h"
+#include "app/look.h"
+#include "app/main_window.h"
+#include "input/default_actions.h"
+#include "input/input_action_map.h"
+#include "platform/clock.h"
+#include "platform/frame_loop.h"
+#include "platform/os_info.h"
+#include "platform/random_source.h"
+#include "room/build_server_url.h"
+#include "room/room_holder.h"
+#include "room/schemas/game_schemas.h"
+#include "screens/screen_manager.h"
+#include "settings/key_bind_manager.h"
+#include "settings/settings_manager.h"
+#include "sound/audio_system.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // They name the user's data folder, where settings.cfg and keybinds.cfg live.
+    QCoreApplication::setOrganizationName(QStringLiteral("HiddenFigures"));
+    QCoreApplication::setApplicationName(QStringLiteral("client"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CLIENT_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("谁是真人"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("hidden-figures"));
+    app::apply_look(application);
+
+    // The process-wide objects, made before the first screen and alive until
+    // the process ends.
+    platform::RandomSource random;
+    platform::SystemClock clock;
+    platform::FrameLoop frame_loop;
+    room::RoomHolder holder;
+    settings::SettingsManager settings;
+    input::InputActionMap action_map;
+    input::add_default_actions(action_map);
+    action_map.install_application_filter();
+    // Applies the saved bindings now, so every key name shown reflects them.
+    settings::KeyBindManager key_binds(action_map);
+    sound::AudioSystem audio(app::AssetRoot::find(QCoreApplication::applicationDirPath()), random);
+
+    const platform::OsInfo os = platform::OsInfo::current();
+    screens::ScreenServices services{holder, frame_loop};
+    services.settings = &settings;
+    services.action_map = &action_map;
+    services.key_binds = &key_binds;
+    services.server_url = room::build_server_url();
+    services.make_client = app::colyseus_client_factory();
+    services.root_type = &room::schemas::game_state_type();
+    services.debug_build = os.debug_build;
+
+    app::MainWindow window(services, app::MatchServices{clock, &audio.sound_effects(),
+                                                        &audio.match_music(), &action_map, os});
+    window.show();
+    frame_loop.start();
+    return QApplication::exec();
+}

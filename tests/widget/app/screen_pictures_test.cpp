@@ -1,0 +1,160 @@
+#include "layout_checks.h"
+#include "screens/screen_fixture.h"
+
+#include "app/look.h"
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "room/error/room_error.h"
+#include "screens/connecting_screen.h"
+#include "screens/guide_screen.h"
+#include "screens/nickname_prompt.h"
+#include "screens/room_browser.h"
+#include "screens/settings_screen.h"
+#include "screens/title_screen.h"
+#include "settings/widgets/key_bind_popup.h"
+#include "ui_guide.h"
+#include "ui_lobby.h"
+#include "ui_nickname_prompt.h"
+#include "ui_settings.h"
+#include "ui_title.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using screens::ScreenKind;
+using screens_test::ScreenWorld;
+using Op = test_support::FakeRoomClient::Operation;
+using test_support::FakeRoomClient;
+
+struct Size {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const Size& size, std::ostream* os) {
+    *os << size.name;
+}
+
+constexpr Size SIZES[] = {{"1280x720", 1280, 720}, {"960x540", 960, 540}};
+
+// Every screen in each of its states, as a player sees it, checked for
+// missing glyphs and cut-off texts and written to build/pictures/.
+class ScreenPictures : public testing::TestWithParam<Size> {
+protected:
+    ScreenPictures() : window(world.services(), app::MatchServices{clock}) {
+        app::apply_look(*qApp);
+        window.resize(GetParam().width, GetParam().height);
+        window.show();
+        QDir().mkpath(pictures_dir());
+    }
+    ~ScreenPictures() override { qApp->setStyleSheet(QString()); }
+
+    static QString pictures_dir() { return QStringLiteral(CLIENT_BINARY_DIR "/pictures"); }
+
+    template <typename T> T& current() {
+        auto* screen = qobject_cast<T*>(window.screens().current_screen());
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+
+    // Lays the window out, checks what shows and writes the picture.
+    void take(const QString& name, QWidget* popup = nullptr) {
+        ScreenWorld::settle();
+        QApplication::processEvents();
+        const QString file =
+            QStringLiteral("%1/%2-%3.png").arg(pictures_dir(), name, GetParam().name);
+        EXPECT_TRUE(app_test::picture_of(window).save(file)) << file.toStdString();
+        for (QWidget* root : {static_cast<QWidget*>(&window), popup}) {
+            if (root == nullptr) {
+                continue;
+            }
+            const QStringList boxes = app_test::texts_with_missing_glyphs(*root);
+            EXPECT_TRUE(boxes.isEmpty())
+                << name.toStdString() << ": " << boxes.join(QStringLiteral("; ")).toStdString();
+            const QStringList cut = app_test::cut_off_widgets(*root);
+            EXPECT_TRUE(cut.isEmpty())
+                << name.toStdString() << ": " << cut.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+
+    ScreenWorld world;
+    platform::ManualClock clock;
+    app::MainWindow window;
+};
+
+TEST_P(ScreenPictures, TitleGuideAboutAndSettings) {
+    take(QStringLiteral("title"));
+    current<screens::TitleScreen>().ui().GuideBtn->click();
+    ScreenWorld::settle();
+    take(QStringLiteral("guide"));
+    auto* scroll = current<screens::GuideScreen>().ui().GuideScroll;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    take(QStringLiteral("guide-end"));
+    window.screens().show_about();
+    take(QStringLiteral("about"));
+    window.screens().show_settings();
+    take(QStringLiteral("settings"));
+    auto& settings_screen = current<screens::SettingsScreen>();
+    settings_screen.ui().OathBtn->click();
+    take(QStringLiteral("settings-key-popup"), settings_screen.key_bind_popup());
+}
+
+TEST_P(ScreenPictures, ConnectionScreen) {
+    window.screens().show_connecting();
+    take(QStringLiteral("connecting"));
+    ASSERT_TRUE(world.next_client->fail(
+        world.next_client->last_of(Op::list_rooms),
+        room::make_error(room::ErrorCode::ServerUnreachable, QStringLiteral("refused"))));
+    take(QStringLiteral("connecting-failed"));
+}
+
+TEST_P(ScreenPictures, RoomBrowser) {
+    window.screens().show_room_browser();
+    auto& browser = current<screens::RoomBrowser>();
+    take(QStringLiteral("lobby-nickname-prompt"), browser.nickname_popup());
+    browser.nickname_popup()->line_edit()->setText(QStringLiteral("   "));
+    browser.nickname_popup()->ui().ConfirmBtn->click();
+    take(QStringLiteral("lobby-nickname-error"), browser.nickname_popup());
+    browser.nickname_popup()->line_edit()->setText(QStringLiteral("<b>小明</b>"));
+    browser.nickname_popup()->ui().ConfirmBtn->click();
+
+    QList<room::RoomListing> rooms;
+    rooms.append(
+        FakeRoomClient::listing("r1", 1, 4, {{"roomName", "周末派对局"}, {"botCount", 4}}));
+    rooms.append(FakeRoomClient::listing("r2", 2, 2, {{"roomName", "满员房"}, {"botCount", 2}}));
+    rooms.append(FakeRoomClient::listing(
+        "r3", 3, 8,
+        {{"roomName", "<img src=x.png> 正在游戏"}, {"botCount", 8}, {"isPlaying", true}}));
+    rooms.append(FakeRoomClient::listing(
+        "r4", 1, 6,
+        {{"roomName", "一个名字特别特别长的房间，长到一行放不下也不该把列表撑宽"},
+         {"botCount", 1}}));
+    for (int i = 5; i <= 12; ++i) {
+        rooms.append(FakeRoomClient::listing(QStringLiteral("room-%1").arg(i), i % 3, 4));
+    }
+    ASSERT_TRUE(world.client->succeed_listing(world.client->last_of(Op::list_rooms), rooms));
+    take(QStringLiteral("lobby"));
+    browser.ui().CreateBtn->click();
+    ASSERT_TRUE(world.client->fail(
+        world.client->last_of(Op::create_room),
+        room::make_error(room::ErrorCode::JoinRefused, QStringLiteral("refused"), 4212)));
+    take(QStringLiteral("lobby-create-failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(App, ScreenPictures, testing::ValuesIn(SIZES),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return info.param.width == 1280 ? std::string("large")
+                                                             : std::string("small");
+                         });
+
+} // namespace
