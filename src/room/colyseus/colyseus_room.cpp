@@ -1,8 +1,10 @@
 #include "room/colyseus/colyseus_room.h"
 
+#include "room/colyseus/host_name_check.h"
 #include "room/colyseus/tls_configuration.h"
 
 #include <QSslError>
+#include <QSslSocket>
 #include <QStringList>
 #include <QTimer>
 
@@ -64,6 +66,23 @@ void ColyseusRoom::open(const QUrl& socket_url) {
     _phase = Phase::Connecting;
     _join_timer.start();
     _socket.open(socket_url);
+    check_alternative_names(socket_url.host());
+}
+
+void ColyseusRoom::check_alternative_names(const QString& host) {
+    // QWebSocket tells nothing between the TLS handshake and its upgrade
+    // request; its TLS socket does. The request is only queued when the
+    // handshake completes, and an abort here drops it unsent.
+    auto* tls = _socket.findChild<QSslSocket*>();
+    if (tls == nullptr) {
+        return;
+    }
+    connect(tls, &QSslSocket::encrypted, this, [this, tls, host] {
+        if (!alternative_names_allow(tls->peerCertificate(), host)) {
+            _tls_errors = host_not_named_text(host);
+            tls->abort();
+        }
+    });
 }
 
 void ColyseusRoom::set_time_limits(int join_timeout_ms, int leave_timeout_ms) {

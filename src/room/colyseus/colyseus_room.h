@@ -63,6 +63,8 @@ private:
     void on_socket_error(QAbstractSocket::SocketError error);
     void on_ssl_errors(const QList<QSslError>& errors);
 
+    // Refuses a certificate whose alternative names leave out the host.
+    void check_alternative_names(const QString& host);
     void handle_frame(std::span<const std::byte> bytes);
     void handle_join_room(const JoinRoomFrame& frame);
     void handle_state(const StateFrame& frame);

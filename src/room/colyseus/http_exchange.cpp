@@ -1,5 +1,6 @@
 #include "room/colyseus/http_exchange.h"
 
+#include "room/colyseus/host_name_check.h"
 #include "room/colyseus/tls_configuration.h"
 
 #include <QNetworkAccessManager>
@@ -69,6 +70,15 @@ HttpExchange::HttpExchange(QNetworkReply* reply, QObject* owner, Callback done, 
             texts.append(error.errorString());
         }
         _tls_errors = texts.join(QStringLiteral("; "));
+    });
+    // Qt still accepts a common name that the alternative names contradict;
+    // nothing of the request has been sent yet when this runs.
+    connect(_reply, &QNetworkReply::encrypted, this, [this] {
+        const QString host = _reply->url().host();
+        if (!alternative_names_allow(_reply->sslConfiguration().peerCertificate(), host)) {
+            _tls_errors = host_not_named_text(host);
+            _reply->abort();
+        }
     });
     // The network manager deletes its replies when the client goes first:
     // fail then, from the event loop rather than inside the client's destructor.

@@ -1,4 +1,5 @@
 #include "room/colyseus/colyseus_client.h"
+#include "room/colyseus/colyseus_room.h"
 #include "room/colyseus/http_exchange.h"
 #include "room/colyseus/tls_configuration.h"
 #include "room/schemas/game_schemas.h"
@@ -301,6 +302,71 @@ TEST(ColyseusClient, AnUntrustedCertificateFailsWithItsReason) {
         HasSubstr(
             QSslError(QSslError::UnableToGetLocalIssuerCertificate).errorString().toStdString()));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+} // namespace
+} // namespace room
+
+namespace room {
+namespace {
+
+// Certificates of the development CA that Qt alone would accept for
+// 127.0.0.1: their common name is 127.0.0.1, but their alternative names
+// leave the address out (dns-only) or name a host the CA may not vouch for
+// (outside). Neither may reach the server with a request.
+TEST(ColyseusClient, CertificatesThatDoNotNameTheHostAreRefusedBeforeAnyRequest) {
+    if (!has_extra_trusted_ca()) {
+        GTEST_SKIP() << "built without EXTRA_TRUSTED_CA_FILE";
+    }
+    for (const char* name : {"dns-only", "outside"}) {
+        SCOPED_TRACE(name);
+        FakeHttpServer server(QStringLiteral("%1.pem").arg(QLatin1String(name)),
+                              QStringLiteral("%1.key").arg(QLatin1String(name)));
+        server.set_answer(200, "[]");
+        const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
+        const auto result = completed(client->list_rooms("game"));
+        EXPECT_EQ(result->state(), PendingResult::State::Failed);
+        EXPECT_EQ(result->error().code, ErrorCode::CertificateRejected)
+            << log_text(result->error()).toStdString();
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+}
+
+// The same for the room's WebSocket: its upgrade request never leaves.
+TEST(ColyseusRoom, ASocketCertificateThatDoesNotNameTheHostIsRefusedBeforeTheUpgrade) {
+    if (!has_extra_trusted_ca()) {
+        GTEST_SKIP() << "built without EXTRA_TRUSTED_CA_FILE";
+    }
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"server", true}, {"dns-only", false}, {"outside", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRoomServer server(QStringLiteral("%1.pem").arg(QLatin1String(c.name)),
+                                  QStringLiteral("%1.key").arg(QLatin1String(c.name)));
+        ColyseusRoom room(schemas::game_state_type(),
+                          SeatReservation{"game", "room1", "s", "p", {}});
+        room.set_time_limits(WAIT_MS, WAIT_MS);
+        QSignalSpy finished(&room, &ColyseusRoom::join_finished);
+        bool upgraded = false;
+        server.on_connect = [&](QWebSocket& socket) {
+            upgraded = true;
+            socket.close();
+        };
+        room.open(server.url());
+        ASSERT_TRUE(finished.wait(WAIT_MS));
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        const auto error = finished.at(0).at(1).value<RoomError>();
+        // Our own socket closing decides when the join ends; let the server
+        // see whatever reached it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(upgraded, c.accepted) << log_text(error).toStdString();
+        EXPECT_EQ(server.request_urls.isEmpty(), !c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(error.code, ErrorCode::CertificateRejected) << log_text(error).toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -18,7 +22,24 @@ public:
     std::function<void(QWebSocket&)> on_connect;
     std::function<void(QWebSocket&, const QByteArray&)> on_message;
 
-    ScriptedRoomServer() : _server("scripted", QWebSocketServer::NonSecureMode) {
+    ScriptedRoomServer() : ScriptedRoomServer(QWebSocketServer::NonSecureMode) {}
+
+    // Over TLS with one of the development TLS files (e.g. "server.pem").
+    ScriptedRoomServer(const QString& certificate_file, const QString& key_file)
+        : ScriptedRoomServer(QWebSocketServer::SecureMode) {
+        const QString dir = QStringLiteral(CLIENT_DEV_TLS_DIR "/");
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificateChain(QSslCertificate::fromPath(dir + certificate_file));
+        QFile key(dir + key_file);
+        if (key.open(QIODevice::ReadOnly)) {
+            tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+        }
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        _server.setSslConfiguration(tls);
+        _secure = true;
+    }
+
+    explicit ScriptedRoomServer(QWebSocketServer::SslMode mode) : _server("scripted", mode) {
         _server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&_server, &QWebSocketServer::newConnection, &_server, [this] {
             QWebSocket* socket = _server.nextPendingConnection();
@@ -40,7 +61,8 @@ public:
     }
 
     [[nodiscard]] QUrl url() const {
-        return QUrl(QStringLiteral("ws://127.0.0.1:%1/proc/room1?sessionId=sess1")
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2/proc/room1?sessionId=sess1")
+                        .arg(_secure ? QStringLiteral("wss") : QStringLiteral("ws"))
                         .arg(_server.serverPort()));
     }
 
@@ -52,6 +74,7 @@ public:
 
 private:
     QWebSocketServer _server;
+    bool _secure = false;
 };
 
 } // namespace room::test
