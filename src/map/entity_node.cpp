@@ -201,16 +201,24 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
         return;
     }
 
-    const QColor colour = EntityBody::color_from_entity_id(entity_id);
-    _number_panel->set_text(QStringLiteral("#%1").arg(e.publicNumber));
-    _number_panel->set_style({.background = colour, .corner_radius = 2.0});
-    _number_panel->set_text_color(is_me ? QColor::fromRgbF(0, 0, 0, 1)
-                                        : QColor::fromRgbF(1, 1, 1, 1));
-    const QSizeF label = _number_panel->label_size();
-    const QSizeF number_size(label.width() + 8.0, label.height() + 2.0);
-    _number_panel->set_size(number_size);
-    _number_panel->setPos(-number_size.width() / 2.0, NUMBER_PANEL_Y);
-    keep_on_map(*_number_panel, -number_size.width() / 2.0, 0.0);
+    // The number panel changes only with the number, the id or the owner.
+    if (entity_id != _entity_id || e.publicNumber != _public_number || is_me != _is_me ||
+        !_number_ready) {
+        _number_ready = true;
+        _entity_id = entity_id;
+        _public_number = e.publicNumber;
+        _is_me = is_me;
+        const QColor colour = EntityBody::color_from_entity_id(entity_id);
+        _number_panel->set_text(QStringLiteral("#%1").arg(e.publicNumber));
+        _number_panel->set_style({.background = colour, .corner_radius = 2.0});
+        _number_panel->set_text_color(is_me ? QColor::fromRgbF(0, 0, 0, 1)
+                                            : QColor::fromRgbF(1, 1, 1, 1));
+        const QSizeF label = _number_panel->label_size();
+        const QSizeF number_size(label.width() + 8.0, label.height() + 2.0);
+        _number_panel->set_size(number_size);
+        _number_panel->setPos(-number_size.width() / 2.0, NUMBER_PANEL_Y);
+        keep_on_map(*_number_panel, -number_size.width() / 2.0, 0.0);
+    }
 
     _stage_light->setVisible(is_me);
     setZValue(is_me ? Z_OWN : Z_OTHER);
@@ -275,12 +283,14 @@ void EntityNode::set_map_width(double width) {
 void EntityNode::keep_on_map(LabelPanel& panel, double centred_x, double origin_x) {
     double x = centred_x;
     if (_map_width > 0.0) {
+        // Room for the pop-outs, which grow the panel to 1.3 about its centre.
+        const double room = EDGE_ROOM + panel.size().width() * 0.15;
         const double left = pos().x() + origin_x + centred_x;
         const double right = left + panel.size().width();
-        if (left < EDGE_ROOM) {
-            x += EDGE_ROOM - left;
-        } else if (right > _map_width - EDGE_ROOM) {
-            x -= right - (_map_width - EDGE_ROOM);
+        if (left < room) {
+            x += room - left;
+        } else if (right > _map_width - room) {
+            x -= right - (_map_width - room);
         }
     }
     if (x != panel.pos().x()) {

@@ -156,6 +156,10 @@ private:
     QSequentialAnimationGroup* _foot_note_sequence = nullptr;
     characters::AnimationPlayer* _animations = nullptr;
 
+    QString _entity_id;
+    QString _public_number;
+    bool _is_me = false;
+    bool _number_ready = false;
     QString _last_head_text;
     QString _last_head_kind;
     double _foot_note_y = FOOT_NOTE_Y;

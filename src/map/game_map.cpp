@@ -380,6 +380,8 @@ void GameMap::step_frame(double delta_sec) {
     defuse_overlay().step_frame();
     banner().step_frame(now_ms);
     _disaster_overlay->step_frame();
+    // One repaint of the map per frame, whatever changed in it.
+    _ui->MapCanvas->viewport()->update();
 }
 
 void GameMap::_fixed_update(double step_sec) {

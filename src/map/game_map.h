@@ -90,6 +90,8 @@ public:
     [[nodiscard]] QSize map_area_size() const;
 
     [[nodiscard]] const MarkerRecord* marker(const QString& entity_id) const;
+    // The figures of the last sync, as the controller handed them.
+    [[nodiscard]] const match::FigureRecords& figures() const { return _figures; }
     [[nodiscard]] qsizetype marker_count() const { return _markers.size(); }
     // Markers of figures that came back while their old marker still flew.
     [[nodiscard]] const std::vector<EntityNode*>& departing_markers() const { return _departing; }

@@ -21,6 +21,7 @@ void LabelPanel::set_text(const QString& text) {
         return;
     }
     _text = text;
+    _label_size.reset();
     update();
 }
 
@@ -29,6 +30,7 @@ void LabelPanel::set_font(const QFont& font) {
         return;
     }
     _font = font;
+    _label_size.reset();
     update();
 }
 
@@ -49,8 +51,13 @@ void LabelPanel::set_style(const Style& style) {
 }
 
 QSizeF LabelPanel::label_size() const {
-    const QFontMetricsF metrics(_font);
-    return {std::ceil(metrics.horizontalAdvance(_text)), std::ceil(metrics.height())};
+    // Measuring shapes the text; a marker asks at every update.
+    if (!_label_size.has_value()) {
+        const QFontMetricsF metrics(_font);
+        _label_size =
+            QSizeF(std::ceil(metrics.horizontalAdvance(_text)), std::ceil(metrics.height()));
+    }
+    return *_label_size;
 }
 
 void LabelPanel::set_size(QSizeF size) {

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace map {
 
 // A small flat panel with one line of plain text on the map: the number
@@ -50,6 +52,7 @@ private:
     QColor _text_colour;
     Style _style;
     QSizeF _size;
+    mutable std::optional<QSizeF> _label_size;
 };
 
 } // namespace map

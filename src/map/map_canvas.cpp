@@ -13,7 +13,10 @@ MapCanvas::MapCanvas(QWidget* parent) : QGraphicsView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // The map panel repaints the whole map once at the end of every frame;
+    // the scene's own change tracking would paint again for every batch of
+    // changes (a sync, then the frame's smoothing).
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState |
                          QGraphicsView::DontAdjustForAntialiasing);
     setCacheMode(QGraphicsView::CacheBackground);

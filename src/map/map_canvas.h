@@ -7,8 +7,9 @@ namespace map {
 
 // The view of the map's scene: one scene unit is one pixel of the map area,
 // the scene rectangle follows the view's size, and nothing scrolls. Tuned
-// for many moving markers: the whole view repaints at once instead of
-// working out many small regions, and the ground is drawn once per size.
+// for many moving markers: the whole view repaints once per frame, asked
+// for by the map panel, instead of working out many small regions, and the
+// ground is drawn once per size.
 class MapCanvas final : public QGraphicsView {
     Q_OBJECT
 public:

@@ -84,10 +84,12 @@ void FrameLoop::advance(double delta_sec) {
     waiting.swap(_next_frame);
     run_all(waiting);
 
-    // Animations started since the last frame register through posted events;
-    // deliver them first so their first step is not lost. Registering posts
+    // Animations started since the last frame register through queued calls;
+    // deliver them first so their first step is not lost. Registering queues
     // one more call that starts Qt's animation timer, hence a second pass.
-    QCoreApplication::sendPostedEvents();
+    // Only queued calls: a repaint asked for in between waits for the end of
+    // the frame instead of painting a half-done frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     _animation_driver->step(delta_sec);
 

@@ -270,6 +270,27 @@ TEST_F(GameMapTest, OwnFootNoteGoesToTheOwnMarkerOnly) {
     EXPECT_FALSE(node("e1").foot_note_panel().isVisible());
 }
 
+// A figure at the map's edge keeps its foot note and head text on the map.
+TEST_F(GameMapTest, PanelsOfAFigureAtTheEdgeStayOnTheMap) {
+    FigureEntry left = figure("e1", 1, 100);
+    left.record.headText = QStringLiteral("我宣誓我是机器人");
+    left.record.headTextRemainingSec = 2.0;
+    left.record.headTextKind = QStringLiteral("oath");
+    map.set_entities({left, figure("e2", 639, 200), figure("e3", 320, 200)}, "e2");
+    map.set_self_foot_note("你身上没有炸弹，4秒内无法再次拆弹", {1, 1, 1, 1});
+    // Mid pop-out, while the panels are grown.
+    frames(3);
+    const auto scene_span = [](const map::LabelPanel& panel) {
+        return panel.mapRectToScene(QRectF(QPointF(), panel.size()));
+    };
+    EXPECT_GE(scene_span(node("e1").head_panel()).left(), 0.0);
+    EXPECT_LE(scene_span(node("e2").foot_note_panel()).right(), 1280.0);
+    EXPECT_GE(scene_span(node("e1").number_panel()).left(), 0.0);
+    // Away from the edges a panel stays centred over its figure.
+    const map::LabelPanel& centred = node("e3").number_panel();
+    EXPECT_DOUBLE_EQ(centred.pos().x(), -centred.size().width() / 2);
+}
+
 TEST_F(GameMapTest, TopBannerRule) {
     map.set_top_banner({.show = true, .text = "灾难预警", .blinking = true, .phase = ""});
     EXPECT_EQ(map.banner().text(), QStringLiteral("别杀机器人！"));
