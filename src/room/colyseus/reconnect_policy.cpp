@@ -1,0 +1,27 @@
+#include "room/colyseus/reconnect_policy.h"
+
+#include <algorithm>
+
+namespace room {
+
+int ReconnectPolicy::delay_before_attempt_ms(int attempt) const {
+    long long delay = std::max(first_delay_ms, 0);
+    for (int n = 1; n < attempt && delay < max_delay_ms; ++n) {
+        delay *= 2;
+    }
+    return static_cast<int>(std::min<long long>(delay, max_delay_ms));
+}
+
+bool ReconnectPolicy::close_code_may_reconnect(int close_code) {
+    switch (close_code) {
+    case 1001: // going away
+    case 1005: // no status
+    case 1006: // lost without a close frame
+    case 4010: // the server asks the client to try again
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace room
