@@ -7,6 +7,10 @@ void PendingResult::succeed_with_listings(QList<RoomListing> listings) {
     finish(State::Success);
 }
 
+void PendingResult::succeed() {
+    finish(State::Success);
+}
+
 void PendingResult::succeed_with_room(std::shared_ptr<Room> room) {
     _room = std::move(room);
     finish(State::Success);

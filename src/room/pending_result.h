@@ -36,6 +36,8 @@ public:
     // Completion, used by the room service implementations.
     void succeed_with_listings(QList<RoomListing> listings);
     void succeed_with_room(std::shared_ptr<Room> room);
+    // Success with no data, for a question that is answered yes.
+    void succeed();
     // Logs the error's detail; the player sees only error_text().
     void fail(const RoomError& error);
 

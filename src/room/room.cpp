@@ -55,6 +55,10 @@ void Room::release() {
     disconnect(this, &Room::state_changed, nullptr, nullptr);
     disconnect(this, &Room::error_raised, nullptr, nullptr);
     disconnect(this, &Room::left, nullptr, nullptr);
+    disconnect(this, &Room::reconnecting, nullptr, nullptr);
+    disconnect(this, &Room::reconnected, nullptr, nullptr);
+    disconnect(this, &Room::latency_changed, nullptr, nullptr);
+    disconnect(this, &Room::reconnection_token_changed, nullptr, nullptr);
     finish_release();
 }
 

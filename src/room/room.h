@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,14 @@ public:
     // Asks the server to end the membership; left() follows.
     virtual void leave() = 0;
 
+    // The latest token with which this session can take its seat again, for
+    // a rejoin after the program stopped; empty where there is none.
+    [[nodiscard]] virtual QString reconnection_token() const { return {}; }
+    // The latest measured round trip to the server; none before the first.
+    [[nodiscard]] virtual std::optional<int> latency_ms() const { return std::nullopt; }
+    // Whether the room is winning back a lost connection right now.
+    [[nodiscard]] virtual bool is_reconnecting() const { return false; }
+
     // Registers a handler for a field notification key such as "phase:replace"
     // or "entities:add". Keys name fields of the root record.
     void on_field(const QString& key, FieldHandler handler);
@@ -72,8 +81,19 @@ signals:
     void state_changed();
     // A fault of the joined room; the player reads player_sentence(error).
     void error_raised(const room::RoomError& error);
-    // After leave(), and also when the server ended the membership.
+    // After leave(), and also when the server ended the membership or the
+    // room gave up winning back a lost connection.
     void left();
+    // The connection was lost and the room is trying to win it back; attempt
+    // counts from 1. Messages sent meanwhile wait (the latest few).
+    void reconnecting(int attempt);
+    // The connection is back in the same seat; the state was rebuilt and its
+    // real differences notified.
+    void reconnected();
+    // A new round trip measurement, in milliseconds.
+    void latency_changed(int latency_ms);
+    // reconnection_token() has a new value (after each join and reconnection).
+    void reconnection_token_changed();
 
 protected:
     // Marks the room's own delivery of a signal or handler: a room released

@@ -34,6 +34,17 @@ public:
     [[nodiscard]] virtual std::unique_ptr<PendingResult>
     join_or_create(const RecordType& root_type, const QString& room_type,
                    const QVariantMap& options) = 0;
+
+    // Whether the server still keeps this player's seat in the room for the
+    // token (the seat of a connection lost or a program stopped, for a short
+    // while). Succeeds when it does, without taking the seat; fails when it
+    // no longer does or cannot say.
+    [[nodiscard]] virtual std::unique_ptr<PendingResult>
+    check_seat_kept(const QString& room_id, const QString& reconnection_token) = 0;
+    // Takes that seat again, in the same session; data is the joined room.
+    [[nodiscard]] virtual std::unique_ptr<PendingResult>
+    rejoin(const RecordType& root_type, const QString& room_id,
+           const QString& reconnection_token) = 0;
 };
 
 } // namespace room

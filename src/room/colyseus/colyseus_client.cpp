@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 namespace room {
 namespace {
@@ -80,25 +81,41 @@ std::unique_ptr<PendingResult> ColyseusClient::list_rooms(const QString& room_ty
 std::unique_ptr<PendingResult> ColyseusClient::create_room(const RecordType& root_type,
                                                            const QString& room_type,
                                                            const QVariantMap& options) {
-    return matchmake(root_type, QStringLiteral("create"), room_type, options);
+    return matchmake(&root_type, QStringLiteral("create"), room_type, options);
 }
 
 std::unique_ptr<PendingResult> ColyseusClient::join_by_id(const RecordType& root_type,
                                                           const QString& room_id,
                                                           const QVariantMap& options) {
-    return matchmake(root_type, QStringLiteral("joinById"), room_id, options);
+    return matchmake(&root_type, QStringLiteral("joinById"), room_id, options);
 }
 
 std::unique_ptr<PendingResult> ColyseusClient::join_or_create(const RecordType& root_type,
                                                               const QString& room_type,
                                                               const QVariantMap& options) {
-    return matchmake(root_type, QStringLiteral("joinOrCreate"), room_type, options);
+    return matchmake(&root_type, QStringLiteral("joinOrCreate"), room_type, options);
 }
 
-std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType& root_type,
+std::unique_ptr<PendingResult> ColyseusClient::check_seat_kept(const QString& room_id,
+                                                               const QString& reconnection_token) {
+    return matchmake(nullptr, QStringLiteral("reconnect"), room_id,
+                     {{QStringLiteral("reconnectionToken"), reconnection_token}},
+                     reconnection_token);
+}
+
+std::unique_ptr<PendingResult> ColyseusClient::rejoin(const RecordType& root_type,
+                                                      const QString& room_id,
+                                                      const QString& reconnection_token) {
+    return matchmake(&root_type, QStringLiteral("reconnect"), room_id,
+                     {{QStringLiteral("reconnectionToken"), reconnection_token}},
+                     reconnection_token);
+}
+
+std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType* root_type,
                                                          const QString& method,
                                                          const QString& argument,
-                                                         const QVariantMap& options) {
+                                                         const QVariantMap& options,
+                                                         const QString& reconnection_token) {
     auto owned = std::make_unique<PendingResult>();
     PendingResult* result = owned.get();
     if (argument.isEmpty()) {
@@ -110,23 +127,34 @@ std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType& root_
         QJsonDocument(QJsonObject::fromVariantMap(options)).toJson(QJsonDocument::Compact);
     const QUrl url = _endpoint.http_url({QStringLiteral("matchmake"), method, argument});
     const ServerEndpoint endpoint = _endpoint;
-    const RecordType* root = &root_type;
-    HttpExchange::post_json(_network, url, body, result,
-                            [result, endpoint, root](std::expected<HttpAnswer, RoomError> answer) {
-                                if (!answer) {
-                                    result->fail(answer.error());
-                                    return;
-                                }
-                                auto seat = read_seat_reservation(answer->status, answer->body);
-                                if (!seat) {
-                                    result->fail(seat.error());
-                                    return;
-                                }
-                                const QUrl socket_url = endpoint.socket_url(*seat);
-                                auto* attempt =
-                                    new JoinAttempt(Room::make<ColyseusRoom>(*root, *seat), result);
-                                attempt->start(socket_url);
-                            });
+    HttpExchange::post_json(
+        _network, url, body, result,
+        [result, endpoint, root_type,
+         reconnection_token](std::expected<HttpAnswer, RoomError> answer) {
+            if (!answer) {
+                result->fail(answer.error());
+                return;
+            }
+            auto seat = read_seat_reservation(answer->status, answer->body);
+            if (!seat) {
+                result->fail(seat.error());
+                return;
+            }
+            if (root_type == nullptr) {
+                result->succeed();
+                return;
+            }
+            QUrl socket_url = endpoint.socket_url(*seat);
+            if (!reconnection_token.isEmpty()) {
+                QUrlQuery query(socket_url);
+                query.addQueryItem(
+                    QStringLiteral("reconnectionToken"),
+                    QString::fromLatin1(QUrl::toPercentEncoding(reconnection_token)));
+                socket_url.setQuery(query);
+            }
+            auto* attempt = new JoinAttempt(Room::make<ColyseusRoom>(*root_type, *seat), result);
+            attempt->start(socket_url);
+        });
     return owned;
 }
 

@@ -34,12 +34,21 @@ public:
     join_or_create(const RecordType& root_type, const QString& room_type,
                    const QVariantMap& options) override;
 
+    [[nodiscard]] std::unique_ptr<PendingResult>
+    check_seat_kept(const QString& room_id, const QString& reconnection_token) override;
+    [[nodiscard]] std::unique_ptr<PendingResult> rejoin(const RecordType& root_type,
+                                                        const QString& room_id,
+                                                        const QString& reconnection_token) override;
+
 private:
     explicit ColyseusClient(ServerEndpoint endpoint);
 
     // Reserves a seat with POST /matchmake/<method>/<argument>, then joins.
-    std::unique_ptr<PendingResult> matchmake(const RecordType& root_type, const QString& method,
-                                             const QString& argument, const QVariantMap& options);
+    // With a reconnection token the socket claims the kept seat with it. A
+    // null root type only asks for the seat and joins nothing.
+    std::unique_ptr<PendingResult> matchmake(const RecordType* root_type, const QString& method,
+                                             const QString& argument, const QVariantMap& options,
+                                             const QString& reconnection_token = {});
 
     ServerEndpoint _endpoint;
     QNetworkAccessManager _network;

@@ -2,11 +2,13 @@
 
 #include "room/colyseus/host_name_check.h"
 #include "room/colyseus/tls_configuration.h"
+#include "room/root_difference.h"
 
 #include <QSslError>
 #include <QSslSocket>
 #include <QStringList>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <type_traits>
 #include <utility>
@@ -18,6 +20,9 @@ std::span<const std::byte> as_bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::byte*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
 }
+
+// The close code of a connection that ended without a close frame.
+constexpr int CLOSE_ABNORMAL = 1006;
 
 } // namespace
 
@@ -37,6 +42,9 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
         report_fault(make_error(ErrorCode::TextFrame, QStringLiteral("a text frame")));
     });
     connect(&_socket, &QWebSocket::disconnected, this, &ColyseusRoom::on_disconnected);
+    // We never close the socket in order ourselves (we abort it), so a close
+    // under way means the server sent its close frame.
+    connect(&_socket, &QWebSocket::aboutToClose, this, [this] { _close_frame_received = true; });
     connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &ColyseusRoom::on_socket_error);
     connect(&_socket, &QWebSocket::sslErrors, this, &ColyseusRoom::on_ssl_errors);
@@ -52,6 +60,24 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     _leave_timer.setInterval(LEAVE_TIMEOUT_MS);
     // A server that does not close after LEAVE_ROOM: end the membership here.
     connect(&_leave_timer, &QTimer::timeout, this, [this] { _socket.abort(); });
+
+    _clock.start();
+    _liveness_timer.setSingleShot(true);
+    connect(&_liveness_timer, &QTimer::timeout, this, [this] {
+        const DeliveryScope scope(*this);
+        poll_liveness();
+    });
+    _attempt_timer.setSingleShot(true);
+    connect(&_attempt_timer, &QTimer::timeout, this, [this] {
+        const DeliveryScope scope(*this);
+        attempt_failed(make_error(ErrorCode::JoinTimeout,
+                                  QStringLiteral("no reconnection within the time limit")));
+    });
+    _retry_timer.setSingleShot(true);
+    connect(&_retry_timer, &QTimer::timeout, this, [this] {
+        const DeliveryScope scope(*this);
+        start_attempt();
+    });
 }
 
 ColyseusRoom::~ColyseusRoom() {
@@ -64,6 +90,7 @@ void ColyseusRoom::open(const QUrl& socket_url) {
         return;
     }
     _phase = Phase::Connecting;
+    _socket_url = socket_url;
     _join_timer.start();
     _socket.open(socket_url);
     check_alternative_names(socket_url.host());
@@ -95,9 +122,24 @@ const StateRecord* ColyseusRoom::state() const {
 }
 
 void ColyseusRoom::send(const QString& type, const QVariantMap& payload) {
-    if (_phase != Phase::Joined || _leave_requested) {
+    if (_leave_requested) {
         return;
     }
+    if (_reconnect_attempt > 0 && _phase != Phase::Closed) {
+        // Sent in order once the connection is back; the oldest go first.
+        _queued.push_back(QueuedMessage{type, payload});
+        while (static_cast<int>(_queued.size()) > std::max(0, _policy.max_queued_messages)) {
+            _queued.pop_front();
+        }
+        return;
+    }
+    if (_phase != Phase::Joined) {
+        return;
+    }
+    send_frame(type, payload);
+}
+
+void ColyseusRoom::send_frame(const QString& type, const QVariantMap& payload) {
     const DeliveryScope scope(*this);
     auto frame = build_message(type, payload);
     if (!frame) {
@@ -118,7 +160,27 @@ void ColyseusRoom::send(const QString& type, const QVariantMap& payload) {
 }
 
 void ColyseusRoom::leave() {
-    if (_phase != Phase::Joined || _leave_requested) {
+    if (_leave_requested) {
+        return;
+    }
+    if (_reconnect_attempt > 0 && _phase != Phase::Closed) {
+        // No connection to ask over: stop trying, and the membership ends
+        // here (the server lets the seat go when its window runs out).
+        _leave_requested = true;
+        _retry_timer.stop();
+        _attempt_timer.stop();
+        _phase = Phase::Waiting;
+        _socket.abort();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const DeliveryScope scope(*this);
+                end_membership();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (_phase != Phase::Joined) {
         return;
     }
     _leave_requested = true;
@@ -131,6 +193,7 @@ void ColyseusRoom::on_binary_message(const QByteArray& message) {
         return;
     }
     const DeliveryScope scope(*this);
+    _liveness.frame_received(_clock.elapsed());
     handle_frame(as_bytes(message));
 }
 
@@ -154,8 +217,12 @@ void ColyseusRoom::handle_frame(std::span<const std::byte> bytes) {
                 }
             } else if constexpr (std::is_same_v<Frame, ErrorFrame>) {
                 handle_error_frame(frame);
+            } else if constexpr (std::is_same_v<Frame, PingFrame>) {
+                if (const auto round_trip = _liveness.pong_received(_clock.elapsed())) {
+                    emit latency_changed(*round_trip);
+                }
             }
-            // PING answers and codes we do not act on need nothing.
+            // Codes we do not act on need nothing.
         },
         *parsed);
 }
@@ -164,6 +231,7 @@ void ColyseusRoom::handle_join_room(const JoinRoomFrame& frame) {
     if (_phase == Phase::Joined) {
         // Only a reconnect brings another one; keep its token.
         _reconnection_token = frame.reconnection_token;
+        emit reconnection_token_changed();
         return;
     }
     if (_phase != Phase::AwaitingJoinRoom) {
@@ -196,9 +264,26 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
             make_error(ErrorCode::OutOfOrder, QStringLiteral("a state frame before the join")));
         return;
     }
+    // A reconnection's full state replaces the tree; what it held before is
+    // kept as text to tell the real differences afterwards.
+    std::optional<RootSnapshot> before;
+    if (_phase == Phase::AwaitingState && _reconnect_attempt > 0 && _decoder.root() != nullptr) {
+        before = RootSnapshot::of(*_decoder.root());
+    }
     std::vector<RootFieldChange> changes;
     const auto applied = frame.is_patch ? _decoder.apply_patch(frame.body, &changes)
                                         : _decoder.apply_full_state(frame.body, &changes);
+    if (_phase == Phase::AwaitingState && _reconnect_attempt > 0) {
+        _decoder.collect_garbage();
+        if (!applied || _decoder.root() == nullptr) {
+            attempt_failed(applied ? make_error(ErrorCode::StateInconsistent,
+                                                QStringLiteral("the full state has no root"))
+                                   : applied.error());
+            return;
+        }
+        finish_reconnect(before ? &*before : nullptr);
+        return;
+    }
     if (_phase == Phase::AwaitingState) {
         // Nobody can listen before the join completes: no notifications.
         _decoder.collect_garbage();
@@ -232,7 +317,7 @@ void ColyseusRoom::handle_error_frame(const ErrorFrame& frame) {
 void ColyseusRoom::report_fault(const RoomError& error) {
     if (_phase == Phase::Joined) {
         raise_error(error);
-    } else if (_phase != Phase::Closed) {
+    } else if (_phase != Phase::Closed && _phase != Phase::Waiting) {
         finish_join(false, error);
     }
 }
@@ -248,14 +333,14 @@ void ColyseusRoom::on_ssl_errors(const QList<QSslError>& errors) {
 
 void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
     _socket_error = _socket.errorString();
-    if (_phase == Phase::Joined || _phase == Phase::Closed) {
+    if (_phase == Phase::Joined || _phase == Phase::Closed || _phase == Phase::Waiting) {
         // A lost connection ends the membership through disconnected().
         return;
     }
     // Let a close frame that is still on its way name the reason first.
     QTimer::singleShot(0, this, [this] {
         const DeliveryScope scope(*this);
-        if (_phase != Phase::Joined && _phase != Phase::Closed) {
+        if (_phase != Phase::Joined && _phase != Phase::Closed && _phase != Phase::Waiting) {
             finish_join(false, connection_failure());
         }
     });
@@ -264,10 +349,21 @@ void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
 void ColyseusRoom::on_disconnected() {
     const DeliveryScope scope(*this);
     if (_phase == Phase::Joined) {
-        mark_left();
-    } else if (_phase != Phase::Closed && _phase != Phase::Idle) {
+        const int code = effective_close_code();
+        if (!_leave_requested && ReconnectPolicy::close_code_may_reconnect(code)) {
+            connection_lost(make_error(ErrorCode::ConnectionClosed,
+                                       QStringLiteral("connection lost: %1").arg(_socket_error),
+                                       code));
+        } else {
+            mark_left();
+        }
+    } else if (_phase != Phase::Closed && _phase != Phase::Idle && _phase != Phase::Waiting) {
         finish_join(false, connection_failure());
     }
+}
+
+int ColyseusRoom::effective_close_code() const {
+    return _close_frame_received ? static_cast<int>(_socket.closeCode()) : CLOSE_ABNORMAL;
 }
 
 RoomError ColyseusRoom::connection_failure() const {
@@ -280,19 +376,27 @@ RoomError ColyseusRoom::connection_failure() const {
     if (_phase != Phase::Connecting) {
         return make_error(ErrorCode::ConnectionClosed,
                           QStringLiteral("closed before the join: %1").arg(_socket.closeReason()),
-                          static_cast<int>(_socket.closeCode()));
+                          effective_close_code());
     }
     return make_error(ErrorCode::ServerUnreachable,
                       _socket_error.isEmpty() ? QStringLiteral("closed") : _socket_error);
 }
 
 void ColyseusRoom::finish_join(bool joined, const RoomError& error) {
-    if (_phase == Phase::Joined || _phase == Phase::Closed) {
+    if (_phase == Phase::Joined || _phase == Phase::Closed || _phase == Phase::Waiting) {
+        return;
+    }
+    if (_reconnect_attempt > 0) {
+        if (!joined) {
+            attempt_failed(error);
+        }
         return;
     }
     _join_timer.stop();
     if (joined) {
         _phase = Phase::Joined;
+        _joined_for.start();
+        start_liveness();
     } else {
         _phase = Phase::Closed;
         _socket.abort();
@@ -304,9 +408,166 @@ void ColyseusRoom::mark_left() {
     if (_phase != Phase::Joined) {
         return;
     }
+    end_membership();
+}
+
+void ColyseusRoom::end_membership() {
+    if (_phase == Phase::Closed) {
+        return;
+    }
     _phase = Phase::Closed;
+    _reconnect_attempt = 0;
+    _queued.clear();
     _leave_timer.stop();
+    _join_timer.stop();
+    _attempt_timer.stop();
+    _retry_timer.stop();
+    _liveness_timer.stop();
+    _liveness.stop();
+    _socket.abort();
     emit left();
+}
+
+void ColyseusRoom::start_liveness() {
+    _liveness.start(_clock.elapsed());
+    poll_liveness();
+}
+
+void ColyseusRoom::poll_liveness() {
+    if (_phase != Phase::Joined) {
+        return;
+    }
+    switch (_liveness.poll(_clock.elapsed())) {
+    case LivenessMonitor::Action::Dead:
+        connection_lost(make_error(ErrorCode::ServerTimeout,
+                                   QStringLiteral("nothing from the server for %1 ms")
+                                       .arg(_liveness.timing().silence_limit_ms),
+                                   CLOSE_ABNORMAL));
+        return;
+    case LivenessMonitor::Action::SendPing:
+        if (!_leave_requested) {
+            _socket.sendBinaryMessage(build_ping());
+        }
+        break;
+    case LivenessMonitor::Action::None:
+        break;
+    }
+    if (const auto next = _liveness.next_poll_ms()) {
+        _liveness_timer.start(static_cast<int>(std::max<qint64>(0, *next - _clock.elapsed())));
+    }
+}
+
+void ColyseusRoom::connection_lost(const RoomError& reason) {
+    _liveness_timer.stop();
+    _liveness.stop();
+    log_error(reason);
+    if (_leave_requested || _joined_for.elapsed() < _policy.min_uptime_ms) {
+        // Too young a membership to win back (see ReconnectPolicy).
+        end_membership();
+        return;
+    }
+    _phase = Phase::Waiting;
+    _socket.abort();
+    _reconnect_attempt = 0;
+    _lost_for.start();
+    schedule_attempt();
+}
+
+void ColyseusRoom::schedule_attempt() {
+    ++_reconnect_attempt;
+    const int delay = _policy.delay_before_attempt_ms(_reconnect_attempt);
+    if (_reconnect_attempt > _policy.max_attempts ||
+        _lost_for.elapsed() + delay > _policy.give_up_after_ms) {
+        end_membership();
+        return;
+    }
+    _phase = Phase::Waiting;
+    _retry_timer.start(delay);
+    emit reconnecting(_reconnect_attempt);
+}
+
+QUrl ColyseusRoom::reconnect_url() const {
+    QUrl url = _socket_url;
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("reconnectionToken"));
+    query.removeAllQueryItems(QStringLiteral("skipHandshake"));
+    query.addQueryItem(QStringLiteral("reconnectionToken"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(_reconnection_token)));
+    // The types are known from the first join; the server leaves them out.
+    query.addQueryItem(QStringLiteral("skipHandshake"), QStringLiteral("1"));
+    url.setQuery(query);
+    return url;
+}
+
+void ColyseusRoom::start_attempt() {
+    if (_phase != Phase::Waiting || _leave_requested) {
+        return;
+    }
+    _phase = Phase::Connecting;
+    _close_frame_received = false;
+    _join_error.reset();
+    _tls_errors.clear();
+    _socket_error.clear();
+    _attempt_timer.start(_policy.attempt_timeout_ms);
+    _socket.open(reconnect_url());
+}
+
+void ColyseusRoom::attempt_failed(const RoomError& error) {
+    if (_phase == Phase::Waiting || _phase == Phase::Closed) {
+        return;
+    }
+    _attempt_timer.stop();
+    log_error(error);
+    _phase = Phase::Waiting;
+    _socket.abort();
+    // The server answered and refused the seat (expired, taken, unknown), or
+    // it is no longer the server we trust: trying again cannot change that.
+    const bool answered =
+        error.code == ErrorCode::JoinRefused || error.code == ErrorCode::ConnectionClosed;
+    const bool refused = error.code == ErrorCode::CertificateRejected ||
+                         error.code == ErrorCode::StateTypesMismatch ||
+                         error.code == ErrorCode::UnknownSerializer ||
+                         (answered && ReconnectPolicy::answer_refuses_seat(error.server_code));
+    if (refused) {
+        end_membership();
+        return;
+    }
+    schedule_attempt();
+}
+
+void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
+    _attempt_timer.stop();
+    _phase = Phase::Joined;
+    _reconnect_attempt = 0;
+    start_liveness();
+    emit reconnection_token_changed();
+    // What the player did while away goes first, in order.
+    std::deque<QueuedMessage> queued;
+    queued.swap(_queued);
+    for (const QueuedMessage& message : queued) {
+        if (is_released() || _phase != Phase::Joined) {
+            return;
+        }
+        send_frame(message.type, message.payload);
+    }
+    if (is_released()) {
+        return;
+    }
+    emit reconnected();
+    const StateRecord* root = _decoder.root();
+    if (before != nullptr && root != nullptr) {
+        for (const auto& [key, change] : root_differences(*before, *root)) {
+            if (is_released() || _phase != Phase::Joined) {
+                return;
+            }
+            if (has_field_handler(key)) {
+                notify_field(key, change);
+            }
+        }
+    }
+    if (!is_released() && _phase == Phase::Joined) {
+        emit state_changed();
+    }
 }
 
 } // namespace room

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "room/colyseus/liveness_monitor.h"
 #include "room/colyseus/protocol_frame.h"
+#include "room/colyseus/reconnect_policy.h"
 #include "room/colyseus/seat_reservation.h"
 #include "room/decoder/state_decoder.h"
 #include "room/room.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,11 +23,22 @@ class QSslError;
 
 namespace room {
 
+class RootSnapshot;
+
 // A room of a Colyseus 0.17 server, over one WebSocket. open() claims the
 // seat: the server's JOIN_ROOM is checked (serializer, type reflection
 // against the expected root) and acknowledged, and the join completes once
 // the first full state has been applied. From then on patches, messages and
 // errors arrive until the membership ends, which raises left() whoever ends it.
+//
+// The connection is watched while joined (LivenessMonitor): a PING every few
+// seconds measures the round trip, and a connection silent for the limit is
+// dead. A dead connection, or a close the server did not mean as the end
+// (ReconnectPolicy), is won back in the same seat with the latest
+// reconnection token: the attempts back off, messages sent meanwhile wait,
+// the state is rebuilt from the server's fresh full state and only its real
+// differences are notified, and the handlers stay as they were. Every path
+// ends either reconnected or in left().
 class ColyseusRoom final : public Room {
     Q_OBJECT
 public:
@@ -40,7 +55,12 @@ public:
     // Connects and runs the join; join_finished() tells how it ended.
     void open(const QUrl& socket_url);
     // Replaces JOIN_TIMEOUT_MS and LEAVE_TIMEOUT_MS (tests use short ones).
+    // The join limit also bounds each reconnection attempt.
     void set_time_limits(int join_timeout_ms, int leave_timeout_ms);
+    // Replaces the liveness timing and the reconnection policy (tests use
+    // short ones); takes effect from the next join or reconnection.
+    void set_liveness_timing(LivenessTiming timing) { _liveness = LivenessMonitor(timing); }
+    void set_reconnect_policy(ReconnectPolicy policy) { _policy = policy; }
 
     [[nodiscard]] QString room_id() const override { return _seat.room_id; }
     [[nodiscard]] QString session_id() const override { return _seat.session_id; }
@@ -49,14 +69,21 @@ public:
     void leave() override;
 
     // The token of the latest JOIN_ROOM, for a later reconnection.
-    [[nodiscard]] const QString& reconnection_token() const { return _reconnection_token; }
+    [[nodiscard]] QString reconnection_token() const override { return _reconnection_token; }
+    [[nodiscard]] std::optional<int> latency_ms() const override {
+        return _liveness.round_trip_ms();
+    }
+    [[nodiscard]] bool is_reconnecting() const override { return _reconnect_attempt > 0; }
     [[nodiscard]] bool is_joined() const { return _phase == Phase::Joined; }
+    // Messages waiting to be sent once the connection is back.
+    [[nodiscard]] int queued_message_count() const { return static_cast<int>(_queued.size()); }
 
 signals:
     void join_finished(bool joined, const room::RoomError& error);
 
 private:
-    enum class Phase { Idle, Connecting, AwaitingJoinRoom, AwaitingState, Joined, Closed };
+    // Waiting: between two reconnection attempts, with no connection.
+    enum class Phase { Idle, Connecting, AwaitingJoinRoom, AwaitingState, Joined, Waiting, Closed };
 
     void on_binary_message(const QByteArray& message);
     void on_disconnected();
@@ -76,6 +103,23 @@ private:
     [[nodiscard]] RoomError connection_failure() const;
     void mark_left();
 
+    // The connection's close code as the protocol means it: 1006 when the
+    // connection ended without a close frame, whatever Qt reports then.
+    [[nodiscard]] int effective_close_code() const;
+    void start_liveness();
+    void poll_liveness();
+    // The connection is lost while joined: try to win it back, or leave.
+    void connection_lost(const RoomError& reason);
+    void schedule_attempt();
+    void start_attempt();
+    void attempt_failed(const RoomError& error);
+    // A completed reconnection: the fresh full state is in the decoder.
+    void finish_reconnect(const RootSnapshot* before);
+    // Ends the membership from our side (given up, or left while away).
+    void end_membership();
+    void send_frame(const QString& type, const QVariantMap& payload);
+    [[nodiscard]] QUrl reconnect_url() const;
+
     const RecordType& _expected_root;
     SeatReservation _seat;
     QWebSocket _socket;
@@ -89,6 +133,25 @@ private:
     QTimer _join_timer;
     QTimer _leave_timer;
     bool _leave_requested = false;
+
+    QUrl _socket_url;
+    // A close frame came from the server before the connection ended.
+    bool _close_frame_received = false;
+    QElapsedTimer _clock;
+    QElapsedTimer _joined_for;
+    LivenessMonitor _liveness;
+    QTimer _liveness_timer;
+    ReconnectPolicy _policy;
+    // The attempt under way or next, counted from 1; 0 while not reconnecting.
+    int _reconnect_attempt = 0;
+    QTimer _retry_timer;
+    QTimer _attempt_timer;
+    QElapsedTimer _lost_for;
+    struct QueuedMessage {
+        QString type;
+        QVariantMap payload;
+    };
+    std::deque<QueuedMessage> _queued;
 };
 
 } // namespace room

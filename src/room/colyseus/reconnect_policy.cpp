@@ -24,4 +24,14 @@ bool ReconnectPolicy::close_code_may_reconnect(int close_code) {
     }
 }
 
+bool ReconnectPolicy::answer_refuses_seat(int server_code) {
+    if (server_code == 4010) {
+        return false;
+    }
+    // The matchmaker's codes (520-526, and 4210-4216 of older servers) and
+    // the framework's closes 4000-4003 and any game code.
+    return (server_code >= 500 && server_code <= 599) ||
+           (server_code >= 4000 && server_code <= 4999);
+}
+
 } // namespace room

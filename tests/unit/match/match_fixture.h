@@ -38,6 +38,14 @@ public:
     join_or_create(const room::RecordType&, const QString&, const QVariantMap&) override {
         return nullptr;
     }
+    [[nodiscard]] std::unique_ptr<room::PendingResult> check_seat_kept(const QString&,
+                                                                       const QString&) override {
+        return nullptr;
+    }
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    rejoin(const room::RecordType&, const QString&, const QString&) override {
+        return nullptr;
+    }
 };
 
 // A match controller on an in-memory room with recording views, recorded
