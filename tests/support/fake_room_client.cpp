@@ -36,6 +36,19 @@ FakeRoomClient::join_or_create(const room::RecordType& root_type, const QString&
     return record(Operation::join_or_create, room_type, options, &root_type);
 }
 
+std::unique_ptr<room::PendingResult>
+FakeRoomClient::check_seat_kept(const QString& room_id, const QString& reconnection_token) {
+    return record(Operation::check_seat_kept, room_id,
+                  {{QStringLiteral("reconnectionToken"), reconnection_token}}, nullptr);
+}
+
+std::unique_ptr<room::PendingResult> FakeRoomClient::rejoin(const room::RecordType& root_type,
+                                                            const QString& room_id,
+                                                            const QString& reconnection_token) {
+    return record(Operation::rejoin, room_id,
+                  {{QStringLiteral("reconnectionToken"), reconnection_token}}, &root_type);
+}
+
 QList<FakeRoomClient::Request> FakeRoomClient::requests_of(Operation operation) const {
     QList<Request> matching;
     for (const Request& request : _requests) {
@@ -65,6 +78,14 @@ bool FakeRoomClient::succeed_join(const Request& request, std::shared_ptr<room::
         return false;
     }
     request.result->succeed_with_room(std::move(room));
+    return true;
+}
+
+bool FakeRoomClient::succeed(const Request& request) {
+    if (!can_complete(request)) {
+        return false;
+    }
+    request.result->succeed();
     return true;
 }
 

@@ -21,11 +21,19 @@ namespace test_support {
 class FakeRoomClient final : public room::RoomClient {
     Q_OBJECT
 public:
-    enum class Operation { list_rooms, create_room, join_by_id, join_or_create };
+    enum class Operation {
+        list_rooms,
+        create_room,
+        join_by_id,
+        join_or_create,
+        check_seat_kept,
+        rejoin
+    };
 
     struct Request {
         Operation operation = Operation::list_rooms;
-        // The room type, or the room id of a join by id.
+        // The room type, or the room id of a join by id, a seat check or a
+        // rejoin (whose options carry "reconnectionToken").
         QString target;
         QVariantMap options;
         const room::RecordType* root_type = nullptr;
@@ -47,6 +55,11 @@ public:
     [[nodiscard]] std::unique_ptr<room::PendingResult>
     join_or_create(const room::RecordType& root_type, const QString& room_type,
                    const QVariantMap& options) override;
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    check_seat_kept(const QString& room_id, const QString& reconnection_token) override;
+    [[nodiscard]] std::unique_ptr<room::PendingResult>
+    rejoin(const room::RecordType& root_type, const QString& room_id,
+           const QString& reconnection_token) override;
 
     [[nodiscard]] const QList<Request>& requests() const { return _requests; }
     [[nodiscard]] QList<Request> requests_of(Operation operation) const;
@@ -61,6 +74,8 @@ public:
     // caller deleted it) or already completed, and then does nothing.
     bool succeed_listing(const Request& request, QList<room::RoomListing> listings);
     bool succeed_join(const Request& request, std::shared_ptr<room::Room> room);
+    // A yes with no data, for a seat check.
+    bool succeed(const Request& request);
     bool fail(const Request& request, const room::RoomError& error);
 
     // A listing entry in the form the real client builds.
