@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/match_screen.h"
+
 namespace app {
 
 MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices match,
@@ -8,6 +10,15 @@ MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices ma
     setWindowTitle(QStringLiteral("谁是真人"));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    _screens.set_match_screen_factory([this](screens::ScreenManager& manager) {
+        const screens::ScreenServices& s = manager.services();
+        auto* screen = new MatchScreen(s.holder, s.settings, s.frame_loop, _match);
+        connect(screen, &MatchScreen::exit_to_room_browser_requested, &manager,
+                &screens::ScreenManager::show_room_browser);
+        connect(screen, &MatchScreen::exit_to_title_requested, &manager,
+                &screens::ScreenManager::show_title);
+        return screen;
+    });
     _screens.show_title();
 }
 

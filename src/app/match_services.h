@@ -23,7 +23,8 @@ struct MatchServices {
     platform::Clock& clock;
     sound::SoundEffects* sound = nullptr;
     sound::MusicPlayer* music = nullptr;
-    const input::InputActionMap* action_map = nullptr;
+    // The touch buttons press actions in it.
+    input::InputActionMap* action_map = nullptr;
     platform::OsInfo os;
 };
 

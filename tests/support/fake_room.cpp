@@ -36,6 +36,19 @@ const room::StateRecord* FakeRoom::state() const {
 
 void FakeRoom::send(const QString& type, const QVariantMap& payload) {
     _sent.append(SentMessage{type, payload});
+    if (_send_hook) {
+        // A copy: the hook may end whatever holds this room.
+        const auto hook = _send_hook;
+        hook(type);
+    }
+}
+
+void FakeRoom::leave() {
+    ++_leave_calls;
+    if (_leave_hook) {
+        const auto hook = _leave_hook;
+        hook();
+    }
 }
 
 QList<FakeRoom::SentMessage> FakeRoom::sent_of_type(const QString& type) const {

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cstddef>
+#include <functional>
 
 namespace test_support {
 
@@ -33,7 +34,14 @@ public:
     [[nodiscard]] QString session_id() const override { return _session_id; }
     [[nodiscard]] const room::StateRecord* state() const override;
     void send(const QString& type, const QVariantMap& payload) override;
-    void leave() override { ++_leave_calls; }
+    void leave() override;
+
+    // Runs inside send() after the message is recorded, and inside leave(),
+    // as a real room's failure or end can come from inside those calls.
+    void set_send_hook(std::function<void(const QString& type)> hook) {
+        _send_hook = std::move(hook);
+    }
+    void set_leave_hook(std::function<void()> hook) { _leave_hook = std::move(hook); }
 
     // What the client did.
     [[nodiscard]] const QList<SentMessage>& sent() const { return _sent; }
@@ -107,6 +115,8 @@ private:
     bool _state_present = true;
     QList<SentMessage> _sent;
     int _leave_calls = 0;
+    std::function<void(const QString& type)> _send_hook;
+    std::function<void()> _leave_hook;
 };
 
 } // namespace test_support

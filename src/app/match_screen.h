@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/match_services.h"
+#include "platform/random_source.h"
+#include "screens/screen.h"
+
+#include <memory>
+
+namespace Ui {
+class Main;
+}
+
+namespace controls {
+class OnScreenControls;
+}
+
+namespace map {
+class GameMap;
+}
+
+namespace match {
+class MatchController;
+}
+
+namespace panel {
+class GameUI;
+}
+
+namespace platform {
+class FrameLoop;
+}
+
+namespace room {
+class RoomHolder;
+}
+
+namespace settings {
+class SettingsManager;
+}
+
+namespace app {
+
+// The screen of a joined room: the map panel and the side panel side by side,
+// with the on-screen controls over the map on phones, all driven by the match
+// controller, which takes the room from the session holder. The controller's
+// ways out become the screen's; they may come from inside one of its own
+// refreshes, which the screen manager's deferred release allows.
+class MatchScreen final : public screens::Screen {
+    Q_OBJECT
+public:
+    MatchScreen(room::RoomHolder& holder, settings::SettingsManager* settings,
+                platform::FrameLoop& frame_loop, const MatchServices& services,
+                QWidget* parent = nullptr);
+    ~MatchScreen() override;
+
+    // Binds the held room and runs the first refresh.
+    void enter() override;
+
+    [[nodiscard]] map::GameMap& game_map() { return *_map; }
+    [[nodiscard]] panel::GameUI& game_ui();
+    [[nodiscard]] match::MatchController& controller() { return *_controller; }
+
+signals:
+    // The player left the room: the room browser, with the same client.
+    void exit_to_room_browser_requested();
+    // The membership ended otherwise, or the room failed: the title menu.
+    void exit_to_title_requested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _place_controls();
+
+    std::unique_ptr<Ui::Main> _ui;
+    platform::RandomSource _random;
+    map::GameMap* _map = nullptr;
+    controls::OnScreenControls* _controls = nullptr;
+    // Declared last, so it goes first: it refers to the panels.
+    std::unique_ptr<match::MatchController> _controller;
+};
+
+} // namespace app
