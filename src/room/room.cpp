@@ -1,5 +1,7 @@
 #include "room/room.h"
 
+#include <algorithm>
+
 namespace room {
 
 namespace {
@@ -42,6 +44,28 @@ void Room::on_field(const QString& key, FieldHandler handler) {
 
 void Room::on_message(const QString& type, MessageHandler handler) {
     _message_handlers.insert(type, std::move(handler));
+    const bool kept = std::any_of(_kept_messages.cbegin(), _kept_messages.cend(),
+                                  [&](const KeptMessage& message) { return message.type == type; });
+    if (kept && !_kept_delivery_due) {
+        // Not from inside the registration: the screen may still be setting up.
+        _kept_delivery_due = true;
+        QMetaObject::invokeMethod(this, &Room::deliver_kept_messages, Qt::QueuedConnection);
+    }
+}
+
+void Room::deliver_kept_messages() {
+    _kept_delivery_due = false;
+    const DeliveryScope scope(*this);
+    for (qsizetype i = 0; i < _kept_messages.size() && !_released;) {
+        const auto it = _message_handlers.constFind(_kept_messages.at(i).type);
+        if (it == _message_handlers.cend()) {
+            ++i;
+            continue;
+        }
+        const KeptMessage message = _kept_messages.takeAt(i);
+        const MessageHandler handler = it.value();
+        handler(message.payload);
+    }
 }
 
 void Room::clear_handlers() {
@@ -50,6 +74,11 @@ void Room::clear_handlers() {
 }
 
 void Room::release() {
+    let_go();
+    finish_release();
+}
+
+void Room::let_go() {
     _released = true;
     clear_handlers();
     disconnect(this, &Room::state_changed, nullptr, nullptr);
@@ -59,10 +88,13 @@ void Room::release() {
     disconnect(this, &Room::reconnected, nullptr, nullptr);
     disconnect(this, &Room::latency_changed, nullptr, nullptr);
     disconnect(this, &Room::reconnection_token_changed, nullptr, nullptr);
-    finish_release();
 }
 
 void Room::finish_release() {
+    if (_deletion_arranged) {
+        return;
+    }
+    _deletion_arranged = true;
     if (is_delivering()) {
         deleteLater();
     } else {
@@ -94,7 +126,25 @@ void Room::notify_field(const QString& key, const FieldChange& change) {
 
 void Room::deliver_message(const QString& type, const QVariant& payload) {
     const auto it = _message_handlers.constFind(type);
-    if (it == _message_handlers.cend()) {
+    const bool older_kept =
+        std::any_of(_kept_messages.cbegin(), _kept_messages.cend(),
+                    [&](const KeptMessage& message) { return message.type == type; });
+    if (it == _message_handlers.cend() || older_kept) {
+        // The screen that handles it may not be there yet (between the join
+        // and the match screen's registration); keep it for its handler.
+        if (_kept_messages.size() >= MAX_KEPT_MESSAGES) {
+            log_error(make_error(ErrorCode::LimitExceeded,
+                                 QStringLiteral("message \"%1\" dropped: %2 messages wait for a "
+                                                "handler")
+                                     .arg(_kept_messages.first().type)
+                                     .arg(MAX_KEPT_MESSAGES)));
+            _kept_messages.removeFirst();
+        }
+        _kept_messages.append(KeptMessage{type, payload});
+        if (it != _message_handlers.cend() && !_kept_delivery_due) {
+            _kept_delivery_due = true;
+            QMetaObject::invokeMethod(this, &Room::deliver_kept_messages, Qt::QueuedConnection);
+        }
         return;
     }
     const DeliveryScope scope(*this);

@@ -5,6 +5,7 @@
 #include "room/state/state_node.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -46,8 +47,9 @@ public:
     // release(), so that the room decides when and how it is deleted.
     template <typename RoomType, typename... Args>
     [[nodiscard]] static std::shared_ptr<RoomType> make(Args&&... args) {
-        return std::shared_ptr<RoomType>(new RoomType(std::forward<Args>(args)...),
-                                         [](RoomType* room) { room->release(); });
+        return std::shared_ptr<RoomType>(
+            new RoomType(std::forward<Args>(args)...),
+            [](RoomType* room) { static_cast<Room*>(room)->release(); });
     }
 
     [[nodiscard]] virtual QString room_id() const = 0;
@@ -72,7 +74,13 @@ public:
     // or "entities:add". Keys name fields of the root record.
     void on_field(const QString& key, FieldHandler handler);
     // Registers the handler of one server message type (one per type).
+    // Messages of that type that came before any handler did are delivered
+    // to it from the event loop, in the order they came.
     void on_message(const QString& type, MessageHandler handler);
+
+    // How many messages without a handler a room keeps; beyond it the oldest
+    // is dropped, so that a server cannot grow the queue without end.
+    static constexpr qsizetype MAX_KEPT_MESSAGES = 256;
     // Drops every handler, e.g. when the screen that registered them goes.
     void clear_handlers();
 
@@ -119,7 +127,11 @@ protected:
     // room's own delivery; an implementation may first finish talking to its
     // server (then it calls finish_release() when done).
     virtual void release();
+    // The part of release() that every room does first: nobody hears from
+    // the room again.
+    void let_go();
     // Deletes a released room, later if it is still inside its delivery.
+    // Only the first call counts.
     void finish_release();
 
     // Logs the error's detail and raises error_raised().
@@ -138,9 +150,19 @@ protected:
 
 private:
     QHash<QString, std::vector<FieldHandler>> _field_handlers;
+    // Hands kept messages to the handlers registered since.
+    void deliver_kept_messages();
+
     QHash<QString, MessageHandler> _message_handlers;
+    struct KeptMessage {
+        QString type;
+        QVariant payload;
+    };
+    QList<KeptMessage> _kept_messages;
+    bool _kept_delivery_due = false;
     int _delivery_depth = 0;
     bool _released = false;
+    bool _deletion_arranged = false;
 };
 
 } // namespace room

@@ -4,6 +4,7 @@
 #include "room/colyseus/tls_configuration.h"
 #include "room/root_difference.h"
 
+#include <QCoreApplication>
 #include <QSslError>
 #include <QSslSocket>
 #include <QStringList>
@@ -59,7 +60,13 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     _leave_timer.setSingleShot(true);
     _leave_timer.setInterval(LEAVE_TIMEOUT_MS);
     // A server that does not close after LEAVE_ROOM: end the membership here.
-    connect(&_leave_timer, &QTimer::timeout, this, [this] { _socket.abort(); });
+    connect(&_leave_timer, &QTimer::timeout, this, [this] {
+        const DeliveryScope scope(*this);
+        _socket.abort();
+        if (is_released()) {
+            finish_release();
+        }
+    });
 
     _clock.start();
     _liveness_timer.setSingleShot(true);
@@ -186,6 +193,20 @@ void ColyseusRoom::leave() {
     _leave_requested = true;
     _socket.sendBinaryMessage(build_leave_request());
     _leave_timer.start();
+}
+
+void ColyseusRoom::release() {
+    let_go();
+    if (_phase == Phase::Joined && !_leave_requested) {
+        leave();
+    }
+    if (_phase == Phase::Joined && _leave_requested) {
+        // Waits for the server's close or the leave time limit. Until then
+        // the application owns the room, so that it goes at exit at the latest.
+        setParent(QCoreApplication::instance());
+        return;
+    }
+    finish_release();
 }
 
 void ColyseusRoom::on_binary_message(const QByteArray& message) {
@@ -348,6 +369,12 @@ void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
 
 void ColyseusRoom::on_disconnected() {
     const DeliveryScope scope(*this);
+    if (is_released()) {
+        _phase = Phase::Closed;
+        _leave_timer.stop();
+        finish_release();
+        return;
+    }
     if (_phase == Phase::Joined) {
         const int code = effective_close_code();
         if (!_leave_requested && ReconnectPolicy::close_code_may_reconnect(code)) {

@@ -68,6 +68,13 @@ public:
     void send(const QString& type, const QVariantMap& payload = {}) override;
     void leave() override;
 
+protected:
+    // A room dropped while joined leaves with the server's consent first
+    // (LEAVE_ROOM, then the server's close, at most LEAVE_TIMEOUT_MS), so the
+    // server frees the seat instead of keeping it for a reconnection.
+    void release() override;
+
+public:
     // The token of the latest JOIN_ROOM, for a later reconnection.
     [[nodiscard]] QString reconnection_token() const override { return _reconnection_token; }
     [[nodiscard]] std::optional<int> latency_ms() const override {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWebSocket>
 
@@ -173,6 +174,9 @@ void serve_game_join(ScriptedRoomServer& server, QWebSocket*& server_side) {
     server.on_message = [](QWebSocket& socket, const QByteArray& frame) {
         if (frame == hex("0a")) {
             socket.sendBinaryMessage(hex("0e") + captured(test::GAME_FRAMES[1].hex));
+        } else if (frame == hex("0c")) {
+            // LEAVE_ROOM: the server consents and closes.
+            socket.close(static_cast<QWebSocketProtocol::CloseCode>(4000));
         }
     };
 }
@@ -252,6 +256,49 @@ TEST(ColyseusRoom, MayBeDroppedFromInsideEachOfItsEvents) {
         }
         EXPECT_TRUE(destroyed);
         EXPECT_EQ(drops, 1);
+    }
+}
+
+// A room dropped while joined (after a room error, say) must not leave a
+// ghost seat on a server that keeps seats for reconnection: it sends
+// LEAVE_ROOM before its socket closes, and waits a bounded time for the
+// server's consent.
+TEST(ColyseusRoom, DroppingAJoinedRoomLeavesWithConsentBeforeClosing) {
+    for (const bool server_consents : {true, false}) {
+        SCOPED_TRACE(server_consents ? "server closes after the leave" : "server stays silent");
+        ScriptedRoomServer server;
+        QWebSocket* server_side = nullptr;
+        serve_game_join(server, server_side);
+        if (!server_consents) {
+            const auto answer_join = server.on_message;
+            server.on_message = [answer_join](QWebSocket& socket, const QByteArray& frame) {
+                if (frame != hex("0c")) {
+                    answer_join(socket, frame);
+                }
+            };
+        }
+        auto room = Room::make<ColyseusRoom>(schemas::game_state_type(), seat());
+        room->set_time_limits(WAIT_MS, server_consents ? WAIT_MS : 200);
+        ASSERT_TRUE(join(*room, server.url()).joined);
+        ASSERT_NE(server_side, nullptr);
+        qsizetype frames_before_close = -1;
+        QObject::connect(server_side, &QWebSocket::disconnected,
+                         [&] { frames_before_close = server.received.size(); });
+        QPointer<ColyseusRoom> watched(room.get());
+        room.reset();
+        ASSERT_FALSE(watched.isNull()) << "the room went before its leave was answered";
+        const QDeadlineTimer deadline(WAIT_MS);
+        while (!watched.isNull() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        }
+        EXPECT_TRUE(watched.isNull()) << "the room was never deleted";
+        while (frames_before_close < 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        }
+        ASSERT_GE(frames_before_close, 1);
+        EXPECT_EQ(server.received.at(frames_before_close - 1), hex("0c"));
     }
 }
 
