@@ -13,6 +13,7 @@
 #include "room/schemas/game_schemas.h"
 #include "screens/screen_manager.h"
 #include "settings/key_bind_manager.h"
+#include "settings/rejoin_ticket.h"
 #include "settings/settings_manager.h"
 #include "sound/audio_system.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     platform::FrameLoop frame_loop;
     room::RoomHolder holder;
     settings::SettingsManager settings;
+    // Beside the settings: the room to go back into after a stop unasked.
+    const settings::RejoinTicket rejoin_ticket(settings::SettingsManager::default_data_dir());
     input::InputActionMap action_map;
     input::add_default_actions(action_map);
     action_map.install_application_filter();
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     services.settings = &settings;
     services.action_map = &action_map;
     services.key_binds = &key_binds;
+    services.rejoin_ticket = &rejoin_ticket;
     services.server_url = room::build_server_url();
     services.make_client = app::colyseus_client_factory();
     services.root_type = &room::schemas::game_state_type();

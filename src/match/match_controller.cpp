@@ -1,5 +1,7 @@
 #include "match/match_controller.h"
 
+#include "match/rejoin_keeper.h"
+
 #include "input/input_util.h"
 #include "match/integer_text.h"
 #include "match/on_screen_controls_view.h"
@@ -136,6 +138,18 @@ void MatchController::_apply_room_ready() {
 
     connect(_room.get(), &room::Room::error_raised, this, &MatchController::_on_room_error);
     connect(_room.get(), &room::Room::left, this, &MatchController::_on_room_leave);
+    // The connection's health reaches the side panel as it changes.
+    connect(_room.get(), &room::Room::reconnecting, this,
+            [this](int attempt) { _ui.set_reconnecting(attempt); });
+    connect(_room.get(), &room::Room::reconnected, this,
+            [this] { _ui.set_reconnecting(std::nullopt); });
+    connect(_room.get(), &room::Room::latency_changed, this,
+            [this](int latency_ms) { _ui.set_latency_ms(latency_ms); });
+    _ui.set_reconnecting(_room->is_reconnecting() ? std::optional<int>(1) : std::nullopt);
+    _ui.set_latency_ms(_room->latency_ms());
+    if (_rejoin_ticket != nullptr) {
+        _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket);
+    }
 
     // From here on the result overlay's leave and rematch, the map's ready
     // button and the side panel's leave button act.
@@ -227,6 +241,8 @@ void MatchController::_on_defuse_blocked(const QVariant& payload) {
 
 void MatchController::_on_room_leave() {
     _feed.clear_all();
+    const std::optional<room::RoomError> reason =
+        _room != nullptr ? _room->leave_reason() : std::nullopt;
     _holder.clear_room();
     const bool to_room_browser = _intended_exit_to_lobby;
     if (!to_room_browser) {
@@ -234,10 +250,14 @@ void MatchController::_on_room_leave() {
     }
     _intended_exit_to_lobby = false;
     _release_room();
+    _ui.set_reconnecting(std::nullopt);
+    _ui.set_latency_ms(std::nullopt);
     // Last: the screen change may replace this controller.
     if (to_room_browser) {
         emit exit_to_room_browser_requested();
     } else {
+        emit membership_lost(reason ? room::player_sentence(*reason)
+                                    : QStringLiteral("与服务器的连接已断开"));
         emit exit_to_title_requested();
     }
 }

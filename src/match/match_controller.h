@@ -42,14 +42,17 @@ class StateMap;
 } // namespace room
 
 namespace settings {
+class RejoinTicket;
 class SettingsManager;
-}
+} // namespace settings
 
 namespace sound {
 class MusicPlayer;
 }
 
 namespace match {
+
+class RejoinKeeper;
 
 class OnScreenControlsView;
 
@@ -121,6 +124,9 @@ public:
 
     // The input of the match; call before start.
     void set_player_input(PlayerInput input);
+    // Where the joined room is kept for a rejoin after the program stopped
+    // unasked (see RejoinKeeper); none keeps nothing. Set before start().
+    void set_rejoin_ticket(const settings::RejoinTicket* ticket) { _rejoin_ticket = ticket; }
 
     // Runs the creation steps of the match screen: binds the held room and
     // runs the first refresh, or offers the connect button when no room is
@@ -161,6 +167,10 @@ signals:
     void exit_to_room_browser_requested();
     // The membership ended otherwise, or the room failed: show the title screen.
     void exit_to_title_requested();
+    // Just before exit_to_title_requested when the membership ended without
+    // the player asking (a kick, a connection that could not be won back):
+    // the short Chinese sentence that tells the player why.
+    void membership_lost(const QString& reason);
     // Every log line, as it is also printed to standard output.
     void log_line_written(const QString& line);
     // A sound cue of the named category ("oath", "set-bomb", ...) is due.
@@ -245,6 +255,8 @@ private:
     GameMapView& _map;
     GameUiView& _ui;
     PlayerInput _player_input;
+    const settings::RejoinTicket* _rejoin_ticket = nullptr;
+    std::unique_ptr<RejoinKeeper> _rejoin_keeper;
     Timing _timing;
     EventFeed _feed;
     TargetSelection _targets;

@@ -69,6 +69,10 @@ public:
     [[nodiscard]] virtual std::optional<int> latency_ms() const { return std::nullopt; }
     // Whether the room is winning back a lost connection right now.
     [[nodiscard]] virtual bool is_reconnecting() const { return false; }
+    // Why the membership ended when the player did not ask for it (a kick,
+    // a connection that could not be won back); none after leave() or while
+    // the membership lasts.
+    [[nodiscard]] virtual std::optional<RoomError> leave_reason() const { return std::nullopt; }
 
     // Registers a handler for a field notification key such as "phase:replace"
     // or "entities:add". Keys name fields of the root record.

@@ -3,10 +3,12 @@
 #include "platform/frame_loop.h"
 #include "platform/log_line.h"
 #include "platform/random_source.h"
+#include "room/error/room_error.h"
 #include "room/pending_result.h"
 #include "room/room_holder.h"
 #include "room/room_listing.h"
 #include "screens/nickname_prompt.h"
+#include "settings/rejoin_ticket.h"
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 #include "ui_lobby.h"
@@ -113,6 +115,64 @@ void RoomBrowser::enter() {
     if (!_has_nickname()) {
         _start_pending_action(QString::fromLatin1(PENDING_LOBBY_ENTER));
     }
+    _offer_rejoin();
+}
+
+void RoomBrowser::_offer_rejoin() {
+    if (_services.rejoin_ticket == nullptr) {
+        return;
+    }
+    const auto entry = _services.rejoin_ticket->load();
+    if (!entry) {
+        return;
+    }
+    _rejoin_room_id = entry->room_id;
+    _rejoin_token = entry->reconnection_token;
+    await_result(_client->check_seat_kept(_rejoin_room_id, _rejoin_token),
+                 [this](const room::PendingResult& result) {
+                     if (result.state() != room::PendingResult::State::Success) {
+                         _forget_rejoin(QStringLiteral("上次的房间已不再为你保留座位"));
+                         return;
+                     }
+                     if (_rejoin_button == nullptr) {
+                         _rejoin_button =
+                             new QPushButton(QStringLiteral("重新加入"), _ui->StatusRow);
+                         _rejoin_button->setObjectName(QStringLiteral("RejoinBtn"));
+                         _ui->StatusRowLayout->insertWidget(0, _rejoin_button);
+                         connect(_rejoin_button, &QPushButton::clicked, this,
+                                 &RoomBrowser::_on_rejoin_pressed);
+                     }
+                     _rejoin_button->setEnabled(true);
+                     _rejoin_button->show();
+                     _set_status(QStringLiteral("上次的房间还为你保留着座位"));
+                 });
+}
+
+void RoomBrowser::_on_rejoin_pressed() {
+    if (_rejoin_room_id.isEmpty() || _services.root_type == nullptr) {
+        return;
+    }
+    _rejoin_button->setEnabled(false);
+    _set_status(QStringLiteral("重新加入中…"));
+    await_result(_client->rejoin(*_services.root_type, _rejoin_room_id, _rejoin_token),
+                 [this](const room::PendingResult& result) {
+                     if (result.state() != room::PendingResult::State::Success) {
+                         _forget_rejoin(QStringLiteral("无法重新加入上次的房间：%1")
+                                            .arg(room::player_sentence(result.error())));
+                         return;
+                     }
+                     _take_joined_room(result);
+                 });
+}
+
+void RoomBrowser::_forget_rejoin(const QString& status) {
+    _rejoin_room_id.clear();
+    _rejoin_token.clear();
+    static_cast<void>(_services.rejoin_ticket->clear());
+    if (_rejoin_button != nullptr) {
+        _rejoin_button->hide();
+    }
+    _set_status(status);
 }
 
 bool RoomBrowser::_has_nickname() const {

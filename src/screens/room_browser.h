@@ -103,6 +103,11 @@ private:
     void _quick_match();
     // Stores the client and the joined room in the holder and moves on.
     void _take_joined_room(const room::PendingResult& result);
+    // With a rejoin ticket from the last run: asks the server whether it
+    // still keeps that seat, and offers "重新加入" while it does.
+    void _offer_rejoin();
+    void _on_rejoin_pressed();
+    void _forget_rejoin(const QString& status);
 
     std::unique_ptr<Ui::Lobby> _ui;
     ScreenServices _services;
@@ -115,6 +120,9 @@ private:
     QPointer<QWidget> _header_row;
     QList<QWidget*> _row_widgets;
     QList<RoomRow> _rows;
+    QPointer<QPushButton> _rejoin_button;
+    QString _rejoin_room_id;
+    QString _rejoin_token;
 };
 
 } // namespace screens

@@ -23,6 +23,7 @@ class InputActionMap;
 
 namespace settings {
 class KeyBindManager;
+class RejoinTicket;
 class SettingsManager;
 } // namespace settings
 
@@ -39,6 +40,9 @@ struct ScreenServices {
     const input::InputActionMap* action_map = nullptr;
     // Rebinds and saves keys.
     settings::KeyBindManager* key_binds = nullptr;
+    // The room the program was in when it last stopped unasked, for the room
+    // browser's offer to go back in; the match screen keeps it current.
+    const settings::RejoinTicket* rejoin_ticket = nullptr;
     // The game server endpoint compiled into the build.
     QString server_url;
     // Empty when the build has no room client.

@@ -35,6 +35,12 @@ public:
     [[nodiscard]] const room::StateRecord* state() const override;
     void send(const QString& type, const QVariantMap& payload) override;
     void leave() override;
+    [[nodiscard]] QString reconnection_token() const override { return _reconnection_token; }
+    // Stores a new token and announces it, as a join or reconnection does.
+    void set_reconnection_token(const QString& token) {
+        _reconnection_token = token;
+        emit reconnection_token_changed();
+    }
 
     // Runs inside send() after the message is recorded, and inside leave(),
     // as a real room's failure or end can come from inside those calls.
@@ -111,6 +117,7 @@ private:
 
     QString _session_id;
     QString _room_id;
+    QString _reconnection_token;
     room::StateTree _tree;
     bool _state_present = true;
     QList<SentMessage> _sent;

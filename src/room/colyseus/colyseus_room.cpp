@@ -435,14 +435,22 @@ void ColyseusRoom::mark_left() {
     if (_phase != Phase::Joined) {
         return;
     }
-    end_membership();
+    if (_leave_requested) {
+        end_membership();
+        return;
+    }
+    end_membership(make_error(ErrorCode::ConnectionClosed,
+                              QStringLiteral("the server ended the membership: %1")
+                                  .arg(_socket.closeReason()),
+                              effective_close_code()));
 }
 
-void ColyseusRoom::end_membership() {
+void ColyseusRoom::end_membership(std::optional<RoomError> reason) {
     if (_phase == Phase::Closed) {
         return;
     }
     _phase = Phase::Closed;
+    _leave_reason = _leave_requested ? std::nullopt : std::move(reason);
     _reconnect_attempt = 0;
     _queued.clear();
     _leave_timer.stop();
@@ -490,7 +498,7 @@ void ColyseusRoom::connection_lost(const RoomError& reason) {
     log_error(reason);
     if (_leave_requested || _joined_for.elapsed() < _policy.min_uptime_ms) {
         // Too young a membership to win back (see ReconnectPolicy).
-        end_membership();
+        end_membership(reason);
         return;
     }
     _phase = Phase::Waiting;
@@ -505,7 +513,10 @@ void ColyseusRoom::schedule_attempt() {
     const int delay = _policy.delay_before_attempt_ms(_reconnect_attempt);
     if (_reconnect_attempt > _policy.max_attempts ||
         _lost_for.elapsed() + delay > _policy.give_up_after_ms) {
-        end_membership();
+        end_membership(make_error(ErrorCode::ConnectionClosed,
+                                  QStringLiteral("gave up reconnecting after %1 attempts")
+                                      .arg(_reconnect_attempt - 1),
+                                  4003));
         return;
     }
     _phase = Phase::Waiting;
@@ -556,7 +567,7 @@ void ColyseusRoom::attempt_failed(const RoomError& error) {
                          error.code == ErrorCode::UnknownSerializer ||
                          (answered && ReconnectPolicy::answer_refuses_seat(error.server_code));
     if (refused) {
-        end_membership();
+        end_membership(error);
         return;
     }
     schedule_attempt();

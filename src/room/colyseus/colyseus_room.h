@@ -81,6 +81,7 @@ public:
         return _liveness.round_trip_ms();
     }
     [[nodiscard]] bool is_reconnecting() const override { return _reconnect_attempt > 0; }
+    [[nodiscard]] std::optional<RoomError> leave_reason() const override { return _leave_reason; }
     [[nodiscard]] bool is_joined() const { return _phase == Phase::Joined; }
     // Messages waiting to be sent once the connection is back.
     [[nodiscard]] int queued_message_count() const { return static_cast<int>(_queued.size()); }
@@ -122,8 +123,8 @@ private:
     void attempt_failed(const RoomError& error);
     // A completed reconnection: the fresh full state is in the decoder.
     void finish_reconnect(const RootSnapshot* before);
-    // Ends the membership from our side (given up, or left while away).
-    void end_membership();
+    // Ends the membership: left() with the reason, none when asked for.
+    void end_membership(std::optional<RoomError> reason = std::nullopt);
     void send_frame(const QString& type, const QVariantMap& payload);
     [[nodiscard]] QUrl reconnect_url() const;
 
@@ -159,6 +160,7 @@ private:
         QVariantMap payload;
     };
     std::deque<QueuedMessage> _queued;
+    std::optional<RoomError> _leave_reason;
 };
 
 } // namespace room

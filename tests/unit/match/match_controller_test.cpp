@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -324,6 +325,38 @@ TEST_F(MatchControllerTest, LeaveThatThePlayerDidNotAskForDropsTheClient) {
     EXPECT_EQ(holder.client, nullptr);
     EXPECT_EQ(controller->feed().stamp_count(), 0U);
     EXPECT_EQ(controller->feed().first_seen_count(), 0U);
+}
+
+TEST_F(MatchControllerTest, TheConnectionsHealthReachesTheSidePanel) {
+    start();
+    ui.clear();
+    emit room->latency_changed(23);
+    emit room->reconnecting(1);
+    emit room->reconnecting(2);
+    emit room->latency_changed(41);
+    emit room->reconnected();
+    EXPECT_THAT(ui.ops(),
+                testing::ElementsAre("set_latency_ms", "set_reconnecting", "set_reconnecting",
+                                     "set_latency_ms", "set_reconnecting"));
+    const auto reconnecting = ui.calls_of(QStringLiteral("set_reconnecting"));
+    EXPECT_EQ(reconnecting[0].args.at(0).toInt(), 1);
+    EXPECT_EQ(reconnecting[1].args.at(0).toInt(), 2);
+    EXPECT_FALSE(reconnecting[2].args.at(0).isValid());
+    EXPECT_EQ(ui.last(QStringLiteral("set_latency_ms")).at(0).toInt(), 41);
+}
+
+TEST_F(MatchControllerTest, AnUnaskedLeaveTellsWhyBeforeTheTitle) {
+    start();
+    QStringList reasons;
+    QObject::connect(controller.get(), &match::MatchController::membership_lost,
+                     [&](const QString& reason) { reasons.append(reason); });
+    emit room->reconnecting(3);
+    room->end_membership();
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_FALSE(reasons[0].isEmpty());
+    EXPECT_EQ(title_requests, 1);
+    EXPECT_FALSE(ui.last(QStringLiteral("set_reconnecting")).at(0).isValid())
+        << "the reconnecting state does not outlive the room";
 }
 
 TEST_F(MatchControllerTest, RoomErrorGoesBackToTheTitleAndLaterLeaveGoesThereDirectly) {

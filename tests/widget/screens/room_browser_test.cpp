@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "settings/rejoin_ticket.h"
 
 #include "fake_room.h"
 #include "screens/nickname_prompt.h"
@@ -531,6 +532,93 @@ TEST_F(RoomBrowserTest, EnterCreatesAndEscapeGoesBack) {
     EXPECT_EQ(client().count_of(Op::create_room), 1);
     QTest::keyClick(browser->ui().RoomNameEdit, Qt::Key_Escape);
     EXPECT_EQ(back->count(), 1);
+}
+
+// Rejoin after a restart -------------------------------------------------------
+
+class RoomBrowserRejoinTest : public RoomBrowserTest {
+protected:
+    RoomBrowserRejoinTest() : ticket(world.data_dir.path()) {}
+
+    RoomBrowser& open_with_ticket() {
+        EXPECT_EQ(ticket.keep("room7", "tok7"), settings::ConfigError::none);
+        world.configure_nickname(QStringLiteral("甲"));
+        browser = std::make_unique<RoomBrowser>(services_with_ticket());
+        joined = std::make_unique<QSignalSpy>(browser.get(), &RoomBrowser::room_joined);
+        back = std::make_unique<QSignalSpy>(browser.get(), &RoomBrowser::back_pressed);
+        browser->enter();
+        return *browser;
+    }
+
+    screens::ScreenServices services_with_ticket() {
+        screens::ScreenServices s = world.services();
+        s.rejoin_ticket = &ticket;
+        return s;
+    }
+
+    [[nodiscard]] QPushButton* rejoin_button() const {
+        return browser->findChild<QPushButton*>(QStringLiteral("RejoinBtn"));
+    }
+
+    settings::RejoinTicket ticket;
+};
+
+TEST_F(RoomBrowserRejoinTest, OffersToGoBackInWhileTheServerKeepsTheSeat) {
+    open_with_ticket();
+    ASSERT_EQ(client().count_of(Op::check_seat_kept), 1);
+    const auto check = client().last_of(Op::check_seat_kept);
+    EXPECT_EQ(check.target, QStringLiteral("room7"));
+    EXPECT_EQ(check.options.value("reconnectionToken").toString(), QStringLiteral("tok7"));
+    EXPECT_EQ(rejoin_button(), nullptr) << "nothing is offered before the server answers";
+    ASSERT_TRUE(client().succeed(check));
+    ScreenWorld::settle();
+    ASSERT_NE(rejoin_button(), nullptr);
+    EXPECT_TRUE(rejoin_button()->isVisibleTo(browser.get()));
+    EXPECT_EQ(rejoin_button()->text(), QStringLiteral("重新加入"));
+
+    rejoin_button()->click();
+    ASSERT_EQ(client().count_of(Op::rejoin), 1);
+    EXPECT_EQ(client().last_of(Op::rejoin).target, QStringLiteral("room7"));
+    EXPECT_EQ(client().last_of(Op::rejoin).root_type, &room::schemas::game_state_type());
+    EXPECT_FALSE(rejoin_button()->isEnabled());
+    auto room = room::Room::make<test_support::FakeRoom>();
+    ASSERT_TRUE(client().succeed_join(client().last_of(Op::rejoin), room));
+    ScreenWorld::settle();
+    EXPECT_EQ(joined->count(), 1);
+    EXPECT_EQ(world.holder.room, room);
+}
+
+TEST_F(RoomBrowserRejoinTest, SaysPlainlyWhenTheSeatIsGoneAndForgetsTheTicket) {
+    open_with_ticket();
+    ASSERT_TRUE(client().fail(
+        client().last_of(Op::check_seat_kept),
+        room::make_error(room::ErrorCode::Matchmaking, QStringLiteral("expired"), 524)));
+    ScreenWorld::settle();
+    EXPECT_EQ(status(), QStringLiteral("上次的房间已不再为你保留座位"));
+    EXPECT_EQ(rejoin_button(), nullptr);
+    EXPECT_FALSE(ticket.load().has_value());
+}
+
+TEST_F(RoomBrowserRejoinTest, AFailedRejoinSaysWhyAndTheOfferGoes) {
+    open_with_ticket();
+    ASSERT_TRUE(client().succeed(client().last_of(Op::check_seat_kept)));
+    ScreenWorld::settle();
+    rejoin_button()->click();
+    ASSERT_TRUE(
+        client().fail(client().last_of(Op::rejoin),
+                      room::make_error(room::ErrorCode::JoinTimeout, QStringLiteral("slow"))));
+    ScreenWorld::settle();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("无法重新加入上次的房间：")));
+    EXPECT_FALSE(rejoin_button()->isVisibleTo(browser.get()));
+    EXPECT_EQ(joined->count(), 0);
+    EXPECT_FALSE(ticket.load().has_value());
+}
+
+TEST_F(RoomBrowserRejoinTest, WithoutATicketNothingIsAsked) {
+    world.configure_nickname(QStringLiteral("甲"));
+    browser = std::make_unique<RoomBrowser>(services_with_ticket());
+    browser->enter();
+    EXPECT_EQ(client().count_of(Op::check_seat_kept), 0);
 }
 
 } // namespace
