@@ -145,8 +145,13 @@ void MatchController::_apply_room_ready() {
             [this] { _ui.set_reconnecting(std::nullopt); });
     connect(_room.get(), &room::Room::latency_changed, this,
             [this](int latency_ms) { _ui.set_latency_ms(latency_ms); });
-    _ui.set_reconnecting(_room->is_reconnecting() ? std::optional<int>(1) : std::nullopt);
-    _ui.set_latency_ms(_room->latency_ms());
+    // A room handed over mid-way shows what it already knows.
+    if (_room->is_reconnecting()) {
+        _ui.set_reconnecting(1);
+    }
+    if (const auto latency = _room->latency_ms()) {
+        _ui.set_latency_ms(latency);
+    }
     if (_rejoin_ticket != nullptr) {
         _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket);
     }
