@@ -2,7 +2,9 @@
 // encoder (20 patches a second for 5 minutes), then times the package's own
 // JavaScript decoder on exactly those bytes.
 //
-// usage: node record_match_stream.mjs <out.bin> [passes]
+// usage: node record_match_stream.mjs <out.bin> [passes] [keys]
+// keys: the notification keys a screen listens to, "field:replace|add|remove|change",
+// comma-separated; they are timed a second time with the package's Callbacks.
 // The file holds frames as: u8 kind (0 handshake, 1 full state, 2 patch),
 // u32 little-endian length, bytes. Prints one JSON line with the timing.
 import fs from "node:fs";
@@ -13,11 +15,11 @@ import { defineGameState, seededRandom } from "../../tests/protocol/game_state_s
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const schema = createRequire(path.join(repoRoot, "server", "package.json"))("@colyseus/schema");
-const { ArraySchema, MapSchema, Encoder, Reflection } = schema;
+const { ArraySchema, MapSchema, Encoder, Reflection, Callbacks } = schema;
 const { HumanSlotInfo, GameStateEntity, GameStateBomb, ShelterSchema, GameConfig, GameState } =
   defineGameState(schema);
 
-const [outPath, passesText = "15"] = process.argv.slice(2);
+const [outPath, passesText = "15", keysText = ""] = process.argv.slice(2);
 const FIGURES = 16;
 const TICKS = 20 * 60 * 5;
 const WORLD_W = 640;
@@ -148,12 +150,39 @@ function decodePass() {
   for (const bytes of stream) decoder.decode(bytes);
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
-for (let i = 0; i < 5; i++) decodePass(); // warm up the JIT
-const times = [];
-for (let i = 0; i < Number(passesText); i++) times.push(decodePass());
-times.sort((a, b) => a - b);
+// The same with the keys listened to through the official callbacks.
+const keys = keysText ? keysText.split(",") : [];
+let callbacks = 0;
+function notifyPass() {
+  const decoder = Reflection.decode(handshake);
+  const $ = Callbacks.get(decoder);
+  const count = () => { callbacks++; };
+  for (const key of keys) {
+    const [field, kind] = key.split(":");
+    if (kind === "replace") $.listen(field, count);
+    else if (kind === "add") $.onAdd(field, count, false);
+    else if (kind === "remove") $.onRemove(field, count);
+    else if (kind === "change") $.onChange(field, count);
+  }
+  const start = process.hrtime.bigint();
+  for (const bytes of stream) decoder.decode(bytes);
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+const median = (pass) => {
+  for (let i = 0; i < 5; i++) pass(); // warm up the JIT
+  const runs = [];
+  for (let i = 0; i < Number(passesText); i++) runs.push(pass());
+  runs.sort((a, b) => a - b);
+  return runs;
+};
+const times = median(decodePass);
+callbacks = 0;
+const notifyTimes = keys.length ? median(notifyPass) : [0];
+const passes = 5 + Number(passesText);
 console.log(JSON.stringify({
   frames: frames.length, patches: TICKS, bytes: total,
   patch_bytes: frames.slice(2).reduce((n, [, b]) => n + b.length, 0),
   js_ms_per_stream: times[Math.floor(times.length / 2)], js_ms_best: times[0],
+  js_notify_ms_per_stream: notifyTimes[Math.floor(notifyTimes.length / 2)],
+  js_callbacks: keys.length ? Math.round(callbacks / passes) : 0,
 }));

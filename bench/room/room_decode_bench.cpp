@@ -3,7 +3,9 @@
 // root changes collected and garbage collected after it. The same bytes are
 // decoded by @colyseus/schema's JavaScript decoder in node first; both
 // figures and their ratio are printed.
+#include "match/match_controller.h"
 #include "room/decoder/state_decoder.h"
+#include "room/room.h"
 #include "room/schemas/game_schemas.h"
 
 #include <QByteArray>
@@ -12,13 +14,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +114,64 @@ void decode_match_stream(benchmark::State& state) {
     benchmark::DoNotOptimize(root_changes);
 }
 
+// A joined room as far as notifications go: the decoder's root changes of
+// each patch are delivered to the match screen's 28 keys, as ColyseusRoom
+// does after applying a patch.
+class NotifyingRoom final : public room::Room {
+public:
+    NotifyingRoom() {
+        for (const char* key : match::MatchController::NOTIFICATION_KEYS) {
+            on_field(QString::fromLatin1(key), [this](const room::FieldChange& change) {
+                ++notifications;
+                benchmark::DoNotOptimize(change.value);
+            });
+        }
+    }
+    [[nodiscard]] QString room_id() const override { return {}; }
+    [[nodiscard]] QString session_id() const override { return {}; }
+    [[nodiscard]] const room::StateRecord* state() const override { return nullptr; }
+    void send(const QString&, const QVariantMap&) override {}
+    void leave() override {}
+
+    void deliver(const std::vector<room::RootFieldChange>& changes) {
+        notify_root_changes(room::schemas::game_state_type(), changes);
+    }
+
+    std::size_t notifications = 0;
+};
+
+void decode_and_notify_match_stream(benchmark::State& state) {
+    std::vector<room::RootFieldChange> changes;
+    changes.reserve(64);
+    NotifyingRoom room;
+    for (auto _ : state) {
+        state.PauseTiming();
+        room::StateDecoder decoder;
+        if (!decoder.load_reflection(g_stream.handshake, room::schemas::game_state_type())) {
+            state.SkipWithError("handshake refused");
+            return;
+        }
+        state.ResumeTiming();
+        changes.clear();
+        if (!decoder.apply_full_state(g_stream.full_state, &changes)) {
+            state.SkipWithError("full state refused");
+            return;
+        }
+        decoder.collect_garbage();
+        for (const auto& patch : g_stream.patches) {
+            changes.clear();
+            if (!decoder.apply_patch(patch, &changes)) {
+                state.SkipWithError("patch refused");
+                return;
+            }
+            room.deliver(changes);
+            decoder.collect_garbage();
+        }
+    }
+    state.counters["notifications_per_stream"] =
+        double(room.notifications) / double(std::max<std::int64_t>(1, state.iterations()));
+}
+
 // Keeps the measured time per stream (the median over repetitions) for the
 // comparison after the run.
 class ComparingReporter : public benchmark::ConsoleReporter {
@@ -116,21 +179,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                _times.push_back(run.real_accumulated_time * 1000.0 / double(run.iterations));
+                _times[run.run_name.function_name].push_back(run.real_accumulated_time * 1000.0 /
+                                                             double(run.iterations));
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    [[nodiscard]] double ms_per_stream() {
-        if (_times.empty()) {
+    // The median time of one benchmark, by the name it was registered with.
+    [[nodiscard]] double ms_per_stream(const std::string& name) {
+        auto& times = _times[name];
+        if (times.empty()) {
             return 0.0;
         }
-        std::sort(_times.begin(), _times.end());
-        return _times[_times.size() / 2];
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     }
 
 private:
-    std::vector<double> _times;
+    std::map<std::string, std::vector<double>> _times;
 };
 
 } // namespace
@@ -141,8 +207,13 @@ int main(int argc, char** argv) {
 
     QProcess node;
     node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList keys;
+    for (const char* key : match::MatchController::NOTIFICATION_KEYS) {
+        keys.append(QString::fromLatin1(key));
+    }
     node.start(QStringLiteral(CLIENT_NODE_EXECUTABLE),
-               {QStringLiteral(ROOM_BENCH_SCRIPT), QStringLiteral(ROOM_BENCH_STREAM)});
+               {QStringLiteral(ROOM_BENCH_SCRIPT), QStringLiteral(ROOM_BENCH_STREAM),
+                QStringLiteral("15"), keys.join(QLatin1Char(','))});
     if (!node.waitForFinished(240000) || node.exitCode() != 0) {
         std::fprintf(stderr, "recording the stream with node failed (tools/ensure_server.sh?)\n");
         return 1;
@@ -153,20 +224,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::RegisterBenchmark("DecodeMatchStream/16_figures/6000_patches", decode_match_stream)
+    const std::string decode_name = "DecodeMatchStream/16_figures/6000_patches";
+    const std::string notify_name = "DecodeAndNotifyMatchStream/16_figures/6000_patches/28_keys";
+    benchmark::RegisterBenchmark(decode_name.c_str(), decode_match_stream)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(notify_name.c_str(), decode_and_notify_match_stream)
         ->Unit(benchmark::kMillisecond);
     ComparingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const double js_ms = js.value(QStringLiteral("js_ms_per_stream")).toDouble();
+    const double js_notify_ms = js.value(QStringLiteral("js_notify_ms_per_stream")).toDouble();
+    const double cpp_ms = reporter.ms_per_stream(decode_name);
+    const double cpp_notify_ms = reporter.ms_per_stream(notify_name);
     std::printf("\nstream: %zu patches, %lld bytes\n", g_stream.patches.size(),
                 static_cast<long long>(js.value(QStringLiteral("patch_bytes")).toDouble()));
-    std::printf("C++ StateDecoder:                 %8.3f ms per stream\n",
-                reporter.ms_per_stream());
-    std::printf("@colyseus/schema Decoder (node):  %8.3f ms per stream (median)\n", js_ms);
-    if (reporter.ms_per_stream() > 0.0) {
-        std::printf("ratio: the C++ decoder is %.1fx faster\n", js_ms / reporter.ms_per_stream());
+    std::printf("C++ StateDecoder:                          %8.3f ms per stream\n", cpp_ms);
+    std::printf("C++ StateDecoder + Room notifications:     %8.3f ms per stream\n", cpp_notify_ms);
+    std::printf("@colyseus/schema Decoder (node):           %8.3f ms per stream (median)\n", js_ms);
+    std::printf("@colyseus/schema Decoder + Callbacks:      %8.3f ms per stream (median, "
+                "%lld callbacks)\n",
+                js_notify_ms,
+                static_cast<long long>(js.value(QStringLiteral("js_callbacks")).toDouble()));
+    if (cpp_ms > 0.0 && cpp_notify_ms > 0.0) {
+        std::printf("decoding alone: the C++ decoder is %.1fx faster\n", js_ms / cpp_ms);
+        std::printf("with notifications: the C++ room is %.1fx faster\n",
+                    js_notify_ms / cpp_notify_ms);
+        std::printf("notification dispatch: %.3f ms per stream (%.0f%% of the decode)\n",
+                    cpp_notify_ms - cpp_ms, 100.0 * (cpp_notify_ms - cpp_ms) / cpp_ms);
     }
     return 0;
 }

@@ -39,7 +39,12 @@ QLatin1String kind_word(RootFieldChange::Kind kind) {
 } // namespace
 
 void Room::on_field(const QString& key, FieldHandler handler) {
-    _field_handlers[key].push_back(std::move(handler));
+    // Copy on write: a list being run keeps the handlers it started with.
+    auto& slot = _field_handlers[key];
+    auto grown = slot ? std::make_shared<FieldHandlers>(*slot) : std::make_shared<FieldHandlers>();
+    grown->push_back(std::move(handler));
+    slot = std::move(grown);
+    _dispatch_stale = true;
 }
 
 void Room::on_message(const QString& type, MessageHandler handler) {
@@ -71,6 +76,7 @@ void Room::deliver_kept_messages() {
 void Room::clear_handlers() {
     _field_handlers.clear();
     _message_handlers.clear();
+    _dispatch_stale = true;
 }
 
 void Room::release() {
@@ -113,15 +119,38 @@ void Room::notify_field(const QString& key, const FieldChange& change) {
     if (it == _field_handlers.cend()) {
         return;
     }
+    run_field_handlers(it.value(), change);
+}
+
+void Room::run_field_handlers(std::shared_ptr<const FieldHandlers> handlers,
+                              const FieldChange& change) {
     const DeliveryScope scope(*this);
-    // A handler may register or clear handlers; run over a copy.
-    const std::vector<FieldHandler> handlers = it.value();
-    for (const auto& handler : handlers) {
+    for (const auto& handler : *handlers) {
         if (_released) {
             return;
         }
         handler(change);
     }
+}
+
+void Room::rebuild_dispatch(const RecordType& root_type) {
+    constexpr std::size_t KINDS = 4;
+    _dispatch.root_type = &root_type;
+    _dispatch.entries.assign(root_type.field_count() * KINDS, nullptr);
+    if (!_field_handlers.isEmpty()) {
+        for (std::size_t field = 0; field < root_type.field_count(); ++field) {
+            const QString name = QString::fromStdString(root_type.field(field).name);
+            for (std::size_t kind = 0; kind < KINDS; ++kind) {
+                const QString key =
+                    name + QLatin1Char(':') + kind_word(static_cast<RootFieldChange::Kind>(kind));
+                const auto it = _field_handlers.constFind(key);
+                if (it != _field_handlers.cend()) {
+                    _dispatch.entries[field * KINDS + kind] = it.value();
+                }
+            }
+        }
+    }
+    _dispatch_stale = false;
 }
 
 void Room::deliver_message(const QString& type, const QVariant& payload) {
@@ -159,16 +188,17 @@ void Room::notify_root_changes(const RecordType& root_type,
         if (_released) {
             return;
         }
-        if (change.field_index >= root_type.field_count()) {
+        // A handler may have changed the registrations.
+        if (_dispatch_stale || _dispatch.root_type != &root_type) {
+            rebuild_dispatch(root_type);
+        }
+        const std::size_t slot = change.field_index * 4 + static_cast<std::size_t>(change.kind);
+        if (change.field_index >= root_type.field_count() || !_dispatch.entries[slot]) {
             continue;
         }
-        const QString key = QString::fromStdString(root_type.field(change.field_index).name) +
-                            QLatin1Char(':') + kind_word(change.kind);
-        if (!has_field_handler(key)) {
-            continue;
-        }
-        notify_field(key, FieldChange{to_variant(change.value), to_variant(change.previous),
-                                      to_variant(change.key)});
+        run_field_handlers(_dispatch.entries[slot],
+                           FieldChange{to_variant(change.value), to_variant(change.previous),
+                                       to_variant(change.key)});
     }
 }
 

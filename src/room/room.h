@@ -153,7 +153,24 @@ protected:
     }
 
 private:
-    QHash<QString, std::vector<FieldHandler>> _field_handlers;
+    using FieldHandlers = std::vector<FieldHandler>;
+    // The handlers of each (root field, kind) of one root type, looked up once
+    // per registration change rather than once per change: a key nobody
+    // listens to costs one index.
+    struct DispatchTable {
+        const RecordType* root_type = nullptr;
+        std::vector<std::shared_ptr<const FieldHandlers>> entries;
+    };
+    void rebuild_dispatch(const RecordType& root_type);
+    // Runs the handlers of one key; the list is shared, so a handler that
+    // registers or clears handlers changes the next list, not this one.
+    void run_field_handlers(std::shared_ptr<const FieldHandlers> handlers,
+                            const FieldChange& change);
+
+private:
+    QHash<QString, std::shared_ptr<const FieldHandlers>> _field_handlers;
+    DispatchTable _dispatch;
+    bool _dispatch_stale = true;
     // Hands kept messages to the handlers registered since.
     void deliver_kept_messages();
 

@@ -291,7 +291,20 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
     if (_phase == Phase::AwaitingState && _reconnect_attempt > 0 && _decoder.root() != nullptr) {
         before = RootSnapshot::of(*_decoder.root());
     }
-    std::vector<RootFieldChange> changes;
+    // The change list's storage is reused from frame to frame; a frame
+    // handled from inside a handler of this one simply gets its own.
+    struct SpareChanges {
+        std::vector<RootFieldChange>& spare;
+        std::vector<RootFieldChange> list;
+        explicit SpareChanges(std::vector<RootFieldChange>& kept)
+            : spare(kept), list(std::move(kept)) {
+            list.clear();
+        }
+        ~SpareChanges() { spare = std::move(list); }
+        SpareChanges(const SpareChanges&) = delete;
+        SpareChanges& operator=(const SpareChanges&) = delete;
+    } reused(_spare_changes);
+    std::vector<RootFieldChange>& changes = reused.list;
     const auto applied = frame.is_patch ? _decoder.apply_patch(frame.body, &changes)
                                         : _decoder.apply_full_state(frame.body, &changes);
     if (_phase == Phase::AwaitingState && _reconnect_attempt > 0) {

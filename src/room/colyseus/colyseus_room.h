@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QSslError;
 
@@ -132,6 +133,7 @@ private:
     SeatReservation _seat;
     QWebSocket _socket;
     StateDecoder _decoder;
+    std::vector<RootFieldChange> _spare_changes;
     Phase _phase = Phase::Idle;
     QString _reconnection_token;
     QString _tls_errors;
