@@ -1,0 +1,326 @@
+"""Two real client windows on one X display, used the way a person would use
+them: the mouse and the keyboard through the X server (xdotool), widgets found
+by what they show (the accessibility tree that Qt publishes over AT-SPI), and
+a screenshot of each window (ImageMagick's import) at every step.
+
+Every wait is bounded: it blocks in the accessibility event loop between
+looks and fails with what it was waiting for once its time is up.
+"""
+
+import os
+import re
+import select
+import subprocess
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+# Roles as AT-SPI names them.
+BUTTON = "push button"
+LABEL = "label"
+TEXT = "text"
+SPIN = "spin button"
+CHECK = "check box"
+
+
+class Failure(Exception):
+    pass
+
+
+def _pump():
+    """Lets the accessibility library take in the events that arrived, so that
+    names and states read afterwards are current."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_until(what, probe, timeout=30.0):
+    """Returns probe()'s first true answer; fails after `timeout` seconds.
+    Between looks it blocks in the event loop for at most a tenth of a second,
+    waking at once for any accessibility event."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + timeout
+    while True:
+        _pump()
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        woken = []
+        source = GLib.timeout_add(100, lambda: woken.append(True) or False)
+        context.iteration(True)
+        if not woken:
+            GLib.source_remove(source)
+
+
+def xdotool(*args):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def _children(accessible):
+    try:
+        count = accessible.childCount
+    except Exception:
+        return []
+    kids = []
+    for i in range(count):
+        try:
+            kid = accessible.getChildAtIndex(i)
+        except Exception:
+            continue
+        if kid is not None:
+            kids.append(kid)
+    return kids
+
+
+def _showing(accessible):
+    try:
+        states = accessible.getState()
+        return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+    except Exception:
+        return False
+
+
+def _extents(accessible):
+    try:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+    except Exception:
+        return None
+
+
+def _matches(name, wanted):
+    if wanted is None:
+        return True
+    if isinstance(wanted, re.Pattern):
+        return wanted.search(name or "") is not None
+    return (name or "") == wanted
+
+
+class Player:
+    """One client process with its own settings folder and its own place on
+    the screen."""
+
+    def __init__(self, label, client, work, geometry, pictures, environment=None):
+        self.label = label
+        self.geometry = geometry  # (x, y, width, height)
+        self.pictures = pictures
+        home = os.path.join(work, label)
+        for sub in ("data", "config", "cache", "runtime"):
+            os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+        env = dict(os.environ)
+        env.update(
+            {
+                "HOME": home,
+                "XDG_DATA_HOME": os.path.join(home, "data"),
+                "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                "XDG_CACHE_HOME": os.path.join(home, "cache"),
+                "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                "QT_QPA_PLATFORM": "xcb",
+                "SDL_AUDIODRIVER": "dummy",
+            }
+        )
+        env.update(environment or {})
+        self.log_path = os.path.join(work, f"{label}.log")
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen([client], env=env, stdout=self._log, stderr=subprocess.STDOUT)
+        self.window = None
+        self._app = None
+
+    # --- the process, its window and its accessibility tree -------------
+
+    def app(self):
+        if self._app is not None:
+            return self._app
+        desktop = pyatspi.Registry.getDesktop(0)
+        for candidate in _children(desktop):
+            try:
+                if candidate.get_process_id() == self.process.pid:
+                    self._app = candidate
+                    return candidate
+            except Exception:
+                continue
+        return None
+
+    def open_window(self):
+        """Waits for the client's window and its accessibility tree, then puts
+        the window in its place at its size."""
+
+        def window():
+            if self.process.poll() is not None:
+                raise Failure(f"{self.label}: the client ended with code {self.process.returncode} (log {self.log_path})")
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                capture_output=True,
+                text=True,
+            ).stdout.split()
+            return found[-1] if found else None
+
+        self.window = wait_until(f"{self.label}'s window", window)
+        wait_until(f"{self.label}'s accessibility tree", self.app)
+        x, y, width, height = self.geometry
+        xdotool("windowmove", "--sync", self.window, x, y)
+        xdotool("windowsize", "--sync", self.window, width, height)
+        wait_until(
+            f"{self.label}'s window at {width}x{height}",
+            lambda: self._window_size() == (width, height),
+        )
+
+    def _window_size(self):
+        out = xdotool("getwindowgeometry", self.window)
+        found = re.search(r"Geometry: (\d+)x(\d+)", out)
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
+    def widgets(self, role=None, name=None):
+        """The showing widgets of this client with that role and name (a text,
+        or a compiled pattern), in tree order."""
+        app = self.app()
+        if app is None:
+            return []
+        found = []
+        stack = list(reversed(_children(app)))
+        while stack:
+            node = stack.pop()
+            if not _showing(node):
+                continue
+            try:
+                node_role = node.getRoleName()
+                node_name = node.name
+            except Exception:
+                continue
+            if (role is None or node_role == role) and _matches(node_name, name):
+                found.append(node)
+            stack.extend(reversed(_children(node)))
+        return found
+
+    def texts(self, role=LABEL):
+        return [w.name for w in self.widgets(role)]
+
+    def wait_for(self, role, name, timeout=30.0, enabled=None):
+        """The first showing widget with that role and name; with `enabled`
+        true, only one that takes input."""
+
+        def probe():
+            if self.process.poll() is not None:
+                raise Failure(f"{self.label}: the client ended with code {self.process.returncode} (log {self.log_path})")
+            for widget in self.widgets(role, name):
+                if enabled and not widget.getState().contains(pyatspi.STATE_ENABLED):
+                    continue
+                return widget
+            return None
+
+        return wait_until(f"{self.label}: {role} {name!r}", probe, timeout)
+
+    def wait_gone(self, role, name, timeout=30.0):
+        wait_until(f"{self.label}: {role} {name!r} to go away", lambda: not self.widgets(role, name), timeout)
+
+    # --- input ------------------------------------------------------------
+
+    def focus(self):
+        xdotool("windowfocus", "--sync", self.window)
+
+    def click(self, role, name, timeout=30.0):
+        """Moves the pointer to the middle of that widget and clicks it."""
+        widget = self.wait_for(role, name, timeout, enabled=True)
+        box = wait_until(f"{self.label}: where {name!r} is", lambda: _extents(widget))
+        x, y, width, height = box
+        self.focus()
+        xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+        xdotool("click", "1")
+        return widget
+
+    def keys(self, *names):
+        """Key presses, as on a keyboard: "Tab", "Return", "Escape", "j"."""
+        self.focus()
+        xdotool("key", "--clearmodifiers", *names)
+
+    def hold(self, name):
+        self.focus()
+        xdotool("keydown", name)
+
+    def release(self, name):
+        self.focus()
+        xdotool("keyup", name)
+
+    def type(self, text):
+        """Types a text key by key (Chinese too: xdotool maps each character
+        to a spare key for the moment)."""
+        self.focus()
+        xdotool("type", "--delay", "20", text)
+
+    def field_text(self, widget):
+        try:
+            return widget.queryText().getText(0, -1)
+        except Exception:
+            return None
+
+    # --- pictures -----------------------------------------------------------
+
+    def screenshot(self, step):
+        path = os.path.join(self.pictures, f"{step}-{self.label}.png")
+        subprocess.run(["import", "-window", self.window, path], check=True, timeout=30, capture_output=True)
+        return path
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._log.close()
+
+
+class DevServer:
+    """The development server on the address that the client compiles in."""
+
+    def __init__(self, repo, port, log_path, extra=()):
+        tls = os.path.join(repo, ".dev-tls")
+        self._log = open(log_path, "w")
+        self.process = subprocess.Popen(
+            [
+                "node",
+                os.path.join(repo, "server", "dist", "main.js"),
+                "--host",
+                "127.0.0.1",
+                "--port",
+                str(port),
+                "--cert",
+                os.path.join(tls, "server.pem"),
+                "--key",
+                os.path.join(tls, "server.key"),
+                *extra,
+            ],
+            stdout=subprocess.PIPE,
+            stderr=self._log,
+            text=True,
+        )
+        deadline = time.monotonic() + 30
+        while True:
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.process.stdout], [], [], max(left, 0))
+            if not ready:
+                raise Failure("the development server did not listen within 30 s")
+            line = self.process.stdout.readline()
+            if not line:
+                raise Failure(f"the development server ended at start (log {log_path})")
+            if line.startswith("LISTENING "):
+                break
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._log.close()

@@ -1,0 +1,174 @@
+"""Two players at one desk: from the title menu through the connection screen
+and the room browser into one room, both ready, a match played to its result
+table, and both back in the room browser. Player one's window is 1280x720,
+player two's 960x540; each step leaves a screenshot of both windows.
+
+Runs inside an X display and a D-Bus session of its own (two_players_test.sh).
+"""
+
+import argparse
+import os
+import re
+import sys
+import traceback
+
+from desk import BUTTON, LABEL, TEXT, DevServer, Failure, Player, wait_until
+
+# What the screens show, as the player reads it.
+ENTER_LOBBY = "进入大厅"
+BACK_TO_MENU = "返回菜单"
+CONNECT_FAILED = re.compile(r"^连接失败: ")
+ASK_NICKNAME = "请设置昵称"
+NICKNAME_EMPTY = "昵称不能为空或全为空格"
+CONFIRM = "确定"
+CREATE = "创建房间"
+REFRESH = "刷新"
+JOIN = "进入"
+LEAVE_ROOM = "离开房间"
+READY = "就绪"
+UNREADY = "取消"
+RESULT_HEADER = "存活时间"
+RESULT_LEAVE = re.compile(r"^(离开房间|返回大厅|返回房间列表)$")
+ROOM_NAME = "双人测试房"
+
+
+def welcome(nickname):
+    return f"欢迎你：{nickname}"
+
+
+class Steps:
+    """Numbered screenshots of both windows."""
+
+    def __init__(self, players):
+        self.players = players
+        self.number = 0
+
+    def shot(self, name, *who):
+        self.number += 1
+        for player in who or self.players:
+            path = player.screenshot(f"{self.number:02d}-{name}")
+            print(f"picture {path}", flush=True)
+
+
+def play(args):
+    one = Player("one", args.client, args.work, (0, 0, 1280, 720), args.pictures)
+    two = Player("two", args.client, args.work, (1280, 0, 960, 540), args.pictures)
+    players = (one, two)
+    server = None
+    try:
+        steps = Steps(players)
+        for player in players:
+            player.open_window()
+        for player in players:
+            player.wait_for(BUTTON, ENTER_LOBBY)
+        steps.shot("title")
+
+        # No server yet: the connection screen fails and leads back.
+        two.click(BUTTON, ENTER_LOBBY)
+        two.wait_for(LABEL, CONNECT_FAILED)
+        steps.shot("connection-failed", two)
+        two.click(BUTTON, BACK_TO_MENU)
+        two.wait_for(BUTTON, ENTER_LOBBY)
+
+        server = DevServer(
+            args.repo, args.port, os.path.join(args.work, "server.log"), ("--seed", "7", "--time-scale", "3")
+        )
+
+        # One enters with the mouse, two with the keyboard.
+        one.click(BUTTON, ENTER_LOBBY)
+        two.keys("Tab")
+        two.keys("Return")
+        for player in players:
+            player.wait_for(LABEL, ASK_NICKNAME)
+        steps.shot("room-browser-asks-nickname")
+
+        # An empty nickname is refused; then each types one.
+        two.click(BUTTON, CONFIRM)
+        two.wait_for(LABEL, NICKNAME_EMPTY)
+        steps.shot("nickname-empty", two)
+        one.type("玩家甲")
+        two.type("Bob")
+        steps.shot("nicknames-typed")
+        one.keys("Return")
+        two.click(BUTTON, CONFIRM)
+        one.wait_for(LABEL, welcome("玩家甲"))
+        two.wait_for(LABEL, welcome("Bob"))
+        steps.shot("room-browser")
+
+        # One creates the room under a name of its own.
+        name_field = one.wait_for(TEXT, None)
+        one.click(TEXT, name_field.name)
+        one.keys("ctrl+a")
+        one.type(ROOM_NAME)
+        one.click(BUTTON, CREATE)
+        one.wait_for(BUTTON, LEAVE_ROOM)
+        one.wait_for(BUTTON, READY)
+        steps.shot("room-created", one)
+
+        # Two finds it in the list and joins.
+        two.click(BUTTON, REFRESH)
+        two.wait_for(LABEL, ROOM_NAME)
+        two.click(BUTTON, JOIN)
+        two.wait_for(BUTTON, LEAVE_ROOM)
+        two.wait_for(BUTTON, READY)
+        steps.shot("both-in-room")
+
+        # Both ready: the match starts.
+        one.click(BUTTON, READY)
+        one.wait_for(BUTTON, UNREADY)
+        steps.shot("one-ready", one)
+        two.click(BUTTON, READY)
+        for player in players:
+            player.wait_for(LABEL, "（我）", timeout=60)
+        steps.shot("playing")
+
+        # Play: one walks, two swears the oath and voices suspicion.
+        one.hold("d")
+        two.keys("j")
+        two.keys("k")
+        steps.shot("moving")
+        one.release("d")
+
+        # The hazard ends the match for at least one of the two.
+        for player in players:
+            player.wait_for(LABEL, RESULT_HEADER, timeout=120)
+        steps.shot("result-table")
+
+        for player in players:
+            player.click(BUTTON, RESULT_LEAVE)
+        one.wait_for(BUTTON, CREATE)
+        two.wait_for(BUTTON, CREATE)
+        for player in players:
+            wait_until(f"{player.label} back in the room browser", lambda p=player: not p.widgets(BUTTON, LEAVE_ROOM))
+        steps.shot("back-in-room-browser")
+    finally:
+        for player in players:
+            player.close()
+        if server is not None:
+            server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("--repo", "--client", "--pictures", "--work"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--port", type=int, required=True)
+    args = parser.parse_args()
+    try:
+        play(args)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        for name in ("one", "two"):
+            log = os.path.join(args.work, f"{name}.log")
+            if os.path.exists(log):
+                print(f"--- {name}'s output:\n{open(log).read()}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    print("the two players went from the title menu to the result table and back")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
