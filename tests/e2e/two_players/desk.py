@@ -223,15 +223,51 @@ class Player:
 
     # --- input ------------------------------------------------------------
 
+    def _input_window(self):
+        """The window that takes this player's keys: a titled window of the
+        client on top of its main window (a prompt) if one shows, else the
+        main window. A prompt that opened outside this player's part of the
+        screen is first brought into it, as a window manager would."""
+        visible = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+            capture_output=True,
+            text=True,
+        ).stdout.split()
+        prompts = [w for w in visible if w != self.window and xdotool("getwindowname", w).strip()]
+        if not prompts:
+            return self.window
+        prompt = prompts[-1]
+        self._keep_inside(prompt)
+        return prompt
+
+    def _keep_inside(self, window):
+        out = xdotool("getwindowgeometry", window)
+        place = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if not place or not size:
+            return
+        x, y = int(place.group(1)), int(place.group(2))
+        width, height = int(size.group(1)), int(size.group(2))
+        left, top, area_width, area_height = self.geometry
+        if left <= x and x + width <= left + area_width and top <= y and y + height <= top + area_height:
+            return
+        xdotool(
+            "windowmove",
+            "--sync",
+            window,
+            left + max(0, (area_width - width) // 2),
+            top + max(0, (area_height - height) // 2),
+        )
+
     def focus(self):
-        xdotool("windowfocus", "--sync", self.window)
+        xdotool("windowfocus", "--sync", self._input_window())
 
     def click(self, role, name, timeout=30.0):
         """Moves the pointer to the middle of that widget and clicks it."""
         widget = self.wait_for(role, name, timeout, enabled=True)
+        self.focus()
         box = wait_until(f"{self.label}: where {name!r} is", lambda: _extents(widget))
         x, y, width, height = box
-        self.focus()
         xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
         xdotool("click", "1")
         return widget

@@ -21,7 +21,7 @@ CONNECT_FAILED = re.compile(r"^连接失败: ")
 ASK_NICKNAME = "请设置昵称"
 NICKNAME_EMPTY = "昵称不能为空或全为空格"
 CONFIRM = "确定"
-CREATE = "创建房间"
+CREATE = "创建并进入"
 REFRESH = "刷新"
 JOIN = "进入"
 LEAVE_ROOM = "离开房间"
@@ -76,7 +76,6 @@ def play(args):
 
         # One enters with the mouse, two with the keyboard.
         one.click(BUTTON, ENTER_LOBBY)
-        two.keys("Tab")
         two.keys("Return")
         for player in players:
             player.wait_for(LABEL, ASK_NICKNAME)
