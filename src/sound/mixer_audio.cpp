@@ -21,6 +21,10 @@ void log_line(const char* what, const char* detail) {
 } // namespace
 
 MixerAudio::MixerAudio(int channel_count) {
+    // Starting audio starts SDL's event system, which otherwise takes SIGINT
+    // and SIGTERM for an SDL quit event that this program never reads: the
+    // client could then be stopped neither by Ctrl+C nor by a plain kill.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_line("音频初始化失败", SDL_GetError());
         return;

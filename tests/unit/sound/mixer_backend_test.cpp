@@ -17,6 +17,7 @@
 
 #include <SDL_mixer.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,16 @@ protected:
 
 TEST_F(MixerTest, AudioOpensWithOneChannelPerPoolPlayer) {
     EXPECT_EQ(_audio.channel_count(), 8);
+}
+
+// Ctrl+C and a plain kill must still stop the program once audio runs.
+TEST_F(MixerTest, StopSignalsKeepTheirDefaultOrInheritedHandling) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(signal_number, nullptr, &current), 0);
+        EXPECT_TRUE(current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)
+            << "signal " << signal_number << " has a handler of its own";
+    }
 }
 
 TEST_F(MixerTest, BackendLoadsEverySoundOfTheTableAndPlaysFromMemory) {
