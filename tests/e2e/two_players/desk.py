@@ -178,14 +178,16 @@ class Player:
         found = re.search(r"Geometry: (\d+)x(\d+)", out)
         return (int(found.group(1)), int(found.group(2))) if found else None
 
-    def widgets(self, role=None, name=None):
+    def widgets(self, role=None, name=None, window=None):
         """The showing widgets of this client with that role and name (a text,
-        or a compiled pattern), in tree order."""
+        or a compiled pattern), in tree order; with `window`, only inside the
+        window of that title."""
         app = self.app()
         if app is None:
             return []
         found = []
-        stack = list(reversed(_children(app)))
+        tops = [top for top in _children(app) if window is None or _matches(top.name, window)]
+        stack = list(reversed(tops))
         while stack:
             node = stack.pop()
             if not _showing(node):
@@ -203,14 +205,14 @@ class Player:
     def texts(self, role=LABEL):
         return [w.name for w in self.widgets(role)]
 
-    def wait_for(self, role, name, timeout=30.0, enabled=None):
+    def wait_for(self, role, name, timeout=30.0, enabled=None, window=None):
         """The first showing widget with that role and name; with `enabled`
         true, only one that takes input."""
 
         def probe():
             if self.process.poll() is not None:
                 raise Failure(f"{self.label}: the client ended with code {self.process.returncode} (log {self.log_path})")
-            for widget in self.widgets(role, name):
+            for widget in self.widgets(role, name, window):
                 if enabled and not widget.getState().contains(pyatspi.STATE_ENABLED):
                     continue
                 return widget
@@ -262,9 +264,9 @@ class Player:
     def focus(self):
         xdotool("windowfocus", "--sync", self._input_window())
 
-    def click(self, role, name, timeout=30.0):
+    def click(self, role, name, timeout=30.0, window=None):
         """Moves the pointer to the middle of that widget and clicks it."""
-        widget = self.wait_for(role, name, timeout, enabled=True)
+        widget = self.wait_for(role, name, timeout, enabled=True, window=window)
         self.focus()
         box = wait_until(f"{self.label}: where {name!r} is", lambda: _extents(widget))
         x, y, width, height = box
@@ -300,8 +302,16 @@ class Player:
     # --- pictures -----------------------------------------------------------
 
     def screenshot(self, step):
+        """The player's part of the screen, prompts on top of the window
+        included."""
         path = os.path.join(self.pictures, f"{step}-{self.label}.png")
-        subprocess.run(["import", "-window", self.window, path], check=True, timeout=30, capture_output=True)
+        x, y, width, height = self.geometry
+        subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage", path],
+            check=True,
+            timeout=30,
+            capture_output=True,
+        )
         return path
 
     def close(self):

@@ -15,11 +15,13 @@ import traceback
 from desk import BUTTON, LABEL, TEXT, DevServer, Failure, Player, wait_until
 
 # What the screens show, as the player reads it.
+MAIN_WINDOW = "谁是真人"
 ENTER_LOBBY = "进入大厅"
 BACK_TO_MENU = "返回菜单"
 CONNECT_FAILED = re.compile(r"^连接失败: ")
 ASK_NICKNAME = "请设置昵称"
 NICKNAME_EMPTY = "昵称不能为空或全为空格"
+NICKNAME_WINDOW = "设置昵称"
 CONFIRM = "确定"
 CREATE = "创建并进入"
 REFRESH = "刷新"
@@ -55,8 +57,8 @@ def play(args):
     two = Player("two", args.client, args.work, (1280, 0, 960, 540), args.pictures)
     players = (one, two)
     server = None
+    steps = Steps(players)
     try:
-        steps = Steps(players)
         for player in players:
             player.open_window()
         for player in players:
@@ -82,21 +84,21 @@ def play(args):
         steps.shot("room-browser-asks-nickname")
 
         # An empty nickname is refused; then each types one.
-        two.click(BUTTON, CONFIRM)
+        two.click(BUTTON, CONFIRM, window=NICKNAME_WINDOW)
         two.wait_for(LABEL, NICKNAME_EMPTY)
         steps.shot("nickname-empty", two)
         one.type("玩家甲")
+        two.click(TEXT, None, window=NICKNAME_WINDOW)
         two.type("Bob")
         steps.shot("nicknames-typed")
         one.keys("Return")
-        two.click(BUTTON, CONFIRM)
+        two.click(BUTTON, CONFIRM, window=NICKNAME_WINDOW)
         one.wait_for(LABEL, welcome("玩家甲"))
         two.wait_for(LABEL, welcome("Bob"))
         steps.shot("room-browser")
 
         # One creates the room under a name of its own.
-        name_field = one.wait_for(TEXT, None)
-        one.click(TEXT, name_field.name)
+        one.click(TEXT, None, window=MAIN_WINDOW)
         one.keys("ctrl+a")
         one.type(ROOM_NAME)
         one.click(BUTTON, CREATE)
@@ -140,6 +142,12 @@ def play(args):
         for player in players:
             wait_until(f"{player.label} back in the room browser", lambda p=player: not p.widgets(BUTTON, LEAVE_ROOM))
         steps.shot("back-in-room-browser")
+    except Failure:
+        # What the players saw when it went wrong.
+        for player in players:
+            if player.window is not None:
+                print(f"picture {player.screenshot('failure')}", flush=True)
+        raise
     finally:
         for player in players:
             player.close()
