@@ -279,19 +279,35 @@ class Player:
         self.focus()
         xdotool("key", "--clearmodifiers", *names)
 
-    def hold(self, name):
+    def keys_paced(self, name, count, every_ms):
+        """The same key pressed `count` times, `every_ms` apart, as a person
+        taps it."""
         self.focus()
-        xdotool("keydown", name)
+        xdotool("key", "--clearmodifiers", "--repeat", count, "--delay", every_ms, name)
 
-    def release(self, name):
+    def hold_for(self, name, seconds):
+        """Holds a key down for that long, as a person walks: the length of
+        the press is part of the input, like the pace of keys_paced."""
         self.focus()
-        xdotool("keyup", name)
+        xdotool("keydown", name, "sleep", seconds, "keyup", name)
 
-    def type(self, text):
-        """Types a text key by key (Chinese too: xdotool maps each character
-        to a spare key for the moment)."""
-        self.focus()
-        xdotool("type", "--delay", "20", text)
+    def fill(self, text, window=None, tries=3):
+        """Clicks the text field (of that window), empties it and types the
+        text. xdotool types a character missing from the keyboard map by
+        remapping a spare key for the moment, and a client that reads the
+        new map late sees another character; so the field is read back and
+        typed again when it does not hold exactly the text."""
+        for _ in range(tries):
+            field = self.click(TEXT, None, window=window)
+            self.keys("ctrl+a", "BackSpace")
+            self.focus()
+            xdotool("type", "--delay", "80", text)
+            try:
+                wait_until(f"{self.label}: {text!r} in the field", lambda: self.field_text(field) == text, 5)
+                return field
+            except Failure:
+                continue
+        raise Failure(f"{self.label}: the field never held {text!r} (it holds {self.field_text(field)!r})")
 
     def field_text(self, widget):
         try:

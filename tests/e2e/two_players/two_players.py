@@ -87,9 +87,8 @@ def play(args):
         two.click(BUTTON, CONFIRM, window=NICKNAME_WINDOW)
         two.wait_for(LABEL, NICKNAME_EMPTY)
         steps.shot("nickname-empty", two)
-        one.type("玩家甲")
-        two.click(TEXT, None, window=NICKNAME_WINDOW)
-        two.type("Bob")
+        one.fill("玩家甲", window=NICKNAME_WINDOW)
+        two.fill("Bob", window=NICKNAME_WINDOW)
         steps.shot("nicknames-typed")
         one.keys("Return")
         two.click(BUTTON, CONFIRM, window=NICKNAME_WINDOW)
@@ -98,9 +97,7 @@ def play(args):
         steps.shot("room-browser")
 
         # One creates the room under a name of its own.
-        one.click(TEXT, None, window=MAIN_WINDOW)
-        one.keys("ctrl+a")
-        one.type(ROOM_NAME)
+        one.fill(ROOM_NAME, window=MAIN_WINDOW)
         one.click(BUTTON, CREATE)
         one.wait_for(BUTTON, LEAVE_ROOM)
         one.wait_for(BUTTON, READY)
@@ -123,12 +120,14 @@ def play(args):
             player.wait_for(LABEL, "（我）", timeout=60)
         steps.shot("playing")
 
-        # Play: one walks, two swears the oath and voices suspicion.
-        one.hold("d")
-        two.keys("j")
+        # Play. One keyboard serves both windows, so the players take turns:
+        # one walks east through the end of the start countdown, then two
+        # swears the oath at a player's pace and voices suspicion.
+        one.hold_for("d", seconds=3)
+        steps.shot("one-walked", one)
+        two.keys_paced("j", count=4, every_ms=300)
         two.keys("k")
-        steps.shot("moving")
-        one.release("d")
+        steps.shot("two-swore", two)
 
         # The hazard ends the match for at least one of the two.
         for player in players:
