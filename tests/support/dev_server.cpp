@@ -40,6 +40,14 @@ DevServer::~DevServer() {
     }
 }
 
+void DevServer::kill_now() {
+    if (_process.state() == QProcess::NotRunning) {
+        return;
+    }
+    _process.kill();
+    _process.waitForFinished(5000);
+}
+
 std::expected<void, QString> DevServer::start() {
     const QString script = QStringLiteral(CLIENT_SOURCE_DIR "/server/dist/main.js");
     QStringList arguments{script,
@@ -56,6 +64,7 @@ std::expected<void, QString> DevServer::start() {
     if (_options.test_control) {
         arguments.append(QStringLiteral("--test-control"));
     }
+    arguments.append(_options.extra_arguments);
     _process.setProgram(QStringLiteral("node"));
     _process.setArguments(arguments);
     _process.setWorkingDirectory(QStringLiteral(CLIENT_SOURCE_DIR "/server"));

@@ -24,6 +24,8 @@ public:
         QString key = QStringLiteral("server.key");
         quint32 seed = 1;
         bool test_control = true;
+        // More command line options, e.g. {"--reconnect-window", "5"}.
+        QStringList extra_arguments;
     };
 
     static constexpr int START_TIMEOUT_MS = 30'000;
@@ -39,6 +41,10 @@ public:
     [[nodiscard]] std::expected<void, QString> start();
 
     [[nodiscard]] quint16 port() const { return _port; }
+    // The server process's id, for tests that freeze it (SIGSTOP) or kill it.
+    [[nodiscard]] qint64 pid() const { return _process.processId(); }
+    // Ends the server at once (SIGKILL to our child), as a crash would.
+    void kill_now();
     // wss://127.0.0.1:<port>, the endpoint for a room client.
     [[nodiscard]] QString endpoint_url() const;
     // https://127.0.0.1:<port>

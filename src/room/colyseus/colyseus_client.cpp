@@ -62,19 +62,21 @@ ColyseusClient::ColyseusClient(ServerEndpoint endpoint) : _endpoint(std::move(en
 std::unique_ptr<PendingResult> ColyseusClient::list_rooms(const QString& room_type) {
     auto owned = std::make_unique<PendingResult>();
     PendingResult* result = owned.get();
-    HttpExchange::get(_network, _endpoint.http_url({QStringLiteral("matchmake"), room_type}),
-                      result, [result](std::expected<HttpAnswer, RoomError> answer) {
-                          if (!answer) {
-                              result->fail(answer.error());
-                              return;
-                          }
-                          auto listings = read_room_listing(answer->status, answer->body);
-                          if (!listings) {
-                              result->fail(listings.error());
-                              return;
-                          }
-                          result->succeed_with_listings(std::move(*listings));
-                      });
+    HttpExchange::get(
+        _network, _endpoint.http_url({QStringLiteral("matchmake"), room_type}), result,
+        [result](std::expected<HttpAnswer, RoomError> answer) {
+            if (!answer) {
+                result->fail(answer.error());
+                return;
+            }
+            auto listings = read_room_listing(answer->status, answer->body);
+            if (!listings) {
+                result->fail(listings.error());
+                return;
+            }
+            result->succeed_with_listings(std::move(*listings));
+        },
+        _request_timeout_ms);
     return owned;
 }
 
@@ -154,7 +156,8 @@ std::unique_ptr<PendingResult> ColyseusClient::matchmake(const RecordType* root_
             }
             auto* attempt = new JoinAttempt(Room::make<ColyseusRoom>(*root_type, *seat), result);
             attempt->start(socket_url);
-        });
+        },
+        _request_timeout_ms);
     return owned;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/colyseus/http_exchange.h"
 #include "room/colyseus/server_endpoint.h"
 #include "room/room_client.h"
 
@@ -22,6 +23,9 @@ public:
     make(const QString& endpoint_url);
 
     [[nodiscard]] QString endpoint() const override { return _endpoint.text(); }
+    // The time limit of each HTTP exchange (HttpExchange::TIMEOUT_MS unless
+    // set; tests use a short one).
+    void set_request_timeout_ms(int timeout_ms) { _request_timeout_ms = timeout_ms; }
 
     [[nodiscard]] std::unique_ptr<PendingResult> list_rooms(const QString& room_type) override;
     [[nodiscard]] std::unique_ptr<PendingResult> create_room(const RecordType& root_type,
@@ -52,6 +56,7 @@ private:
 
     ServerEndpoint _endpoint;
     QNetworkAccessManager _network;
+    int _request_timeout_ms = HttpExchange::TIMEOUT_MS;
 };
 
 } // namespace room

@@ -124,6 +124,13 @@ void ColyseusRoom::set_time_limits(int join_timeout_ms, int leave_timeout_ms) {
     _leave_timer.setInterval(leave_timeout_ms);
 }
 
+void ColyseusRoom::set_liveness_timing(LivenessTiming timing) {
+    _liveness = LivenessMonitor(timing);
+    if (_phase == Phase::Joined) {
+        start_liveness();
+    }
+}
+
 const StateRecord* ColyseusRoom::state() const {
     return _decoder.root();
 }

@@ -59,8 +59,8 @@ public:
     // The join limit also bounds each reconnection attempt.
     void set_time_limits(int join_timeout_ms, int leave_timeout_ms);
     // Replaces the liveness timing and the reconnection policy (tests use
-    // short ones); takes effect from the next join or reconnection.
-    void set_liveness_timing(LivenessTiming timing) { _liveness = LivenessMonitor(timing); }
+    // short ones); a joined room starts counting anew with the new timing.
+    void set_liveness_timing(LivenessTiming timing);
     void set_reconnect_policy(ReconnectPolicy policy) { _policy = policy; }
 
     [[nodiscard]] QString room_id() const override { return _seat.room_id; }
