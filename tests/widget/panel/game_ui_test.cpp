@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using panel::GameUI;
@@ -225,6 +227,22 @@ TEST_F(PanelFixture, HostControlsBuiltOnceAboveTheList) {
     }
     EXPECT_EQ(capacity.value(), 4);
     EXPECT_EQ(bots.value(), 2);
+    // Each box sits in its row after its caption.
+    const QList<QLabel*> captions = controls->findChildren<QLabel*>();
+    ASSERT_EQ(captions.size(), 2);
+    const struct {
+        QSpinBox* box;
+        QString caption;
+    } rows[] = {{&capacity, QStringLiteral("容纳人数")}, {&bots, QStringLiteral("机器人数")}};
+    for (const auto& row : rows) {
+        const auto label = std::find_if(captions.begin(), captions.end(),
+                                        [&row](QLabel* l) { return l->text() == row.caption; });
+        ASSERT_NE(label, captions.end()) << row.caption.toStdString();
+        const int middle = (*label)->geometry().center().y();
+        EXPECT_GE(middle, row.box->geometry().top()) << row.caption.toStdString();
+        EXPECT_LE(middle, row.box->geometry().bottom()) << row.caption.toStdString();
+        EXPECT_LT((*label)->geometry().right(), row.box->geometry().left());
+    }
 
     // The host role moves away, then comes back: the same box is shown again.
     ui->set_lobby_player_list(guest);

@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "settings/config_error.h"
 #include "settings/rejoin_ticket.h"
 
 #include "fake_room.h"
@@ -7,6 +8,7 @@
 #include "ui_lobby.h"
 #include "ui_nickname_prompt.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,6 +305,22 @@ TEST_F(RoomBrowserTest, EntryWithoutNicknameAsksAtOnceAndSubmitWelcomes) {
     EXPECT_EQ(reread.get_player_nickname(), QStringLiteral("阿花"));
 }
 
+TEST_F(RoomBrowserTest, AFailedNicknameSaveIsPrintedAndThePendingActionStillRuns) {
+    open();
+    // A folder where the file should be: the save cannot write it.
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
+    browser->ui().CreateBtn->click();
+    testing::internal::CaptureStdout();
+    submit_nickname(QStringLiteral("阿花"));
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(
+        printed.startsWith(QStringLiteral("保存昵称失败: %1\n")
+                               .arg(settings::error_code(settings::ConfigError::cannot_write))))
+        << printed.toStdString();
+    EXPECT_EQ(client().count_of(Op::create_room), 1);
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
+}
+
 TEST_F(RoomBrowserTest, CancelWelcomesTheFallbackAndTheNextJoinAsksAgainThenJoins) {
     open();
     browser->nickname_popup()->ui().CancelBtn->click();
@@ -388,6 +406,19 @@ TEST_F(RoomBrowserTest, CreateSendsTheTrimmedNameCountsAndPlayerId) {
     EXPECT_FALSE(browser->ui().CreateBtn->isEnabled());
     // Row buttons and the refresh stay usable meanwhile.
     EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
+}
+
+TEST_F(RoomBrowserTest, CreatePrintsTheCountsItUsesAndTheOptionItSends) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->ui().PlayerSpin->setValue(7);
+    browser->ui().BotSpin->setValue(3);
+    testing::internal::CaptureStdout();
+    browser->ui().CreateBtn->click();
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_EQ(client().count_of(Op::create_room), 1);
+    EXPECT_EQ(printed, QStringLiteral("[Lobby] 创建房间: player_spin.value=7 players=7 bots=3\n"
+                                      "[Lobby] 发送 options: maxClients=7\n"));
 }
 
 TEST_F(RoomBrowserTest, BlankNameCreatesUnderThePlaceholder) {

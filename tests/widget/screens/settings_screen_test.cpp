@@ -1,9 +1,11 @@
 #include "screen_fixture.h"
 
 #include "screens/settings_screen.h"
+#include "settings/config_error.h"
 #include "settings/widgets/key_bind_popup.h"
 #include "ui_settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -140,6 +142,21 @@ TEST_F(SettingsScreenTest, FirstVisitShowsTheFallbackAndConfirmStoresIt) {
     EXPECT_TRUE(world.settings->has_player_nickname_configured());
     settings::SettingsManager reread(world.data_dir.path());
     EXPECT_EQ(reread.get_player_nickname(), shown);
+}
+
+TEST_F(SettingsScreenTest, AFailedSaveIsPrintedAndTheScreenStillLeaves) {
+    open();
+    screen->ui().NicknameEdit->setText(QStringLiteral("阿花"));
+    // A folder where the file should be: the save cannot write it.
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
+    testing::internal::CaptureStdout();
+    screen->ui().ConfirmBtn->click();
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
+              QStringLiteral("保存设置失败: %1\n")
+                  .arg(settings::error_code(settings::ConfigError::cannot_write)));
+    EXPECT_EQ(finished->count(), 1);
+    // Kept in memory for the rest of the run.
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
 }
 
 TEST_F(SettingsScreenTest, ConfirmStoresTheTrimmedFieldOrKeepsTheCurrentName) {
