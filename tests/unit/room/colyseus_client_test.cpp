@@ -289,19 +289,35 @@ TEST(ColyseusClient, TrustsTheBuildsExtraCa) {
     EXPECT_EQ(result->state(), PendingResult::State::Success) << result->error_text().toStdString();
 }
 
-TEST(ColyseusClient, AnUntrustedCertificateFailsWithItsReason) {
-    FakeHttpServer server("untrusted.pem", "untrusted.key");
-    server.set_answer(200, "[]");
-    const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
-    const auto result = completed(client->list_rooms("game"));
-    EXPECT_EQ(result->state(), PendingResult::State::Failed);
-    EXPECT_EQ(result->error().code, ErrorCode::CertificateRejected);
-    // The reason is logged, not shown.
-    EXPECT_THAT(
-        result->error().detail.toStdString(),
-        HasSubstr(
-            QSslError(QSslError::UnableToGetLocalIssuerCertificate).errorString().toStdString()));
-    EXPECT_TRUE(server.requests().isEmpty());
+// Each certificate the client must refuse, with the reason that goes to the log.
+TEST(ColyseusClient, RefusedCertificatesFailWithTheirReasonBeforeAnyRequest) {
+    struct Case {
+        const char* name;
+        QSslError::SslError reason;
+        bool needs_extra_ca; // only a trusted issuer lets the date be the first fault
+    };
+    const Case cases[] = {
+        {"untrusted", QSslError::UnableToGetLocalIssuerCertificate, false},
+        {"self-signed", QSslError::SelfSignedCertificate, false},
+        {"expired", QSslError::CertificateExpired, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_extra_ca && !has_extra_trusted_ca()) {
+            continue;
+        }
+        FakeHttpServer server(QStringLiteral("%1.pem").arg(QLatin1String(c.name)),
+                              QStringLiteral("%1.key").arg(QLatin1String(c.name)));
+        server.set_answer(200, "[]");
+        const auto client = client_for(QStringLiteral("wss://127.0.0.1:%1").arg(server.port()));
+        const auto result = completed(client->list_rooms("game"));
+        EXPECT_EQ(result->state(), PendingResult::State::Failed);
+        EXPECT_EQ(result->error().code, ErrorCode::CertificateRejected);
+        // The reason is logged, not shown.
+        EXPECT_THAT(result->error().detail.toStdString(),
+                    HasSubstr(QSslError(c.reason).errorString().toStdString()));
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
 }
 
 } // namespace
