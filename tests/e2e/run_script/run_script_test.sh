@@ -159,7 +159,8 @@ close_client "$third_client"
 expect_line "$third" '^\[exit 0\]$' "--second run after its client closed"
 expect_line "$first" '^Development server stopped\.$' "first run after the last client closed"
 expect_line "$first" '^\[exit 0\]$' "first run at its end"
-kill -0 "$server" 2>/dev/null && fail "the server still runs after the last client closed"
+stat=$(ps -o stat= -p "$server" 2>/dev/null) && [[ "$stat" != Z* ]] &&
+    fail "the server still runs after the last client closed (state '$stat')"
 [ -e "$work/state/dev-server.state" ] && fail "the server's state outlived it"
 
 echo "== --second without a server"
