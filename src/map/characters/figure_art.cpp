@@ -6,18 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
 
 namespace map::characters {
 
 namespace {
 
 QSvgRenderer& renderer(const QString& resource) {
-    static QHash<QString, QSvgRenderer*> renderers;
-    QSvgRenderer*& slot = renderers[resource];
+    // Kept for the whole run, like the images made from it, and released
+    // with the cache at exit (a leak checker would report them otherwise).
+    static std::unordered_map<QString, std::unique_ptr<QSvgRenderer>> renderers;
+    std::unique_ptr<QSvgRenderer>& slot = renderers[resource];
     if (slot == nullptr) {
-        // Kept for the whole run, like the images made from it.
-        slot = new QSvgRenderer(resource);
+        slot = std::make_unique<QSvgRenderer>(resource);
     }
     return *slot;
 }
