@@ -34,14 +34,15 @@ cleanup() {
 trap cleanup EXIT
 
 # The stand-in client: says which port the state names and whether the
-# server accepts connections there, then waits for the test to close it.
+# server had said it listens there when the client opened, then waits for the
+# test to close it.
 cat >"$work/client" <<'EOF'
 #!/usr/bin/env bash
 set -eu
 fifo=$RUN_TEST_DIR/close.$$
 mkfifo "$fifo"
 read -r _ port _ <"$RUN_STATE_DIR/dev-server.state"
-if (: <"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then answer=listening; else answer=silent; fi
+if grep -qx "LISTENING $port" "$RUN_STATE_DIR/dev-server.log"; then answer=listening; else answer=silent; fi
 echo "stand-in client $$ port $port $answer"
 read -r _ <"$fifo"
 rm -f "$fifo"
