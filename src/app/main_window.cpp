@@ -12,9 +12,13 @@ MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices ma
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
     _screens.set_match_screen_factory([this](screens::ScreenManager& manager) {
         const screens::ScreenServices& s = manager.services();
-        auto* screen = new MatchScreen(s.holder, s.settings, s.frame_loop, _match);
+        auto* screen = new MatchScreen(s.holder, s.settings, s.rejoin_ticket, s.frame_loop, _match);
         connect(screen, &MatchScreen::exit_to_room_browser_requested, &manager,
                 &screens::ScreenManager::show_room_browser);
+        // The reason reaches the title menu that the exit below opens.
+        connect(screen, &MatchScreen::membership_lost, &manager, [&manager](const QString& reason) {
+            manager.set_title_notice(QStringLiteral("已退出房间：%1").arg(reason));
+        });
         connect(screen, &MatchScreen::exit_to_title_requested, &manager,
                 &screens::ScreenManager::show_title);
         return screen;

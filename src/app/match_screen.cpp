@@ -20,6 +20,7 @@ constexpr double CONTROLS_HEIGHT_SHARE = 0.45;
 } // namespace
 
 MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* settings,
+                         const settings::RejoinTicket* rejoin_ticket,
                          platform::FrameLoop& frame_loop, const MatchServices& services,
                          QWidget* parent)
     : Screen(parent), _ui(std::make_unique<Ui::Main>()) {
@@ -39,6 +40,7 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
     _controller = std::make_unique<match::MatchController>(
         holder, settings, services.music, frame_loop, services.clock, *_map, *_ui->GameUI);
     _controller->set_player_input({action_map, _controls, services.os});
+    _controller->set_rejoin_ticket(rejoin_ticket);
 
     match::MatchController* controller = _controller.get();
     panel::GameUI* ui = _ui->GameUI;
@@ -60,6 +62,8 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
             &match::MatchController::on_game_over_rematch_pressed);
     connect(controller, &match::MatchController::exit_to_room_browser_requested, this,
             &MatchScreen::exit_to_room_browser_requested);
+    connect(controller, &match::MatchController::membership_lost, this,
+            &MatchScreen::membership_lost);
     connect(controller, &match::MatchController::exit_to_title_requested, this,
             &MatchScreen::exit_to_title_requested);
     if (sound::SoundEffects* sound = services.sound) {

@@ -35,8 +35,9 @@ class RoomHolder;
 }
 
 namespace settings {
+class RejoinTicket;
 class SettingsManager;
-}
+} // namespace settings
 
 namespace app {
 
@@ -48,9 +49,12 @@ namespace app {
 class MatchScreen final : public screens::Screen {
     Q_OBJECT
 public:
+    // While the player is in the room, the room and its latest token are kept
+    // in rejoin_ticket (none keeps nothing), so a program that stops unasked
+    // can take the seat again at its next start.
     MatchScreen(room::RoomHolder& holder, settings::SettingsManager* settings,
-                platform::FrameLoop& frame_loop, const MatchServices& services,
-                QWidget* parent = nullptr);
+                const settings::RejoinTicket* rejoin_ticket, platform::FrameLoop& frame_loop,
+                const MatchServices& services, QWidget* parent = nullptr);
     ~MatchScreen() override;
 
     // Binds the held room and runs the first refresh.
@@ -65,6 +69,9 @@ signals:
     void exit_to_room_browser_requested();
     // The membership ended otherwise, or the room failed: the title menu.
     void exit_to_title_requested();
+    // Just before exit_to_title_requested when the membership ended without
+    // the player asking: the Chinese sentence that tells the player why.
+    void membership_lost(const QString& reason);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

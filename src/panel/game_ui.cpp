@@ -50,6 +50,13 @@ void set_text_colour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, colour);
     widget.setPalette(palette);
+    // The program's style sheet gives every text one colour, which beats a
+    // palette; the widget's own sheet beats the program's.
+    widget.setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                             .arg(colour.red())
+                             .arg(colour.green())
+                             .arg(colour.blue())
+                             .arg(colour.alphaF()));
 }
 
 } // namespace

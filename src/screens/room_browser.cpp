@@ -72,6 +72,7 @@ RoomBrowser::RoomBrowser(const ScreenServices& services, QWidget* parent)
     connect(_ui->RefreshBtn, &QPushButton::clicked, this, &RoomBrowser::_on_refresh_pressed);
     connect(_ui->QuickMatchBtn, &QPushButton::clicked, this, &RoomBrowser::_on_quick_match_pressed);
     connect(_ui->BackBtn, &QPushButton::clicked, this, &RoomBrowser::back_pressed);
+    connect(_ui->RejoinBtn, &QPushButton::clicked, this, &RoomBrowser::_on_rejoin_pressed);
     _ui->PlayerSpin->setRange(PLAYER_MIN, PLAYER_MAX);
     _ui->PlayerSpin->setValue(PLAYER_MIN);
     _ui->BotSpin->setRange(BOT_MIN, BOT_MAX);
@@ -134,17 +135,7 @@ void RoomBrowser::_offer_rejoin() {
                          _forget_rejoin(QStringLiteral("上次的房间已不再为你保留座位"));
                          return;
                      }
-                     if (_rejoin_button == nullptr) {
-                         _rejoin_button =
-                             new QPushButton(QStringLiteral("重新加入"), _ui->StatusRow);
-                         _rejoin_button->setObjectName(QStringLiteral("RejoinBtn"));
-                         _ui->StatusRowLayout->insertWidget(0, _rejoin_button);
-                         connect(_rejoin_button, &QPushButton::clicked, this,
-                                 &RoomBrowser::_on_rejoin_pressed);
-                     }
-                     _rejoin_button->setEnabled(true);
-                     _rejoin_button->show();
-                     _set_status(QStringLiteral("上次的房间还为你保留着座位"));
+                     _show_rejoin(QStringLiteral("上次的房间还为你保留着座位"), true);
                  });
 }
 
@@ -152,8 +143,8 @@ void RoomBrowser::_on_rejoin_pressed() {
     if (_rejoin_room_id.isEmpty() || _services.root_type == nullptr) {
         return;
     }
-    _rejoin_button->setEnabled(false);
-    _set_status(QStringLiteral("重新加入中…"));
+    _show_rejoin(QStringLiteral("重新加入中…"), true);
+    _ui->RejoinBtn->setEnabled(false);
     await_result(_client->rejoin(*_services.root_type, _rejoin_room_id, _rejoin_token),
                  [this](const room::PendingResult& result) {
                      if (result.state() != room::PendingResult::State::Success) {
@@ -165,14 +156,18 @@ void RoomBrowser::_on_rejoin_pressed() {
                  });
 }
 
-void RoomBrowser::_forget_rejoin(const QString& status) {
+void RoomBrowser::_forget_rejoin(const QString& text) {
     _rejoin_room_id.clear();
     _rejoin_token.clear();
     static_cast<void>(_services.rejoin_ticket->clear());
-    if (_rejoin_button != nullptr) {
-        _rejoin_button->hide();
-    }
-    _set_status(status);
+    _show_rejoin(text, false);
+}
+
+void RoomBrowser::_show_rejoin(const QString& text, bool offered) {
+    _ui->RejoinText->setText(text);
+    _ui->RejoinBtn->setVisible(offered);
+    _ui->RejoinBtn->setEnabled(offered);
+    _ui->RejoinBox->show();
 }
 
 bool RoomBrowser::_has_nickname() const {

@@ -104,10 +104,13 @@ private:
     // Stores the client and the joined room in the holder and moves on.
     void _take_joined_room(const room::PendingResult& result);
     // With a rejoin ticket from the last run: asks the server whether it
-    // still keeps that seat, and offers "重新加入" while it does.
+    // still keeps that seat, and offers "重新加入" while it does. The offer
+    // and what became of it have a box of their own, so the status line
+    // keeps showing what it must.
     void _offer_rejoin();
     void _on_rejoin_pressed();
-    void _forget_rejoin(const QString& status);
+    void _forget_rejoin(const QString& text);
+    void _show_rejoin(const QString& text, bool offered);
 
     std::unique_ptr<Ui::Lobby> _ui;
     ScreenServices _services;
@@ -120,7 +123,6 @@ private:
     QPointer<QWidget> _header_row;
     QList<QWidget*> _row_widgets;
     QList<RoomRow> _rows;
-    QPointer<QPushButton> _rejoin_button;
     QString _rejoin_room_id;
     QString _rejoin_token;
 };

@@ -9,6 +9,8 @@
 
 #include <QStackedWidget>
 
+#include <utility>
+
 namespace screens {
 
 ScreenManager::ScreenManager(QStackedWidget& host, ScreenServices services, QObject* parent)
@@ -22,6 +24,7 @@ ScreenManager::~ScreenManager() {
 
 void ScreenManager::show_title() {
     auto* screen = new TitleScreen();
+    screen->set_notice(std::exchange(_title_notice, QString()));
     connect(screen, &TitleScreen::enter_lobby_pressed, this, &ScreenManager::show_connecting);
     connect(screen, &TitleScreen::guide_pressed, this, &ScreenManager::show_guide);
     connect(screen, &TitleScreen::settings_pressed, this, &ScreenManager::show_settings);

@@ -37,6 +37,9 @@ public:
     }
 
     void show_title();
+    // The next title menu shows this line (e.g. why the membership ended);
+    // only that one: moving on from it forgets the line.
+    void set_title_notice(const QString& text) { _title_notice = text; }
     void show_connecting();
     void show_room_browser();
     void show_settings();
@@ -61,6 +64,7 @@ private:
     QStackedWidget& _host;
     ScreenServices _services;
     MatchScreenFactory _match_screen_factory;
+    QString _title_notice;
     QPointer<Screen> _current;
     ScreenKind _current_kind = ScreenKind::none;
 };

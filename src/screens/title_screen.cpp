@@ -18,6 +18,11 @@ TitleScreen::TitleScreen(QWidget* parent) : Screen(parent), _ui(std::make_unique
 
 TitleScreen::~TitleScreen() = default;
 
+void TitleScreen::set_notice(const QString& text) {
+    _ui->Notice->setText(text);
+    _ui->Notice->setVisible(!text.isEmpty());
+}
+
 void TitleScreen::keyPressEvent(QKeyEvent* event) {
     // The menu is a column: the arrow keys walk it like Tab and Shift+Tab.
     if (event->modifiers() == Qt::NoModifier &&

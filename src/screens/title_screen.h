@@ -20,6 +20,11 @@ public:
 
     [[nodiscard]] const Ui::Title& ui() const { return *_ui; }
 
+    // A line the player should read on arrival, such as why the last match
+    // ended, shown as plain text above the menu; empty shows none. It goes
+    // with the screen: the next title menu starts without it.
+    void set_notice(const QString& text);
+
 signals:
     void enter_lobby_pressed();
     void guide_pressed();

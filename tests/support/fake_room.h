@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 namespace test_support {
 
@@ -58,6 +59,15 @@ public:
     // The server's side.
     void deliver(const QString& type, const QVariant& payload) { deliver_message(type, payload); }
     void end_membership() { emit left(); }
+    // Ends the membership unasked, for the given reason (a kick, a
+    // connection that could not be won back).
+    void end_membership(const room::RoomError& reason) {
+        _leave_reason = reason;
+        emit left();
+    }
+    [[nodiscard]] std::optional<room::RoomError> leave_reason() const override {
+        return _leave_reason;
+    }
     void raise_server_error(int code, const QString& message) {
         raise_error(room::make_error(room::ErrorCode::ServerError, message, code));
     }
@@ -118,6 +128,7 @@ private:
     QString _session_id;
     QString _room_id;
     QString _reconnection_token;
+    std::optional<room::RoomError> _leave_reason;
     room::StateTree _tree;
     bool _state_present = true;
     QList<SentMessage> _sent;

@@ -7,12 +7,18 @@
 #include "fake_room.h"
 #include "map/game_map.h"
 #include "match/match_controller.h"
+#include "panel/connection_readout.h"
 #include "panel/game_ui.h"
 #include "platform/clock.h"
+#include "room/error/room_error.h"
+#include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
+#include "screens/title_screen.h"
+#include "ui_title.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -222,6 +228,145 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
+// While the player is in the room its id and latest token are on disk for a
+// rejoin after the program stopped unasked; each way the stay ends (or the
+// match does) forgets them.
+struct TicketCase {
+    const char* name;
+    std::function<void(MatchScreenTest&, app::MatchScreen&, FakeRoom&)> end;
+};
+
+void PrintTo(const TicketCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatchScreenRejoinTicket : public MatchScreenTest,
+                                public testing::WithParamInterface<TicketCase> {
+protected:
+    [[nodiscard]] QString kept(const char* what) const {
+        const auto entry = world.rejoin_ticket.load();
+        if (!entry) {
+            return {};
+        }
+        return QLatin1String(what) == QLatin1String("room") ? entry->room_id
+                                                            : entry->reconnection_token;
+    }
+};
+
+TEST_P(MatchScreenRejoinTicket, KeepsTheRoomAndItsLatestTokenUntilTheStayEnds) {
+    auto room = room::Room::make<FakeRoom>(QStringLiteral("session-me"), QStringLiteral("roomA"));
+    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("lobby")));
+    room->set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("session-me")));
+    room->add_seat(QStringLiteral("session-me"), QStringLiteral("小明"), false);
+    room->set_reconnection_token(QStringLiteral("tokenOne"));
+    ASSERT_FALSE(world.rejoin_ticket.load().has_value());
+    app::MatchScreen& screen = open(room);
+    EXPECT_EQ(kept("room"), QStringLiteral("roomA"));
+    EXPECT_EQ(kept("token"), QStringLiteral("tokenOne"));
+    // Each reconnection hands out a new token, which replaces the old one.
+    room->set_reconnection_token(QStringLiteral("tokenTwo"));
+    EXPECT_EQ(kept("token"), QStringLiteral("tokenTwo"));
+    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+    room->apply({QStringLiteral("phase:replace")});
+    EXPECT_EQ(kept("token"), QStringLiteral("tokenTwo")) << "kept through the match";
+
+    GetParam().end(*this, screen, *room);
+    ScreenWorld::settle();
+    EXPECT_FALSE(world.rejoin_ticket.load().has_value());
+    EXPECT_FALSE(QFileInfo::exists(world.rejoin_ticket.path()));
+    room->set_send_hook({});
+    room->set_leave_hook({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, MatchScreenRejoinTicket,
+    testing::Values(
+        TicketCase{"the_player_leaves",
+                   [](MatchScreenTest& test, app::MatchScreen& screen, FakeRoom& room) {
+                       room.set_leave_hook([&room] { room.end_membership(); });
+                       test.panel_button(screen, "LeaveBtn")->click();
+                       EXPECT_EQ(test.window.screens().current_kind(), ScreenKind::room_browser);
+                   }},
+        TicketCase{"the_match_ends",
+                   [](MatchScreenTest& test, app::MatchScreen&, FakeRoom& room) {
+                       room.set_field(GS::phase, FakeRoom::text(QStringLiteral("finished")));
+                       room.apply({QStringLiteral("phase:replace")});
+                       EXPECT_EQ(test.window.screens().current_kind(), ScreenKind::match)
+                           << "the result table shows; only the ticket goes";
+                   }},
+        TicketCase{"the_server_ends_the_membership",
+                   [](MatchScreenTest& test, app::MatchScreen&, FakeRoom& room) {
+                       room.end_membership(room::make_error(room::ErrorCode::ConnectionClosed,
+                                                            QStringLiteral("kicked"), 4321));
+                       EXPECT_EQ(test.window.screens().current_kind(), ScreenKind::title);
+                   }}),
+    [](const testing::TestParamInfo<TicketCase>& info) { return std::string(info.param.name); });
+
+// The membership ended without the player asking: the title menu says why,
+// in the room service's own Chinese sentence, as plain text, until the
+// player moves on. A room error and a leave asked for bring no such line.
+TEST_F(MatchScreenTest, AMembershipLostUnaskedShowsItsReasonOnTheTitleMenu) {
+    auto room = lobby_room();
+    open(room);
+    const room::RoomError reason = room::make_error(
+        room::ErrorCode::ConnectionClosed, QStringLiteral("gave up after 15 attempts"), 1006);
+    room->end_membership(reason);
+    ScreenWorld::settle();
+    ASSERT_EQ(window.screens().current_kind(), ScreenKind::title);
+    auto* title = qobject_cast<screens::TitleScreen*>(window.screens().current_screen());
+    ASSERT_NE(title, nullptr);
+    const QLabel& notice = *title->ui().Notice;
+    EXPECT_TRUE(notice.isVisibleTo(&window));
+    EXPECT_EQ(notice.text(), QStringLiteral("已退出房间：%1").arg(room::player_sentence(reason)));
+    EXPECT_FALSE(room::player_sentence(reason).isEmpty());
+    EXPECT_FALSE(notice.text().contains(QStringLiteral("gave up"))) << "no English detail";
+    EXPECT_EQ(notice.textFormat(), Qt::PlainText);
+    EXPECT_TRUE(app_test::texts_with_missing_glyphs(*title).isEmpty());
+
+    title->ui().AboutBtn->click();
+    ScreenWorld::settle();
+    window.screens().show_title();
+    ScreenWorld::settle();
+    title = qobject_cast<screens::TitleScreen*>(window.screens().current_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->ui().Notice->isVisibleTo(&window)) << "gone once the player moved on";
+}
+
+TEST_F(MatchScreenTest, AnEndWithoutAReasonStillSaysTheConnectionEnded) {
+    auto room = lobby_room();
+    open(room);
+    room->end_membership();
+    ScreenWorld::settle();
+    auto* title = qobject_cast<screens::TitleScreen*>(window.screens().current_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->ui().Notice->isVisibleTo(&window));
+    EXPECT_EQ(title->ui().Notice->text(), QStringLiteral("已退出房间：与服务器的连接已断开"));
+}
+
+TEST_F(MatchScreenTest, ARoomErrorAndALeaveAskedForBringNoTitleNotice) {
+    auto room = lobby_room();
+    open(room);
+    room->raise_server_error(4212, QStringLiteral("boom"));
+    ScreenWorld::settle();
+    auto* title = qobject_cast<screens::TitleScreen*>(window.screens().current_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->ui().Notice->isVisibleTo(&window));
+
+    world.holder.client = world.client;
+    auto second = lobby_room();
+    app::MatchScreen& screen = open(second);
+    second->set_leave_hook([&second] { second->end_membership(); });
+    panel_button(screen, "LeaveBtn")->click();
+    ScreenWorld::settle();
+    ASSERT_EQ(window.screens().current_kind(), ScreenKind::room_browser);
+    window.screens().show_title();
+    ScreenWorld::settle();
+    title = qobject_cast<screens::TitleScreen*>(window.screens().current_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->ui().Notice->isVisibleTo(&window));
+    second->set_leave_hook({});
+}
+
 TEST_F(MatchScreenTest, WithoutARoomTheConnectButtonLeadsToTheRoomBrowser) {
     world.holder.room.reset();
     window.screens().show_match();
@@ -254,6 +399,86 @@ TEST_F(MatchScreenTest, PicturesOfTheLobby) {
         const QStringList boxes = app_test::texts_with_missing_glyphs(screen);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
     }
+    qApp->setStyleSheet(QString());
+}
+
+// In play, with the latency readout, and while the room wins back a lost
+// connection: what the side panel shows must fit at both window sizes.
+TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting) {
+    using EF = room::schemas::GameStateEntityFields;
+    app::apply_look(*qApp);
+    const QString dir = QStringLiteral(CLIENT_BINARY_DIR "/pictures");
+    QDir().mkpath(dir);
+    auto room = lobby_room();
+    app::MatchScreen& screen = open(room);
+    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
+    room->set_field(GS::humanCount, FakeRoom::number(2));
+    room->set_field(GS::worldW, FakeRoom::number(640));
+    room->set_field(GS::worldH, FakeRoom::number(360));
+    room->set_field(GS::suspicionRadius, FakeRoom::number(60));
+    room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
+    const struct {
+        const char* id;
+        const char* number;
+        double x;
+        double y;
+    } figures[] = {
+        {"me", "3", 200, 180}, {"e2", "7", 260, 150}, {"e3", "12", 420, 240}, {"e4", "5", 520, 90}};
+    for (const auto& f : figures) {
+        const QString id = QLatin1String(f.id);
+        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(QLatin1String(f.number)));
+        room->set_entity_field(id, EF::x, FakeRoom::number(f.x));
+        room->set_entity_field(id, EF::y, FakeRoom::number(f.y));
+    }
+    room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
+    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:change")});
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } states[] = {{"match-latency", [&] { emit room->latency_changed(23); }},
+                  {"match-reconnecting", [&] {
+                       emit room->latency_changed(186);
+                       emit room->reconnecting(3);
+                   }}};
+    for (const auto& state : states) {
+        state.step();
+        for (const QSize size : {QSize(1280, 720), QSize(960, 540)}) {
+            window.resize(size);
+            ScreenWorld::settle();
+            QApplication::processEvents();
+            // The markers glide to their places after a resize.
+            for (int frame = 0; frame < 30; ++frame) {
+                world.frame_loop.advance(1.0 / 60.0);
+            }
+            const QString file = QStringLiteral("%1/%2-%3x%4.png")
+                                     .arg(dir, QLatin1String(state.name))
+                                     .arg(size.width())
+                                     .arg(size.height());
+            EXPECT_TRUE(app_test::picture_of(window).save(file));
+            const QStringList boxes = app_test::texts_with_missing_glyphs(screen);
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
+            const QStringList cut = app_test::cut_off_widgets(screen.game_ui());
+            EXPECT_TRUE(cut.isEmpty())
+                << state.name << ": " << cut.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+    const QStringList shown = [&] {
+        QStringList texts;
+        for (const QLabel* label : screen.game_ui().findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&screen)) {
+                texts << label->text();
+            }
+        }
+        return texts;
+    }();
+    EXPECT_TRUE(shown.contains(QStringLiteral("重新连接中…（第3次）")))
+        << shown.join(QStringLiteral(" | ")).toStdString();
+    // The program's look keeps the readout's band colour (186 ms is fair).
+    const auto* latency = screen.game_ui().findChild<QLabel*>(QStringLiteral("LatencyLabel"));
+    ASSERT_NE(latency, nullptr);
+    EXPECT_EQ(latency->palette().color(QPalette::WindowText).rgba(),
+              panel::latency_fair_colour().rgba());
     qApp->setStyleSheet(QString());
 }
 

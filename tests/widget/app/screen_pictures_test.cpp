@@ -11,6 +11,7 @@
 #include "screens/room_browser.h"
 #include "screens/settings_screen.h"
 #include "screens/title_screen.h"
+#include "settings/rejoin_ticket.h"
 #include "settings/widgets/key_bind_popup.h"
 #include "ui_guide.h"
 #include "ui_lobby.h"
@@ -149,6 +150,44 @@ TEST_P(ScreenPictures, RoomBrowser) {
         world.client->last_of(Op::create_room),
         room::make_error(room::ErrorCode::JoinRefused, QStringLiteral("refused"), 4212)));
     take(QStringLiteral("lobby-create-failed"));
+}
+
+TEST_P(ScreenPictures, RoomBrowserRejoinOfferAndItsEnd) {
+    world.configure_nickname(QStringLiteral("小明"));
+    ASSERT_EQ(world.rejoin_ticket.keep(QStringLiteral("room7"), QStringLiteral("tok7")),
+              settings::ConfigError::none);
+    window.screens().show_room_browser();
+    ASSERT_TRUE(world.client->succeed_listing(
+        world.client->last_of(Op::list_rooms),
+        {FakeRoomClient::listing("room7", 2, 4, {{"roomName", "周末派对局"}, {"botCount", 3}}),
+         FakeRoomClient::listing("r2", 1, 6, {{"roomName", "新手房"}, {"botCount", 2}})}));
+    ASSERT_TRUE(world.client->succeed(world.client->last_of(Op::check_seat_kept)));
+    take(QStringLiteral("lobby-rejoin-offer"));
+    auto& browser = current<screens::RoomBrowser>();
+    EXPECT_TRUE(browser.ui().RejoinBtn->isVisibleTo(&browser));
+    EXPECT_TRUE(browser.ui().Status->isVisibleTo(&browser));
+    EXPECT_EQ(browser.ui().Status->text(), QStringLiteral("欢迎你：小明"));
+
+    // The next start, once the server no longer keeps the seat.
+    ASSERT_EQ(world.rejoin_ticket.keep(QStringLiteral("room7"), QStringLiteral("tok8")),
+              settings::ConfigError::none);
+    window.screens().show_room_browser();
+    ASSERT_TRUE(world.client->fail(
+        world.client->last_of(Op::check_seat_kept),
+        room::make_error(room::ErrorCode::Matchmaking, QStringLiteral("expired"), 524)));
+    take(QStringLiteral("lobby-rejoin-gone"));
+    auto& next = current<screens::RoomBrowser>();
+    EXPECT_EQ(next.ui().RejoinText->text(), QStringLiteral("上次的房间已不再为你保留座位"));
+    EXPECT_EQ(next.ui().Status->text(), QStringLiteral("欢迎你：小明"));
+}
+
+TEST_P(ScreenPictures, TitleWithTheReasonAMatchEnded) {
+    window.screens().set_title_notice(
+        QStringLiteral("已退出房间：%1")
+            .arg(room::player_sentence(room::make_error(room::ErrorCode::ConnectionClosed,
+                                                        QStringLiteral("gave up"), 4003))));
+    window.screens().show_title();
+    take(QStringLiteral("title-notice"));
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ScreenPictures, testing::ValuesIn(SIZES),

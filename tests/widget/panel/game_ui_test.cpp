@@ -478,7 +478,8 @@ TEST_F(PanelFixture, LatencyReadoutAndReconnectingState) {
         ui->set_latency_ms(band.ms);
         EXPECT_TRUE(latency.isVisible());
         EXPECT_EQ(latency.text(), QStringLiteral("延迟 %1 ms").arg(band.ms));
-        EXPECT_EQ(latency.palette().color(QPalette::WindowText), band.colour);
+        // As drawn: eight bits a channel, also under the program's style sheet.
+        EXPECT_EQ(latency.palette().color(QPalette::WindowText).rgba(), band.colour.rgba());
     }
     EXPECT_NE(panel::latency_good_colour(), panel::latency_fair_colour());
     EXPECT_NE(panel::latency_fair_colour(), panel::latency_poor_colour());

@@ -587,8 +587,13 @@ protected:
         return s;
     }
 
-    [[nodiscard]] QPushButton* rejoin_button() const {
-        return browser->findChild<QPushButton*>(QStringLiteral("RejoinBtn"));
+    [[nodiscard]] QPushButton* rejoin_button() const { return browser->ui().RejoinBtn; }
+    [[nodiscard]] bool offered() const { return rejoin_button()->isVisibleTo(browser.get()); }
+    // The offer's own line, or "" while its box is hidden.
+    [[nodiscard]] QString rejoin_text() const {
+        return browser->ui().RejoinBox->isVisibleTo(browser.get())
+                   ? browser->ui().RejoinText->text()
+                   : QString();
     }
 
     settings::RejoinTicket ticket;
@@ -600,18 +605,24 @@ TEST_F(RoomBrowserRejoinTest, OffersToGoBackInWhileTheServerKeepsTheSeat) {
     const auto check = client().last_of(Op::check_seat_kept);
     EXPECT_EQ(check.target, QStringLiteral("room7"));
     EXPECT_EQ(check.options.value("reconnectionToken").toString(), QStringLiteral("tok7"));
-    EXPECT_EQ(rejoin_button(), nullptr) << "nothing is offered before the server answers";
+    EXPECT_FALSE(offered()) << "nothing is offered before the server answers";
+    EXPECT_EQ(rejoin_text(), QString());
     ASSERT_TRUE(client().succeed(check));
     ScreenWorld::settle();
-    ASSERT_NE(rejoin_button(), nullptr);
-    EXPECT_TRUE(rejoin_button()->isVisibleTo(browser.get()));
+    ASSERT_TRUE(offered());
+    EXPECT_TRUE(rejoin_button()->isEnabled());
     EXPECT_EQ(rejoin_button()->text(), QStringLiteral("重新加入"));
+    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间还为你保留着座位"));
+    EXPECT_EQ(browser->ui().RejoinText->textFormat(), Qt::PlainText);
+    // The welcome stays in the status line beside the offer.
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：甲"));
 
     rejoin_button()->click();
     ASSERT_EQ(client().count_of(Op::rejoin), 1);
     EXPECT_EQ(client().last_of(Op::rejoin).target, QStringLiteral("room7"));
     EXPECT_EQ(client().last_of(Op::rejoin).root_type, &room::schemas::game_state_type());
     EXPECT_FALSE(rejoin_button()->isEnabled());
+    EXPECT_EQ(rejoin_text(), QStringLiteral("重新加入中…"));
     auto room = room::Room::make<test_support::FakeRoom>();
     ASSERT_TRUE(client().succeed_join(client().last_of(Op::rejoin), room));
     ScreenWorld::settle();
@@ -625,8 +636,9 @@ TEST_F(RoomBrowserRejoinTest, SaysPlainlyWhenTheSeatIsGoneAndForgetsTheTicket) {
         client().last_of(Op::check_seat_kept),
         room::make_error(room::ErrorCode::Matchmaking, QStringLiteral("expired"), 524)));
     ScreenWorld::settle();
-    EXPECT_EQ(status(), QStringLiteral("上次的房间已不再为你保留座位"));
-    EXPECT_EQ(rejoin_button(), nullptr);
+    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间已不再为你保留座位"));
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：甲"));
     EXPECT_FALSE(ticket.load().has_value());
 }
 
@@ -639,17 +651,33 @@ TEST_F(RoomBrowserRejoinTest, AFailedRejoinSaysWhyAndTheOfferGoes) {
         client().fail(client().last_of(Op::rejoin),
                       room::make_error(room::ErrorCode::JoinTimeout, QStringLiteral("slow"))));
     ScreenWorld::settle();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("无法重新加入上次的房间：")));
-    EXPECT_FALSE(rejoin_button()->isVisibleTo(browser.get()));
+    EXPECT_TRUE(rejoin_text().startsWith(QStringLiteral("无法重新加入上次的房间：")))
+        << rejoin_text().toStdString();
+    EXPECT_GT(rejoin_text().size(), QStringLiteral("无法重新加入上次的房间：").size());
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：甲"));
     EXPECT_EQ(joined->count(), 0);
     EXPECT_FALSE(ticket.load().has_value());
 }
 
-TEST_F(RoomBrowserRejoinTest, WithoutATicketNothingIsAsked) {
+TEST_F(RoomBrowserRejoinTest, WithoutANicknameThePromptAndTheOfferBothShow) {
+    EXPECT_EQ(ticket.keep("room7", "tok7"), settings::ConfigError::none);
+    browser = std::make_unique<RoomBrowser>(services_with_ticket());
+    browser->enter();
+    ASSERT_TRUE(client().succeed(client().last_of(Op::check_seat_kept)));
+    ScreenWorld::settle();
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(status(), QStringLiteral("请设置昵称"));
+    ASSERT_NE(browser->nickname_popup(), nullptr);
+}
+
+TEST_F(RoomBrowserRejoinTest, WithoutATicketNothingIsAskedOrShown) {
     world.configure_nickname(QStringLiteral("甲"));
     browser = std::make_unique<RoomBrowser>(services_with_ticket());
     browser->enter();
     EXPECT_EQ(client().count_of(Op::check_seat_kept), 0);
+    EXPECT_EQ(rejoin_text(), QString());
+    EXPECT_FALSE(offered());
 }
 
 } // namespace

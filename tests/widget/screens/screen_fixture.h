@@ -10,6 +10,7 @@
 #include "room/schemas/game_schemas.h"
 #include "screens/screen_services.h"
 #include "settings/key_bind_manager.h"
+#include "settings/rejoin_ticket.h"
 #include "settings/settings_manager.h"
 
 #include <QCoreApplication>
@@ -24,8 +25,8 @@
 namespace screens_test {
 
 // The process-wide objects of one test: a session holder with a fake client,
-// a frame loop stepped by hand, and the settings store and key bindings kept
-// in a temporary folder.
+// a frame loop stepped by hand, and the settings store, key bindings and
+// rejoin ticket kept in a temporary folder.
 struct ScreenWorld {
     ScreenWorld() {
         EXPECT_TRUE(data_dir.isValid());
@@ -45,6 +46,7 @@ struct ScreenWorld {
         s.settings = settings.get();
         s.action_map = &action_map;
         s.key_binds = key_binds.get();
+        s.rejoin_ticket = &rejoin_ticket;
         s.server_url = QStringLiteral("wss://game.test:2567");
         s.make_client =
             [this](
@@ -91,6 +93,8 @@ struct ScreenWorld {
     std::unique_ptr<settings::SettingsManager> settings;
     input::InputActionMap action_map;
     std::unique_ptr<settings::KeyBindManager> key_binds;
+    // Kept beside the settings, as the program keeps it.
+    settings::RejoinTicket rejoin_ticket{data_dir.path()};
     platform::FrameLoop frame_loop;
     room::RoomHolder holder;
     std::shared_ptr<test_support::FakeRoomClient> client =

@@ -15,6 +15,7 @@
 #include "ui_title.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -131,6 +132,28 @@ TEST_F(ScreenManagerTest, TheWholeWayToAMatchAndBack) {
     click(current<screens::RoomBrowser>().ui().BackBtn);
     EXPECT_EQ(manager.current_kind(), ScreenKind::title);
     EXPECT_EQ(world.holder.client, connection_client);
+}
+
+TEST_F(ScreenManagerTest, ATitleNoticeShowsOnceAsPlainTextAndGoesWhenThePlayerMovesOn) {
+    const auto notice = [this]() -> const QLabel& {
+        return *current<screens::TitleScreen>().ui().Notice;
+    };
+    host.show();
+    EXPECT_FALSE(notice().isVisibleTo(&host)) << "a title menu without news shows no line";
+    const QString reason = QStringLiteral("<b>与服务器的连接已断开</b>");
+    manager.set_title_notice(reason);
+    EXPECT_EQ(manager.current_kind(), ScreenKind::title);
+    manager.show_title();
+    ScreenWorld::settle();
+    EXPECT_TRUE(notice().isVisibleTo(&host));
+    EXPECT_EQ(notice().text(), reason);
+    EXPECT_EQ(notice().textFormat(), Qt::PlainText);
+
+    click(current<screens::TitleScreen>().ui().GuideBtn);
+    click(current<screens::GuideScreen>().ui().BackBtn);
+    ASSERT_EQ(manager.current_kind(), ScreenKind::title);
+    EXPECT_FALSE(notice().isVisibleTo(&host));
+    EXPECT_EQ(notice().text(), QString());
 }
 
 TEST_F(ScreenManagerTest, ARoomBrowserWithoutClientGoesStraightToTheTitle) {
