@@ -1,11 +1,9 @@
 #include "map/characters/character_cutout.h"
 
-#include "map/characters/animation_player.h"
 #include "platform/random_source.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -13,15 +11,6 @@
 namespace map::characters {
 
 namespace {
-
-QVariantAnimation* cycle_animation(int duration_ms, int loops) {
-    auto* animation = new QVariantAnimation;
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(duration_ms);
-    animation->setLoopCount(loops);
-    return animation;
-}
 
 // One rectangle of the cutout, drawn once in its colour with a darker rim.
 QPixmap rectangle_pixmap(QSizeF size, const QColor& fill, bool with_face) {
@@ -53,23 +42,7 @@ QPixmap rectangle_pixmap(QSizeF size, const QColor& fill, bool with_face) {
 } // namespace
 
 CharacterCutout::CharacterCutout(platform::RandomSource& random, QGraphicsItem* parent)
-    : CharacterFigure(random, parent), _player(new AnimationPlayer(this)) {
-    auto* walk = cycle_animation(520, -1);
-    connect(walk, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.0); });
-    auto* run = cycle_animation(340, -1);
-    connect(run, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.6); });
-    // The rest pose: the legs come back together from wherever they were.
-    auto* reset = new QVariantAnimation;
-    reset->setStartValue(1.0);
-    reset->setEndValue(0.0);
-    reset->setDuration(120);
-    connect(reset, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(_cycle, _reset_from * v.toDouble()); });
-    _player->add(QStringLiteral("walk"), walk);
-    _player->add(QStringLiteral("run"), run);
-    _player->add(QStringLiteral("RESET"), reset);
+    : StridingFigure(Gait{520, 1.0, 340, 1.6}, random, parent) {
     set_random_color();
 }
 
@@ -90,27 +63,6 @@ void CharacterCutout::render_parts() {
     _body_pixmap = rectangle_pixmap(BODY_RECT.size(), _body, false);
     _head_pixmap = rectangle_pixmap(HEAD_RECT.size(), _head, true);
     _leg_pixmap = rectangle_pixmap(LEG_L_RECT.size(), _leg, false);
-}
-
-QString CharacterCutout::current_animation() const {
-    return _player->current();
-}
-
-void CharacterCutout::play_on(AnimationPlayer& player, const QString& name) {
-    if (name == QLatin1String("RESET")) {
-        _reset_from = _stride;
-    }
-    player.play(name);
-}
-
-void CharacterCutout::set_cycle(double cycle, double stride) {
-    _cycle = cycle;
-    _stride = stride;
-    update();
-}
-
-void CharacterCutout::choose_external_animation() {
-    choose_player_animation(*_player);
 }
 
 bool CharacterCutout::blocked_at(QPointF position) {
@@ -138,8 +90,7 @@ void CharacterCutout::move_locally(QPointF direction, double step_sec) {
         target.ry() += step.y();
     }
     setPos(target);
-    animate_local_player(*_player, !is_zero(direction),
-                         {QStringLiteral("walk"), QStringLiteral("run")});
+    animate_locally(direction, {QStringLiteral("walk"), QStringLiteral("run")});
 }
 
 QRectF CharacterCutout::boundingRect() const {
@@ -147,8 +98,8 @@ QRectF CharacterCutout::boundingRect() const {
 }
 
 void CharacterCutout::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const double swing = std::sin(_cycle * 2.0 * std::numbers::pi);
-    const double k = K * _stride;
+    const double swing = std::sin(cycle() * 2.0 * std::numbers::pi);
+    const double k = K * stride();
     const double bob = -std::abs(swing) * 1.5 * k;
     const double lift_l = std::max(0.0, swing) * 3.0 * k;
     const double lift_r = std::max(0.0, -swing) * 3.0 * k;

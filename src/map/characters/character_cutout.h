@@ -1,19 +1,17 @@
 #pragma once
 
-#include "map/characters/character_figure.h"
+#include "map/characters/striding_figure.h"
 
 #include <QColor>
 #include <QPixmap>
 #include <QRectF>
-
-class QVariantAnimation;
 
 namespace map::characters {
 
 // A paper-cutout figure of four coloured rectangles (body, head and two legs)
 // in one random hue. In local-input mode it moves as a solid body and slides
 // along the items it meets.
-class CharacterCutout final : public CharacterFigure {
+class CharacterCutout final : public StridingFigure {
     Q_OBJECT
 public:
     // Items with this data key set to true stop a cutout that moves itself.
@@ -29,31 +27,23 @@ public:
     explicit CharacterCutout(platform::RandomSource& random, QGraphicsItem* parent = nullptr);
 
     void set_random_color() override;
-    [[nodiscard]] QString current_animation() const override;
     [[nodiscard]] QString kind_name() const override { return QStringLiteral("CharacterCutout"); }
 
     [[nodiscard]] double base_hue() const { return _hue; }
     [[nodiscard]] QColor body_color() const { return _body; }
     [[nodiscard]] QColor leg_color() const { return _leg; }
     [[nodiscard]] QColor head_color() const { return _head; }
-    [[nodiscard]] AnimationPlayer& animation_player() { return *_player; }
-    // How far the walk cycle has swung the legs (0 at rest).
-    [[nodiscard]] double stride() const { return _stride; }
 
     [[nodiscard]] QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
-    void choose_external_animation() override;
     void move_locally(QPointF direction, double step_sec) override;
-    void play_on(AnimationPlayer& player, const QString& name) override;
 
 private:
     void render_parts();
-    void set_cycle(double cycle, double stride);
     [[nodiscard]] bool blocked_at(QPointF position);
 
-    AnimationPlayer* _player = nullptr;
     double _hue = 0.0;
     QColor _body;
     QColor _leg;
@@ -61,9 +51,6 @@ private:
     QPixmap _body_pixmap;
     QPixmap _head_pixmap;
     QPixmap _leg_pixmap;
-    double _cycle = 0.0;
-    double _stride = 0.0;
-    double _reset_from = 0.0;
 };
 
 } // namespace map::characters

@@ -1,11 +1,9 @@
 #include "map/characters/robot_display.h"
 
-#include "map/characters/animation_player.h"
 #include "map/characters/figure_art.h"
 #include "platform/random_source.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -20,34 +18,10 @@ constexpr QPointF ART_ORIGIN{20.0, 26.0};
 constexpr double ARM_SPAN = 23.0;
 constexpr double LEG_SPAN = 8.0;
 
-QVariantAnimation* cycle_animation(int duration_ms) {
-    auto* animation = new QVariantAnimation;
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(duration_ms);
-    animation->setLoopCount(-1);
-    return animation;
-}
-
 } // namespace
 
 RobotDisplay::RobotDisplay(platform::RandomSource& random, QGraphicsItem* parent)
-    : CharacterFigure(random, parent), _player(new AnimationPlayer(this)) {
-    auto* walk = cycle_animation(560);
-    connect(walk, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.0); });
-    auto* run = cycle_animation(360);
-    connect(run, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(v.toDouble(), 1.7); });
-    auto* reset = new QVariantAnimation;
-    reset->setStartValue(1.0);
-    reset->setEndValue(0.0);
-    reset->setDuration(120);
-    connect(reset, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { set_cycle(_cycle, _reset_from * v.toDouble()); });
-    _player->add(QStringLiteral("walk"), walk);
-    _player->add(QStringLiteral("run"), run);
-    _player->add(QStringLiteral("RESET"), reset);
+    : StridingFigure(Gait{560, 1.0, 360, 1.7}, random, parent) {
     set_random_color();
 }
 
@@ -68,30 +42,9 @@ void RobotDisplay::set_random_color() {
     update();
 }
 
-QString RobotDisplay::current_animation() const {
-    return _player->current();
-}
-
-void RobotDisplay::play_on(AnimationPlayer& player, const QString& name) {
-    if (name == QLatin1String("RESET")) {
-        _reset_from = _stride;
-    }
-    player.play(name);
-}
-
-void RobotDisplay::set_cycle(double cycle, double stride) {
-    _cycle = cycle;
-    _stride = stride;
-    update();
-}
-
-void RobotDisplay::choose_external_animation() {
-    choose_player_animation(*_player);
-}
-
 void RobotDisplay::move_locally(QPointF direction, double step_sec) {
     setPos(pos() + direction * WALK_SPEED * step_sec);
-    animate_local_player(*_player, !is_zero(direction), {QStringLiteral("walk")});
+    animate_locally(direction, {QStringLiteral("walk")});
 }
 
 QRectF RobotDisplay::boundingRect() const {
@@ -99,8 +52,8 @@ QRectF RobotDisplay::boundingRect() const {
 }
 
 void RobotDisplay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const double swing = std::sin(_cycle * 2.0 * std::numbers::pi);
-    const double k = ART_SCALE * _stride;
+    const double swing = std::sin(cycle() * 2.0 * std::numbers::pi);
+    const double k = ART_SCALE * stride();
     const double bob = -std::abs(swing) * 1.2 * k;
     const double lift_l = std::max(0.0, swing) * 2.5 * k;
     const double lift_r = std::max(0.0, -swing) * 2.5 * k;

@@ -39,18 +39,15 @@ class PlayerFigureTest : public FigureTest, public testing::WithParamInterface<P
 protected:
     void SetUp() override {
         if (GetParam() == PlayerKind::Cutout) {
-            auto* cutout = new CharacterCutout(random);
-            player = &cutout->animation_player();
-            figure.reset(cutout);
+            figure = std::make_unique<CharacterCutout>(random);
         } else {
-            auto* robot = new RobotDisplay(random);
-            player = &robot->animation_player();
-            figure.reset(robot);
+            figure = std::make_unique<RobotDisplay>(random);
         }
+        player = &figure->animation_player();
         figure->set_external_control(true);
     }
 
-    std::unique_ptr<CharacterFigure> figure;
+    std::unique_ptr<StridingFigure> figure;
     AnimationPlayer* player = nullptr;
 };
 
@@ -98,15 +95,11 @@ TEST_P(PlayerFigureTest, WithoutResetStopsInThePoseReached) {
     for (int i = 0; i < 10; ++i) {
         frame(*figure);
     }
-    const double stride_before = GetParam() == PlayerKind::Cutout
-                                     ? static_cast<CharacterCutout&>(*figure).stride()
-                                     : static_cast<RobotDisplay&>(*figure).stride();
+    const double stride_before = figure->stride();
     figure->set_display_moving(false, {});
     frame(*figure);
     EXPECT_EQ(figure->current_animation(), QString());
-    const double stride_after = GetParam() == PlayerKind::Cutout
-                                    ? static_cast<CharacterCutout&>(*figure).stride()
-                                    : static_cast<RobotDisplay&>(*figure).stride();
+    const double stride_after = figure->stride();
     EXPECT_GT(stride_before, 0.0);
     EXPECT_EQ(stride_after, stride_before);
 }
