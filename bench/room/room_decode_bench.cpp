@@ -79,34 +79,49 @@ bool read_stream(const QString& path, Stream& stream) {
     return !stream.handshake.empty() && !stream.full_state.empty();
 }
 
+// One pass over the recorded stream in a fresh decoder: the handshake outside
+// the timing, then the full state and every patch, each patch's root changes
+// handed to on_patch. False once the decoder refuses a frame; the benchmark
+// is then skipped with the reason.
+template <typename OnPatch>
+bool decode_stream(benchmark::State& state, std::vector<room::RootFieldChange>& changes,
+                   OnPatch&& on_patch) {
+    state.PauseTiming();
+    room::StateDecoder decoder;
+    if (!decoder.load_reflection(g_stream.handshake, room::schemas::game_state_type())) {
+        state.SkipWithError("handshake refused");
+        return false;
+    }
+    state.ResumeTiming();
+    changes.clear();
+    if (!decoder.apply_full_state(g_stream.full_state, &changes)) {
+        state.SkipWithError("full state refused");
+        return false;
+    }
+    decoder.collect_garbage();
+    for (const auto& patch : g_stream.patches) {
+        changes.clear();
+        if (!decoder.apply_patch(patch, &changes)) {
+            state.SkipWithError("patch refused");
+            return false;
+        }
+        on_patch(changes);
+        decoder.collect_garbage();
+    }
+    benchmark::DoNotOptimize(decoder.root());
+    return true;
+}
+
 void decode_match_stream(benchmark::State& state) {
     std::vector<room::RootFieldChange> changes;
     changes.reserve(64);
     std::size_t root_changes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        room::StateDecoder decoder;
-        if (!decoder.load_reflection(g_stream.handshake, room::schemas::game_state_type())) {
-            state.SkipWithError("handshake refused");
+        if (!decode_stream(state, changes, [&root_changes](const auto& patch_changes) {
+                root_changes += patch_changes.size();
+            })) {
             return;
         }
-        state.ResumeTiming();
-        changes.clear();
-        if (!decoder.apply_full_state(g_stream.full_state, &changes)) {
-            state.SkipWithError("full state refused");
-            return;
-        }
-        decoder.collect_garbage();
-        for (const auto& patch : g_stream.patches) {
-            changes.clear();
-            if (!decoder.apply_patch(patch, &changes)) {
-                state.SkipWithError("patch refused");
-                return;
-            }
-            root_changes += changes.size();
-            decoder.collect_garbage();
-        }
-        benchmark::DoNotOptimize(decoder.root());
     }
     state.counters["patches"] = double(g_stream.patches.size());
     state.counters["patches_per_s"] = benchmark::Counter(
@@ -145,27 +160,9 @@ void decode_and_notify_match_stream(benchmark::State& state) {
     changes.reserve(64);
     NotifyingRoom room;
     for (auto _ : state) {
-        state.PauseTiming();
-        room::StateDecoder decoder;
-        if (!decoder.load_reflection(g_stream.handshake, room::schemas::game_state_type())) {
-            state.SkipWithError("handshake refused");
+        if (!decode_stream(state, changes,
+                           [&room](const auto& patch_changes) { room.deliver(patch_changes); })) {
             return;
-        }
-        state.ResumeTiming();
-        changes.clear();
-        if (!decoder.apply_full_state(g_stream.full_state, &changes)) {
-            state.SkipWithError("full state refused");
-            return;
-        }
-        decoder.collect_garbage();
-        for (const auto& patch : g_stream.patches) {
-            changes.clear();
-            if (!decoder.apply_patch(patch, &changes)) {
-                state.SkipWithError("patch refused");
-                return;
-            }
-            room.deliver(changes);
-            decoder.collect_garbage();
         }
     }
     state.counters["notifications_per_stream"] =
