@@ -6,20 +6,13 @@ namespace room {
 
 namespace {
 
+// A record or collection as the node itself: handlers read it while the
+// tree still holds it.
 QVariant to_variant(const StateValue& value) {
-    switch (value.kind()) {
-    case StateValue::Kind::None:
-        return {};
-    case StateValue::Kind::Boolean:
-        return value.to_bool();
-    case StateValue::Kind::Number:
-        return value.to_number();
-    case StateValue::Kind::String:
-        return value.to_qstring();
-    case StateValue::Kind::Node:
+    if (value.kind() == StateValue::Kind::Node) {
         return QVariant::fromValue(static_cast<const StateNode*>(value.node_ptr()));
     }
-    return {};
+    return value.primitive_variant();
 }
 
 QLatin1String kind_word(RootFieldChange::Kind kind) {

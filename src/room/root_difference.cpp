@@ -14,22 +14,13 @@ namespace {
 // A primitive as the notifications carry it; records and collections as
 // JSON-like variants, which stay readable after their tree is gone.
 QVariant variant_of(const StateValue& value, const std::string& json) {
-    switch (value.kind()) {
-    case StateValue::Kind::None:
-        return {};
-    case StateValue::Kind::Boolean:
-        return value.to_bool();
-    case StateValue::Kind::Number:
-        return value.to_number();
-    case StateValue::Kind::String:
-        return value.to_qstring();
-    case StateValue::Kind::Node:
+    if (value.kind() == StateValue::Kind::Node) {
         return QJsonDocument::fromJson(QByteArray::fromStdString("[" + json + "]"))
             .array()
             .at(0)
             .toVariant();
     }
-    return {};
+    return value.primitive_variant();
 }
 
 QString key_of(const QString& field, const char* kind) {

@@ -41,6 +41,21 @@ QString StateValue::to_qstring(const QString& fallback) const {
     return QString::fromUtf8(_text.data(), static_cast<qsizetype>(_text.size()));
 }
 
+QVariant StateValue::primitive_variant() const {
+    switch (_kind) {
+    case Kind::Boolean:
+        return _boolean;
+    case Kind::Number:
+        return _number;
+    case Kind::String:
+        return to_qstring();
+    case Kind::None:
+    case Kind::Node:
+        return {};
+    }
+    return {};
+}
+
 const StateRecord* StateValue::record() const {
     if (_kind != Kind::Node || _node == nullptr || _node->kind() != StateNode::Kind::Record) {
         return nullptr;

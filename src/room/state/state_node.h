@@ -3,6 +3,7 @@
 #include "room/state/record_type.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     [[nodiscard]] QString to_qstring(const QString& fallback = {}) const;
     [[nodiscard]] const std::string& utf8() const { return _text; }
     [[nodiscard]] bool is_string() const { return _kind == Kind::String; }
+    // A primitive as a variant (bool, double or QString); an invalid variant
+    // for an absent value and for a node, which each reader carries its own way.
+    [[nodiscard]] QVariant primitive_variant() const;
 
     [[nodiscard]] StateNode* node_ptr() const { return _kind == Kind::Node ? _node : nullptr; }
     [[nodiscard]] const StateRecord* record() const;

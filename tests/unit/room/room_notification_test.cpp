@@ -95,5 +95,30 @@ TEST(RoomNotifications, RegistrationsChangedByAHandlerApplyFromTheNextChange) {
     EXPECT_EQ(heard, (QStringList{"humans", "same list"}));
 }
 
+// Primitives reach handlers as plain variants; an absent value as an invalid one.
+TEST(RoomNotifications, PrimitiveValuesArriveAsTheirVariants) {
+    struct Case {
+        StateValue value;
+        QVariant expected;
+    };
+    const std::vector<Case> cases{
+        {StateValue(), QVariant()},
+        {StateValue::boolean(true), QVariant(true)},
+        {StateValue::number(2.5), QVariant(2.5)},
+        {StateValue::string("\xe7\xa9\xba\xe5\x9c\xb0"), QVariant(QStringLiteral("空地"))},
+    };
+    for (const Case& c : cases) {
+        ChangeRoom room;
+        QVariant heard = QStringLiteral("nothing heard");
+        room.on_field(QStringLiteral("phase:replace"),
+                      [&](const FieldChange& change) { heard = change.value; });
+        RootFieldChange made = change("phase", Kind::Replace);
+        made.value = c.value;
+        room.apply({made});
+        EXPECT_EQ(heard.metaType(), c.expected.metaType()) << c.expected.toString().toStdString();
+        EXPECT_EQ(heard, c.expected);
+    }
+}
+
 } // namespace
 } // namespace room
