@@ -15,10 +15,10 @@
 
 #include "../match/counting_views.h"
 #include "dev_server.h"
+#include "event_wait.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
@@ -31,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::wait_until;
 
 struct SoakClient {
     QTemporaryDir data_dir;
@@ -61,17 +63,6 @@ long resident_kb() {
         }
     }
     return -1;
-}
-
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 void say(const QString& line) {

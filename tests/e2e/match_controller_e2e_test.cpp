@@ -16,9 +16,9 @@
 #include "settings/settings_manager.h"
 
 #include "dev_server.h"
+#include "event_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,15 +42,7 @@ const QString NICKNAME = QStringLiteral("测试玩家");
 // holds or the time is up.
 bool wait_until(platform::FrameLoop& loop, const std::function<bool()>& done,
                 int timeout_ms = WAIT_MS) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        loop.advance(1.0 / 60);
-    }
-    return true;
+    return test_support::wait_until(done, timeout_ms, [&loop] { loop.advance(1.0 / 60); });
 }
 
 class MatchControllerE2e : public ::testing::Test {

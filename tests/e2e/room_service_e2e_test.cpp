@@ -9,9 +9,9 @@
 #include "room/schemas/game_schemas.h"
 
 #include "dev_server.h"
+#include "event_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,14 +39,7 @@ const char* const PLAYER_ID = "0123456789abcdef";
 
 // Runs the event loop until `done` holds or the time is up.
 bool wait_until(const std::function<bool()>& done, int timeout_ms = WAIT_MS) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return test_support::wait_until(done, timeout_ms);
 }
 
 std::unique_ptr<PendingResult> completed(std::unique_ptr<PendingResult> result) {

@@ -15,11 +15,11 @@
 #include "settings/settings_manager.h"
 
 #include "dev_server.h"
+#include "event_wait.h"
 #include "fault_proxy.h"
 #include "recording_views.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,16 +51,7 @@ class FaultE2e : public testing::Test {
 protected:
     // Runs the event loop and the frame loop until `done` holds or time is up.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = WAIT_MS) {
-        const QDeadlineTimer deadline(timeout_ms);
-        while (!done()) {
-            if (deadline.hasExpired()) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            20);
-            loop.advance(1.0 / 60);
-        }
-        return true;
+        return test_support::wait_until(done, timeout_ms, [this] { loop.advance(1.0 / 60); });
     }
 
     void start_server(QStringList extra = {}) {

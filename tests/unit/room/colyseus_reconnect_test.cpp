@@ -7,11 +7,11 @@
 #include "room/schemas/game_schemas.h"
 
 #include "capture_frames.h"
+#include "event_wait.h"
 #include "scripted_room_server.h"
 #include "transport_test_bytes.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -46,14 +46,7 @@ QByteArray join_room(const QByteArray& token, const QByteArray& handshake) {
 }
 
 bool wait_until(const std::function<bool()>& done, int timeout_ms = WAIT_MS) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return test_support::wait_until(done, timeout_ms);
 }
 
 // The server side: the first connection joins with the type handshake, a

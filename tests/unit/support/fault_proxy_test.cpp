@@ -1,11 +1,11 @@
 // The test network's fault proxy on its own, between a loopback client and a
 // loopback echo server: it forwards, holds bytes while stalled, delays them,
 // cuts, closes without a last word and swallows connections.
+#include "event_wait.h"
 #include "fault_proxy.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -22,14 +22,7 @@ namespace {
 constexpr int WAIT_MS = 5'000;
 
 bool wait_until(const std::function<bool()>& done, int timeout_ms = WAIT_MS) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return test_support::wait_until(done, timeout_ms);
 }
 
 // Sends back whatever it receives.
