@@ -74,21 +74,26 @@ protected:
 
     // The messages of one type that the server received from this client.
     QJsonArray received(const QString& type) {
-        const auto answer = server.get_json(room_path + QStringLiteral("/received"));
+        const auto answer = server.received(room_path, session_id, type);
         EXPECT_TRUE(answer.has_value()) << (answer ? "" : answer.error().toStdString());
-        QJsonArray matching;
-        for (const QJsonValue& message : answer ? answer->toArray() : QJsonArray()) {
-            if (message[QStringLiteral("type")] == type &&
-                message[QStringLiteral("sessionId")] == session_id) {
-                matching.append(message);
-            }
-        }
-        return matching;
+        return answer.value_or(QJsonArray());
     }
 
     void post(const QString& what, const QJsonObject& body) {
         const auto answer = server.post_json(room_path + what, body);
         ASSERT_TRUE(answer.has_value()) << answer.error().toStdString();
+    }
+
+    // Starts the match at once and waits until our figure and the robots are
+    // on the map; then the rules stand still, while moves and presses are
+    // still taken.
+    void start_paused_match(const match::MatchController& controller) {
+        post(QStringLiteral("/start"), {{"countdownSec", 0}});
+        ASSERT_TRUE(wait_until(loop, [&] {
+            return controller.current_phase() == u"playing" &&
+                   !controller.my_entity_id().isEmpty() && map.last_figures().size() >= 3;
+        })) << server.log().toStdString();
+        post(QStringLiteral("/pause"), {{"paused", true}});
     }
 
     // The own seat record of the last seat list, or an empty map.
@@ -164,12 +169,7 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     EXPECT_EQ(received(QStringLiteral("ready")).size(), 1);
 
     // Play: the server starts the match, assigns our figure and fills the map.
-    post(QStringLiteral("/start"), {{"countdownSec", 0}});
-    ASSERT_TRUE(wait_until(loop, [&] {
-        return controller.current_phase() == u"playing" && !controller.my_entity_id().isEmpty() &&
-               map.last_figures().size() >= 3;
-    })) << server.log().toStdString();
-    post(QStringLiteral("/pause"), {{"paused", true}});
+    ASSERT_NO_FATAL_FAILURE(start_paused_match(controller));
     const QString me = controller.my_entity_id();
     // "assign" sends the nickname again.
     EXPECT_TRUE(
@@ -279,13 +279,7 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
     controller.start();
     ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
 
-    post(QStringLiteral("/start"), {{"countdownSec", 0}});
-    ASSERT_TRUE(wait_until(loop, [&] {
-        return controller.current_phase() == u"playing" && !controller.my_entity_id().isEmpty() &&
-               map.last_figures().size() >= 3;
-    })) << server.log().toStdString();
-    // The rules stand still from here; moves and presses are still taken.
-    post(QStringLiteral("/pause"), {{"paused", true}});
+    ASSERT_NO_FATAL_FAILURE(start_paused_match(controller));
     const QString me = controller.my_entity_id();
     QStringList robots;
     for (const match::FigureEntry& entry : map.last_figures()) {

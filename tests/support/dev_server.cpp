@@ -134,6 +134,22 @@ QStringList DevServer::room_ids() {
     return ids;
 }
 
+std::expected<QJsonArray, QString>
+DevServer::received(const QString& room_path, const QString& session_id, const QString& type) {
+    const auto answer = get_json(room_path + QStringLiteral("/received"));
+    if (!answer) {
+        return std::unexpected(answer.error());
+    }
+    QJsonArray matching;
+    for (const QJsonValue& message : answer->toArray()) {
+        if (message[QStringLiteral("type")] == type &&
+            message[QStringLiteral("sessionId")] == session_id) {
+            matching.append(message);
+        }
+    }
+    return matching;
+}
+
 std::expected<QJsonValue, QString> DevServer::request(const QByteArray& verb, const QString& path,
                                                       const QByteArray& body) {
     QNetworkRequest request(QUrl(https_url() + path));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -60,6 +61,10 @@ public:
 
     // Ids of the live rooms (GET /__test/rooms); empty on error.
     [[nodiscard]] QStringList room_ids();
+    // The messages of one type that one session sent to the room at
+    // room_path ("/__test/rooms/<id>"), as the server recorded them.
+    [[nodiscard]] std::expected<QJsonArray, QString>
+    received(const QString& room_path, const QString& session_id, const QString& type);
 
 private:
     [[nodiscard]] std::expected<QJsonValue, QString>

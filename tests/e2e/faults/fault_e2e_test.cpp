@@ -125,15 +125,7 @@ protected:
     }
 
     QJsonArray received(const QString& type) {
-        const auto answer = server->get_json(room_path + QStringLiteral("/received"));
-        QJsonArray matching;
-        for (const QJsonValue& message : answer ? answer->toArray() : QJsonArray()) {
-            if (message[QStringLiteral("type")] == type &&
-                message[QStringLiteral("sessionId")] == session_id) {
-                matching.append(message);
-            }
-        }
-        return matching;
+        return server->received(room_path, session_id, type).value_or(QJsonArray());
     }
 
     void stall_keeps_the_seat_and_every_cue_once(bool forced_reconnect);
