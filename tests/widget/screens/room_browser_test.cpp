@@ -43,6 +43,17 @@ protected:
         ScreenWorld::settle();
     }
 
+    // A fresh world whose player has a nickname, and the screen open on a
+    // list of one room.
+    void open_anew_on_one_room(const char* room_id) {
+        world.renew();
+        world.configure_nickname(QStringLiteral("小明"));
+        open();
+        ASSERT_TRUE(client().succeed_listing(client().last_of(Op::list_rooms),
+                                             {FakeRoomClient::listing(room_id, 0, 4)}));
+        ScreenWorld::settle();
+    }
+
     FakeRoomClient& client() { return *world.client; }
     [[nodiscard]] QString status() const { return browser->ui().Status->text(); }
 
@@ -458,64 +469,47 @@ TEST_F(RoomBrowserTest, FailuresShowTheirTextAndReenableTheirButton) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world.renew();
-        ScreenWorld& fresh = world;
-        fresh.configure_nickname(QStringLiteral("小明"));
-        browser = std::make_unique<RoomBrowser>(fresh.services());
-        QSignalSpy moved(browser.get(), &RoomBrowser::room_joined);
-        browser->enter();
-        ASSERT_TRUE(fresh.client->succeed_listing(fresh.client->last_of(Op::list_rooms),
-                                                  {FakeRoomClient::listing("r", 0, 4)}));
-        ScreenWorld::settle();
+        ASSERT_NO_FATAL_FAILURE(open_anew_on_one_room("r"));
         QPushButton* button = c.operation == Op::create_room ? browser->ui().CreateBtn
                               : c.operation == Op::join_or_create
                                   ? browser->ui().QuickMatchBtn
                                   : browser->room_rows().first().join;
         button->click();
-        ASSERT_EQ(fresh.client->count_of(c.operation), 1);
+        ASSERT_EQ(client().count_of(c.operation), 1);
         if (c.operation == Op::join_by_id) {
             // Joining disables nothing.
             EXPECT_TRUE(button->isEnabled());
         } else {
             EXPECT_FALSE(button->isEnabled());
         }
-        ASSERT_TRUE(fresh.client->fail(fresh.client->last_of(c.operation), full));
+        ASSERT_TRUE(client().fail(client().last_of(c.operation), full));
         ScreenWorld::settle();
         EXPECT_EQ(browser->ui().Status->text(), c.expected_status);
         EXPECT_TRUE(button->isEnabled());
-        EXPECT_EQ(moved.count(), 0);
-        EXPECT_FALSE(fresh.holder.has_room());
+        EXPECT_EQ(joined->count(), 0);
+        EXPECT_FALSE(world.holder.has_room());
         browser.reset();
     }
 }
 
 TEST_F(RoomBrowserTest, JoinAndQuickMatchSuccessesStoreTheRoom) {
     for (const Op operation : {Op::join_by_id, Op::join_or_create}) {
-        world.renew();
-        ScreenWorld& fresh = world;
-        fresh.configure_nickname(QStringLiteral("小明"));
-        browser = std::make_unique<RoomBrowser>(fresh.services());
-        QSignalSpy moved(browser.get(), &RoomBrowser::room_joined);
-        browser->enter();
-        ASSERT_TRUE(fresh.client->succeed_listing(fresh.client->last_of(Op::list_rooms),
-                                                  {FakeRoomClient::listing("r9", 0, 4)}));
-        ScreenWorld::settle();
+        ASSERT_NO_FATAL_FAILURE(open_anew_on_one_room("r9"));
         if (operation == Op::join_by_id) {
             browser->room_rows().first().join->click();
             EXPECT_EQ(browser->ui().Status->text(), QStringLiteral("加入房间中…"));
         } else {
             browser->ui().QuickMatchBtn->click();
             EXPECT_EQ(browser->ui().Status->text(), QStringLiteral("快速匹配中…"));
-            EXPECT_EQ(fresh.client->last_of(operation).options.value("mode"),
-                      QStringLiteral("quick"));
+            EXPECT_EQ(client().last_of(operation).options.value("mode"), QStringLiteral("quick"));
         }
-        const auto request = fresh.client->last_of(operation);
-        EXPECT_EQ(request.options.value("player_id"), fresh.settings->get_player_id());
+        const auto request = client().last_of(operation);
+        EXPECT_EQ(request.options.value("player_id"), world.settings->get_player_id());
         auto room = std::make_shared<test_support::FakeRoom>();
-        ASSERT_TRUE(fresh.client->succeed_join(request, room));
+        ASSERT_TRUE(client().succeed_join(request, room));
         ScreenWorld::settle();
-        EXPECT_EQ(moved.count(), 1);
-        EXPECT_EQ(fresh.holder.room, room);
+        EXPECT_EQ(joined->count(), 1);
+        EXPECT_EQ(world.holder.room, room);
         browser.reset();
     }
 }
