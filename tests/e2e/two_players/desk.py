@@ -63,6 +63,17 @@ def xdotool(*args):
     return result.stdout
 
 
+def end_process(process):
+    """Ends a child this desk started: politely first, by force after 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def _children(accessible):
     try:
         count = accessible.childCount
@@ -331,13 +342,7 @@ class Player:
         return path
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self._log.close()
 
 
@@ -378,11 +383,5 @@ class DevServer:
                 break
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self._log.close()
