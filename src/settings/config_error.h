@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace settings {
 
 // Outcome of loading or saving a configuration file. The numeric value is the
@@ -10,10 +12,17 @@ enum class ConfigError : int {
     cannot_read = 2,
     parse_error = 3,
     cannot_write = 4,
+    // The disk (or the user's quota) has no room left for the new file.
+    disk_full = 5,
 };
 
 [[nodiscard]] constexpr int error_code(ConfigError error) {
     return static_cast<int>(error);
 }
+
+// What a failed save means for the player, in one Chinese sentence: what
+// went wrong, that the file on disk is as it was, and that the new values
+// still hold until the program ends. Empty for success.
+[[nodiscard]] QString save_failure_sentence(ConfigError error);
 
 } // namespace settings

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <toml++/toml.h>
 
@@ -156,7 +155,7 @@ QString ConfigStore::backup_path_for(const QString& path) {
     return {};
 }
 
-ConfigError ConfigStore::save_file(const QString& path) const {
+ConfigError ConfigStore::save_file(const QString& path, const FileWriter& writer) const {
     const QFileInfo info(path);
     if (info.isDir() || !QDir().mkpath(info.absolutePath())) {
         return ConfigError::cannot_write;
@@ -164,15 +163,7 @@ ConfigError ConfigStore::save_file(const QString& path) const {
     if (info.isFile() && !keep_unreadable_file(path)) {
         return ConfigError::cannot_write;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return ConfigError::cannot_write;
-    }
-    const QByteArray bytes = to_string().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        return ConfigError::cannot_write;
-    }
-    return ConfigError::none;
+    return writer(path, to_string().toUtf8());
 }
 
 void ConfigStore::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/config_error.h"
+#include "settings/file_writer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,11 +36,13 @@ public:
     // Replaces the whole store with the file's contents; on any failure the
     // store is left empty.
     [[nodiscard]] ConfigError load_file(const QString& path);
-    // Writes the whole store to path, creating its folder when missing. A file
-    // already there that cannot be read or parsed is first kept beside it as a
-    // backup (see backup_path_for), so a corrupt file the player had is never
-    // lost; when no backup can be made, nothing is written.
-    [[nodiscard]] ConfigError save_file(const QString& path) const;
+    // Writes the whole store to path through the writer, creating its folder
+    // when missing. A file already there that cannot be read or parsed is
+    // first kept beside it as a backup (see backup_path_for), so a corrupt
+    // file the player had is never lost; when no backup can be made, nothing
+    // is written. A failed write leaves the file as it was.
+    [[nodiscard]] ConfigError save_file(const QString& path,
+                                        const FileWriter& writer = write_file_atomically) const;
     // Where save_file keeps an unreadable file: "<path>.bak", or
     // "<path>.bak.N" with the smallest free N when that is taken.
     [[nodiscard]] static QString backup_path_for(const QString& path);

@@ -21,11 +21,6 @@ const QString SECTION_NAME = QString::fromLatin1(KeyBindManager::SECTION);
 // The value stored for an action that uses its default keys.
 constexpr std::int64_t USE_DEFAULTS = 0;
 
-void log_save_failure(ConfigError error) {
-    std::printf("%s%d\n", KeyBindManager::SAVE_KEYBINDS_FAILED, error_code(error));
-    std::fflush(stdout);
-}
-
 } // namespace
 
 KeyBindManager::KeyBindManager(input::InputActionMap& map, QObject* parent)
@@ -136,14 +131,14 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
     }
     const ConfigError result = second_save != ConfigError::none ? second_save : first_save;
     if (result != ConfigError::none) {
-        log_save_failure(result);
+        print_save_failure(SAVE_KEYBINDS_FAILED, result);
         emit save_failed(error_code(result));
     }
     return result;
 }
 
 ConfigError KeyBindManager::_save() {
-    return _config.save_file(_config_path);
+    return _config.save_file(_config_path, _writer);
 }
 
 } // namespace settings

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 namespace input {
 class InputActionMap;
@@ -59,6 +60,9 @@ public:
     // The inputs each action had before any saved binding was applied.
     [[nodiscard]] QList<input::InputEvent> default_events(const QString& action_name) const;
     [[nodiscard]] QString config_path() const { return _config_path; }
+    // Writes the file on every save; the real one unless a test plays a
+    // full disk.
+    void set_file_writer(FileWriter writer) { _writer = std::move(writer); }
     // The store as loaded and changed, e.g. for tests and diagnostics.
     [[nodiscard]] const ConfigStore& store() const { return _config; }
 
@@ -78,6 +82,7 @@ private:
     input::InputActionMap& _map;
     QString _config_path;
     ConfigStore _config;
+    FileWriter _writer = write_file_atomically;
     QHash<QString, QList<input::InputEvent>> _default_events;
 };
 

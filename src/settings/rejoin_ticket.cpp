@@ -1,12 +1,12 @@
 #include "settings/rejoin_ticket.h"
 
 #include "settings/config_store.h"
+#include "settings/file_writer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace settings {
 namespace {
@@ -50,16 +50,8 @@ bool RejoinTicket::write_private_file(const QString& path, const QByteArray& byt
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    // Set on the new file before it takes the old one's place.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.write(bytes) == bytes.size() && file.commit();
+    return write_file_atomically_as(
+               path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner) == ConfigError::none;
 }
 
 std::optional<RejoinTicket::Entry> RejoinTicket::load() const {

@@ -107,20 +107,30 @@ void SettingsManager::set_player_nickname(const QString& nickname) {
 }
 
 int SettingsManager::save() const {
-    return error_code(_config.save_file(_config_path));
+    return error_code(_config.save_file(_config_path, _writer));
 }
 
 int SettingsManager::save_and_log_failure(const char* failure_text) const {
     const int code = save();
     if (code != 0) {
-        std::printf("%s%d\n", failure_text, code);
-        std::fflush(stdout);
+        print_save_failure(failure_text, static_cast<ConfigError>(code));
     }
     return code;
 }
 
 void SettingsManager::load_settings() {
     static_cast<void>(_config.load_file(_config_path));
+}
+
+void print_save_failure(const char* failure_text, ConfigError error) {
+    // The first line is the one that the log readers look for; the second
+    // says what it means.
+    const QString lines = QStringLiteral("%1%2\n[设置] %3\n")
+                              .arg(QString::fromUtf8(failure_text))
+                              .arg(error_code(error))
+                              .arg(save_failure_sentence(error));
+    std::fputs(lines.toUtf8().constData(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace settings

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace platform {
 class RandomSource;
@@ -42,6 +43,10 @@ public:
     explicit SettingsManager(const QString& data_dir, RandomFactory random_factory = {});
     ~SettingsManager();
 
+    // Writes the file on every save; the real one unless a test plays a
+    // full disk.
+    void set_file_writer(FileWriter writer) { _writer = std::move(writer); }
+
     // The user's data directory (QStandardPaths::AppDataLocation).
     [[nodiscard]] static QString default_data_dir();
     // The full path of "settings.cfg".
@@ -63,7 +68,8 @@ public:
     // non-zero code (see ConfigError) with the store in memory unchanged.
     [[nodiscard]] int save() const;
     // save, and on failure prints failure_text followed by the code as one
-    // line on standard output (e.g. "保存昵称失败: 4"). Answers the code.
+    // line on standard output (e.g. "保存昵称失败: 5"), then a line that says
+    // what it means for the player. Answers the code.
     int save_and_log_failure(const char* failure_text) const;
     // Reads "settings.cfg" again; on failure the store becomes empty. The
     // fallback nickname is kept.
@@ -80,10 +86,15 @@ private:
 
     QString _config_path;
     RandomFactory _random_factory;
+    FileWriter _writer = write_file_atomically;
     // Reads make the fallback nickname and a missing player id on demand, so
     // they change the store and the cache from const operations.
     mutable ConfigStore _config;
     mutable QString _cached_nickname;
 };
+
+// Prints the lines of a failed save: failure_text followed by the code, then
+// "[设置] " and what it means for the player.
+void print_save_failure(const char* failure_text, ConfigError error);
 
 } // namespace settings

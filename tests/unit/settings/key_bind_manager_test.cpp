@@ -346,8 +346,9 @@ TEST_P(UnwritableDataDir, TheBindingHoldsForThisRunAndTheFailureIsClear) {
     const ConfigError result = run.manager->set_action_key("oath", Qt::Key_P);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, ConfigError::cannot_write);
-    EXPECT_EQ(printed, QStringLiteral("保存按键设置失败: %1\n")
+    EXPECT_EQ(printed, QStringLiteral("保存按键设置失败: %1\n[设置] %2\n")
                            .arg(settings::error_code(ConfigError::cannot_write))
+                           .arg(settings::save_failure_sentence(ConfigError::cannot_write))
                            .toStdString());
     EXPECT_EQ(failures, std::vector<int>{settings::error_code(ConfigError::cannot_write)});
 

@@ -277,8 +277,12 @@ TEST_P(FailedSave, ReturnsACodeAndKeepsMemoryAsItWas) {
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(manager->save_and_log_failure(SettingsManager::SAVE_NICKNAME_FAILED), code);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              QStringLiteral("保存昵称失败: %1\n").arg(code).toStdString());
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        QStringLiteral("保存昵称失败: %1\n[设置] 文件无法写入，原文件没有改动，新的设置在本次运行中"
+                       "仍然有效\n")
+            .arg(code)
+            .toStdString());
 }
 
 TEST_P(FailedSave, NewPlayerIdIsStillAnsweredForTheRun) {

@@ -152,8 +152,9 @@ TEST_F(SettingsScreenTest, AFailedSaveIsPrintedAndTheScreenStillLeaves) {
     testing::internal::CaptureStdout();
     screen->ui().ConfirmBtn->click();
     EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
-              QStringLiteral("保存设置失败: %1\n")
-                  .arg(settings::error_code(settings::ConfigError::cannot_write)));
+              QStringLiteral("保存设置失败: %1\n[设置] %2\n")
+                  .arg(settings::error_code(settings::ConfigError::cannot_write))
+                  .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
     EXPECT_EQ(finished->count(), 1);
     // Kept in memory for the rest of the run.
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
