@@ -7,6 +7,8 @@
 #include "settings/widgets/key_bind_popup.h"
 #include "ui_settings.h"
 
+#include <QStyle>
+
 namespace screens {
 
 SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
@@ -83,7 +85,16 @@ void SettingsScreen::_on_key_selected(int physical_keycode) {
     }
     if (_key_binds != nullptr) {
         // It refuses a blocked key and takes the key from any other action.
-        _key_binds->set_action_key(_pending_action, physical_keycode);
+        const settings::ConfigError saved =
+            _key_binds->set_action_key(_pending_action, physical_keycode);
+        if (saved != settings::ConfigError::none) {
+            // The hint line says so: the key works now but is gone after a restart.
+            _ui->KeysHint->setText(
+                QStringLiteral("按键设置未能保存：%1").arg(settings::save_failure_sentence(saved)));
+            _ui->KeysHint->setProperty("role", QStringLiteral("error"));
+            _ui->KeysHint->style()->unpolish(_ui->KeysHint);
+            _ui->KeysHint->style()->polish(_ui->KeysHint);
+        }
     }
     // An action that lost the key to this one shows its key now too.
     _update_key_labels();
@@ -108,7 +119,13 @@ void SettingsScreen::_confirm() {
             nickname = _settings->get_player_nickname();
         }
         _settings->set_player_nickname(nickname);
-        _settings->save_and_log_failure(settings::SettingsManager::SAVE_SETTINGS_FAILED);
+        const int code =
+            _settings->save_and_log_failure(settings::SettingsManager::SAVE_SETTINGS_FAILED);
+        if (code != 0) {
+            emit save_failed(QStringLiteral("设置未能保存：%1")
+                                 .arg(settings::save_failure_sentence(
+                                     static_cast<settings::ConfigError>(code))));
+        }
     }
     emit finished();
 }

@@ -58,6 +58,9 @@ public:
 signals:
     // Cancel or confirm: back to the title menu.
     void finished();
+    // Just before finished when the confirmed settings could not be saved:
+    // the sentence for the player (they still hold for this run).
+    void save_failed(const QString& text);
 
 private:
     void _update_key_labels();

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -188,6 +189,22 @@ TEST_P(ScreenPictures, TitleWithTheReasonAMatchEnded) {
                                                         QStringLiteral("gave up"), 4003))));
     window.screens().show_title();
     take(QStringLiteral("title-notice"));
+}
+
+TEST_P(ScreenPictures, SettingsThatCannotBeSaved) {
+    // Folders where the files should be: no save can write them.
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("keybinds.cfg")));
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
+    window.screens().show_settings();
+    auto& screen = current<screens::SettingsScreen>();
+    screen.ui().OathBtn->click();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier);
+    testing::internal::CaptureStdout();
+    QCoreApplication::sendEvent(screen.key_bind_popup(), &key);
+    take(QStringLiteral("settings-not-saved"));
+    screen.ui().ConfirmBtn->click();
+    testing::internal::GetCapturedStdout();
+    take(QStringLiteral("title-settings-not-saved"));
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ScreenPictures, testing::ValuesIn(SIZES),

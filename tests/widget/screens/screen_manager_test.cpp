@@ -15,6 +15,7 @@
 #include "ui_title.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -154,6 +155,25 @@ TEST_F(ScreenManagerTest, ATitleNoticeShowsOnceAsPlainTextAndGoesWhenThePlayerMo
     ASSERT_EQ(manager.current_kind(), ScreenKind::title);
     EXPECT_FALSE(notice().isVisibleTo(&host));
     EXPECT_EQ(notice().text(), QString());
+}
+
+TEST_F(ScreenManagerTest, SettingsThatCannotBeSavedAreNamedOnTheTitleMenu) {
+    click(current<screens::TitleScreen>().ui().SettingsBtn);
+    // A folder where the file should be: the save cannot write it.
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
+    testing::internal::CaptureStdout();
+    click(current<screens::SettingsScreen>().ui().ConfirmBtn);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::title);
+    host.show();
+    const QLabel& notice = *current<screens::TitleScreen>().ui().Notice;
+    EXPECT_TRUE(notice.isVisibleTo(&host));
+    EXPECT_TRUE(notice.text().startsWith(QStringLiteral("设置未能保存：")))
+        << notice.text().toStdString();
+
+    click(current<screens::TitleScreen>().ui().SettingsBtn);
+    click(current<screens::SettingsScreen>().ui().CancelBtn);
+    EXPECT_FALSE(current<screens::TitleScreen>().ui().Notice->isVisibleTo(&host));
 }
 
 TEST_F(ScreenManagerTest, ARoomBrowserWithoutClientGoesStraightToTheTitle) {

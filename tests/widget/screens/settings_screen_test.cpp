@@ -6,6 +6,7 @@
 #include "ui_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -149,6 +150,7 @@ TEST_F(SettingsScreenTest, AFailedSaveIsPrintedAndTheScreenStillLeaves) {
     screen->ui().NicknameEdit->setText(QStringLiteral("阿花"));
     // A folder where the file should be: the save cannot write it.
     ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
+    QSignalSpy failed(screen.get(), &SettingsScreen::save_failed);
     testing::internal::CaptureStdout();
     screen->ui().ConfirmBtn->click();
     EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
@@ -156,8 +158,39 @@ TEST_F(SettingsScreenTest, AFailedSaveIsPrintedAndTheScreenStillLeaves) {
                   .arg(settings::error_code(settings::ConfigError::cannot_write))
                   .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
     EXPECT_EQ(finished->count(), 1);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toString(),
+              QStringLiteral("设置未能保存：%1")
+                  .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
     // Kept in memory for the rest of the run.
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
+}
+
+TEST_F(SettingsScreenTest, ASavedConfirmSaysNothing) {
+    open();
+    QSignalSpy failed(screen.get(), &SettingsScreen::save_failed);
+    screen->ui().ConfirmBtn->click();
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(SettingsScreenTest, ARebindingThatCannotBeSavedSaysSoAndStillHolds) {
+    open();
+    const QString hint = screen->ui().KeysHint->text();
+    rebind("oath", Qt::Key_P);
+    EXPECT_EQ(screen->ui().KeysHint->text(), hint) << "a saved rebinding keeps the hint";
+    // A folder where the file should be: the next save cannot write it.
+    ASSERT_TRUE(QFile::remove(world.key_binds->config_path()));
+    ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("keybinds.cfg")));
+    testing::internal::CaptureStdout();
+    rebind("defuse", Qt::Key_T);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(screen->ui().KeysHint->text(),
+              QStringLiteral("按键设置未能保存：%1")
+                  .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
+    EXPECT_EQ(screen->ui().KeysHint->property("role").toString(), QStringLiteral("error"));
+    EXPECT_EQ(button_of("defuse")->text(), QStringLiteral("拆弹 [T]"));
+    EXPECT_EQ(world.key_name("defuse"), QStringLiteral("T"));
 }
 
 TEST_F(SettingsScreenTest, ConfirmStoresTheTrimmedFieldOrKeepsTheCurrentName) {
