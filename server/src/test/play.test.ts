@@ -191,6 +191,9 @@ describe("play", () => {
 
     await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: robotIds[0], targetId: entityIds[0] });
     await controlOk(server, `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[1], targetId: entityIds[0], exposed: true });
+    // The two bombs may reach the player in separate patches; until both have,
+    // one bomb in view is the first one, not what the defuse left.
+    await waitForState(rooms[0], (s) => s.bombs.length === 2, "both bombs in view");
     rooms[0].send("defuse");
     const state = await waitForState(rooms[0], (s) => s.bombs.length === 1, "exposed bomb removed");
     assert.equal(state.bombs[0].placerId, robotIds[0], "the unexposed bomb stays");
