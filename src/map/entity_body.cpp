@@ -2,6 +2,7 @@
 
 #include "map/map_theme.h"
 
+#include <QFontMetrics>
 #include <QHashFunctions>
 #include <QLabel>
 #include <QPainter>
@@ -18,7 +19,7 @@ EntityBody::EntityBody(QWidget* parent) : QWidget(parent) {
     _number_label->setObjectName(QStringLiteral("NumberLabel"));
     _number_label->setTextFormat(Qt::PlainText);
     _number_label->setAlignment(Qt::AlignCenter);
-    _number_label->setFont(theme::ui_font(11, true));
+    _number_label->setFont(theme::ui_font(NUMBER_PIXEL_SIZE, true));
     set_highlight(false);
 }
 
@@ -43,7 +44,11 @@ void EntityBody::set_body_color(const QColor& colour) {
 }
 
 void EntityBody::set_number(const QString& text) {
+    if (text == _number_label->text()) {
+        return;
+    }
     _number_label->setText(text);
+    _restyle_number();
 }
 
 QString EntityBody::number() const {
@@ -51,14 +56,38 @@ QString EntityBody::number() const {
 }
 
 void EntityBody::set_highlight(bool on) {
-    QPalette palette = _number_label->palette();
-    palette.setColor(QPalette::WindowText,
-                     on ? QColor::fromRgbF(0.0, 0.0, 0.0, 1.0) : theme::text_colour());
-    _number_label->setPalette(palette);
+    const QColor colour = on ? QColor::fromRgbF(0.0, 0.0, 0.0, 1.0) : theme::text_colour();
+    if (colour == _number_color) {
+        return;
+    }
+    _number_color = colour;
+    _restyle_number();
 }
 
 QColor EntityBody::number_color() const {
-    return _number_label->palette().color(QPalette::WindowText);
+    return _number_color;
+}
+
+int EntityBody::number_pixel_size() const {
+    return _number_label->font().pixelSize();
+}
+
+void EntityBody::_restyle_number() {
+    QFont font = theme::ui_font(NUMBER_PIXEL_SIZE, true);
+    const int room = BODY_SIZE - 2 * NUMBER_SIDE_MARGIN;
+    const QString text = _number_label->text();
+    while (font.pixelSize() > SMALLEST_NUMBER_PIXEL_SIZE &&
+           QFontMetrics(font).horizontalAdvance(text) > room) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    _number_label->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: %2px; font-weight: bold; background: "
+                       "transparent; }")
+            .arg(_number_color.name(QColor::HexArgb))
+            .arg(font.pixelSize()));
+    // The sheet sets the size the label draws at; the font mirrors it for
+    // anyone who asks before the sheet is polished.
+    _number_label->setFont(font);
 }
 
 QSize EntityBody::sizeHint() const {

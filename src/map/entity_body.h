@@ -18,6 +18,10 @@ public:
     static constexpr double BODY_RADIUS = 15.0;
     static constexpr double BODY_SATURATION = 0.65;
     static constexpr double BODY_VALUE = 0.9;
+    static constexpr int NUMBER_PIXEL_SIZE = 11;
+    static constexpr int SMALLEST_NUMBER_PIXEL_SIZE = 7;
+    // The number keeps this much of the disc's width free on each side.
+    static constexpr int NUMBER_SIDE_MARGIN = 2;
 
     explicit EntityBody(QWidget* parent = nullptr);
 
@@ -34,6 +38,8 @@ public:
     [[nodiscard]] QColor body_color() const { return _body_color; }
     [[nodiscard]] QString number() const;
     [[nodiscard]] QColor number_color() const;
+    // The pixel size the number is drawn at, after fitting it to the disc.
+    [[nodiscard]] int number_pixel_size() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -43,7 +49,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The number's look lives in the label's own style sheet, which beats a
+    // program-wide sheet that would otherwise give it that sheet's colour and
+    // size; its size shrinks until the number fits inside the disc.
+    void _restyle_number();
+
     QColor _body_color = QColor::fromRgbF(0.0, 0.0, 1.0, 1.0);
+    QColor _number_color;
     QLabel* _number_label = nullptr;
 };
 
