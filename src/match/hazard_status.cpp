@@ -12,7 +12,7 @@ namespace match {
 namespace {
 
 using GS = room::schemas::GameStateFields;
-using SF = room::schemas::ShelterSchemaFields;
+using ShelterFields = room::schemas::ShelterSchemaFields;
 
 const QString HAZARD_CALM = QStringLiteral("calm");
 const QString HAZARD_WARNING = QStringLiteral("warning");
@@ -112,13 +112,13 @@ void HazardStatus::update_shelters(const room::StateRecord& state) {
     if (_hazard_phase != HAZARD_CALM && shelters != nullptr) {
         for (const room::StateValue& element : shelters->items()) {
             const room::StateRecord* shelter = element.record();
-            if (shelter == nullptr || shelter->field(SF::x).is_none()) {
+            if (shelter == nullptr || shelter->field(ShelterFields::x).is_none()) {
                 continue;
             }
             disaster.shelters.append(ShelterRecord{
-                .x = shelter->field(SF::x).to_number(0.0),
-                .y = shelter->field(SF::y).to_number(0.0),
-                .radius = shelter->field(SF::radius).to_number(0.0),
+                .x = shelter->field(ShelterFields::x).to_number(0.0),
+                .y = shelter->field(ShelterFields::y).to_number(0.0),
+                .radius = shelter->field(ShelterFields::radius).to_number(0.0),
             });
         }
     }

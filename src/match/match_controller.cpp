@@ -32,7 +32,7 @@ using room::StateRecord;
 using room::StateValue;
 using GS = room::schemas::GameStateFields;
 using EF = room::schemas::GameStateEntityFields;
-using SF = room::schemas::HumanSlotInfoFields;
+using SlotFields = room::schemas::HumanSlotInfoFields;
 using RF = room::schemas::ResultRowFields;
 using CF = room::schemas::GameConfigFields;
 
@@ -489,12 +489,13 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
         const StateRecord* slot =
             seat_list != nullptr ? seat_list->at(static_cast<std::size_t>(i)).record() : nullptr;
         const QString session_id =
-            slot != nullptr ? slot->field(SF::sessionId).to_qstring() : QString();
+            slot != nullptr ? slot->field(SlotFields::sessionId).to_qstring() : QString();
         if (session_id.isEmpty()) {
             continue;
         }
-        LobbySeat seat{.session_id = session_id, .ready = slot->field(SF::ready).to_bool(false)};
-        const QString nickname = slot->field(SF::nickname).to_qstring();
+        LobbySeat seat{.session_id = session_id,
+                       .ready = slot->field(SlotFields::ready).to_bool(false)};
+        const QString nickname = slot->field(SlotFields::nickname).to_qstring();
         if (!settings::trimmed_text(nickname).isEmpty()) {
             seat.nickname = nickname;
         }

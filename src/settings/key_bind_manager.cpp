@@ -16,7 +16,7 @@ namespace {
 
 using input::InputEvent;
 
-const QString SECTION_NAME = QString::fromLatin1(KeyBindManager::SECTION);
+const QString KEY_BINDS_SECTION = QString::fromLatin1(KeyBindManager::SECTION);
 
 // The value stored for an action that uses its default keys.
 constexpr std::int64_t USE_DEFAULTS = 0;
@@ -63,14 +63,14 @@ void KeyBindManager::_remember_default_events() {
 }
 
 void KeyBindManager::_apply_saved_bindings() {
-    if (!_config.sections().contains(SECTION_NAME)) {
+    if (!_config.sections().contains(KEY_BINDS_SECTION)) {
         return;
     }
     for (const char* action : input::ACTIONS) {
         const QString name = QString::fromLatin1(action);
         // A text, a real number, zero, a negative number, a number no key
         // code can be, or a blocked key: the action keeps its defaults.
-        const std::optional<std::int64_t> stored = _config.integer(SECTION_NAME, name);
+        const std::optional<std::int64_t> stored = _config.integer(KEY_BINDS_SECTION, name);
         if (!stored || *stored <= 0 || *stored > std::numeric_limits<int>::max()) {
             continue;
         }
@@ -107,7 +107,7 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
         }
         // The loser goes back to its default keys without the taken one, and
         // is stored as using its defaults, which a restart gives in full.
-        _config.set_integer(SECTION_NAME, name, USE_DEFAULTS);
+        _config.set_integer(KEY_BINDS_SECTION, name, USE_DEFAULTS);
         _map.action_erase_events(name);
         for (const InputEvent& event : _default_events.value(name)) {
             if (event.is_key() && event.physical_keycode != physical_keycode) {
@@ -120,7 +120,7 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
 
     _map.action_erase_events(action_name);
     _map.action_add_event(action_name, InputEvent::physical_key(physical_keycode));
-    _config.set_integer(SECTION_NAME, action_name, physical_keycode);
+    _config.set_integer(KEY_BINDS_SECTION, action_name, physical_keycode);
     const ConfigError second_save = _save();
 
     if (!changed.contains(action_name)) {

@@ -11,7 +11,7 @@
 namespace settings {
 namespace {
 
-const QString SECTION_NAME = QString::fromLatin1(RejoinTicket::SECTION);
+const QString TICKET_SECTION = QString::fromLatin1(RejoinTicket::SECTION);
 const QString ROOM_ID_KEY = QString::fromLatin1(RejoinTicket::KEY_ROOM_ID);
 const QString TOKEN_KEY = QString::fromLatin1(RejoinTicket::KEY_TOKEN);
 const QString SAVED_AT_KEY = QString::fromLatin1(RejoinTicket::KEY_SAVED_AT);
@@ -60,9 +60,9 @@ std::optional<RejoinTicket::Entry> RejoinTicket::load() const {
     }
     ConfigStore store;
     const ConfigError loaded = store.load_file(_path);
-    const auto room_id = store.text(SECTION_NAME, ROOM_ID_KEY);
-    const auto token = store.text(SECTION_NAME, TOKEN_KEY);
-    const auto saved_at = store.integer(SECTION_NAME, SAVED_AT_KEY);
+    const auto room_id = store.text(TICKET_SECTION, ROOM_ID_KEY);
+    const auto token = store.text(TICKET_SECTION, TOKEN_KEY);
+    const auto saved_at = store.integer(TICKET_SECTION, SAVED_AT_KEY);
     const std::int64_t age = saved_at ? _now() - *saved_at : MAX_AGE_MS;
     if (loaded != ConfigError::none || !room_id || !token || !is_plain_id(*room_id) ||
         !is_plain_id(*token) || age < 0 || age >= MAX_AGE_MS) {
@@ -77,9 +77,9 @@ ConfigError RejoinTicket::keep(const QString& room_id, const QString& reconnecti
         return ConfigError::cannot_write;
     }
     ConfigStore store;
-    store.set_text(SECTION_NAME, ROOM_ID_KEY, room_id);
-    store.set_text(SECTION_NAME, TOKEN_KEY, reconnection_token);
-    store.set_integer(SECTION_NAME, SAVED_AT_KEY, _now());
+    store.set_text(TICKET_SECTION, ROOM_ID_KEY, room_id);
+    store.set_text(TICKET_SECTION, TOKEN_KEY, reconnection_token);
+    store.set_integer(TICKET_SECTION, SAVED_AT_KEY, _now());
     return _writer(_path, store.to_string().toUtf8()) ? ConfigError::none
                                                       : ConfigError::cannot_write;
 }

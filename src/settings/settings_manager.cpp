@@ -17,7 +17,7 @@ namespace {
 constexpr int FALLBACK_NICKNAME_MIN = 1000;
 constexpr int FALLBACK_NICKNAME_MAX = 9999;
 
-const QString SECTION_NAME = QString::fromLatin1(SettingsManager::SECTION);
+const QString SETTINGS_SECTION = QString::fromLatin1(SettingsManager::SECTION);
 const QString NICKNAME_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_NICKNAME);
 const QString PLAYER_ID_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_ID);
 
@@ -55,7 +55,7 @@ std::unique_ptr<platform::RandomSource> SettingsManager::make_random() const {
 
 QString SettingsManager::get_player_nickname() const {
     const QString stored =
-        trimmed_text(_config.text(SECTION_NAME, NICKNAME_KEY).value_or(QString()));
+        trimmed_text(_config.text(SETTINGS_SECTION, NICKNAME_KEY).value_or(QString()));
     if (!stored.isEmpty()) {
         return stored;
     }
@@ -67,7 +67,8 @@ QString SettingsManager::get_player_nickname() const {
 }
 
 bool SettingsManager::has_player_nickname_configured() const {
-    return !trimmed_text(_config.text(SECTION_NAME, NICKNAME_KEY).value_or(QString())).isEmpty();
+    return !trimmed_text(_config.text(SETTINGS_SECTION, NICKNAME_KEY).value_or(QString()))
+                .isEmpty();
 }
 
 bool SettingsManager::is_valid_player_id(const QString& id) {
@@ -83,7 +84,7 @@ bool SettingsManager::is_valid_player_id(const QString& id) {
 }
 
 QString SettingsManager::get_player_id() const {
-    const std::optional<QString> stored = _config.text(SECTION_NAME, PLAYER_ID_KEY);
+    const std::optional<QString> stored = _config.text(SETTINGS_SECTION, PLAYER_ID_KEY);
     if (stored && is_valid_player_id(*stored)) {
         return *stored;
     }
@@ -94,7 +95,7 @@ QString SettingsManager::get_player_id() const {
     for (int i = 0; i < PLAYER_ID_LENGTH; ++i) {
         id += QLatin1Char(PLAYER_ID_CHARS[random->next_u32() % alphabet_size]);
     }
-    _config.set_text(SECTION_NAME, PLAYER_ID_KEY, id);
+    _config.set_text(SETTINGS_SECTION, PLAYER_ID_KEY, id);
     // A failed save still leaves the id answered from memory for this run.
     static_cast<void>(save());
     return id;
@@ -103,7 +104,7 @@ QString SettingsManager::get_player_id() const {
 void SettingsManager::set_player_nickname(const QString& nickname) {
     const QString trimmed = trimmed_text(nickname);
     _cached_nickname = trimmed;
-    _config.set_text(SECTION_NAME, NICKNAME_KEY, trimmed);
+    _config.set_text(SETTINGS_SECTION, NICKNAME_KEY, trimmed);
 }
 
 int SettingsManager::save() const {

@@ -23,7 +23,7 @@ constexpr std::uint8_t OP_REVERSE = 0x0f;
 constexpr std::uint8_t OP_DELETE_BY_REFID = 0x21;
 constexpr std::uint8_t OP_ADD_BY_REFID = 0x81;
 constexpr int SWITCH_TO_STRUCTURE = 0xff;
-constexpr int TYPE_ID = 0xd5;
+constexpr int TYPE_ID_MARKER = 0xd5;
 
 // One frame may open at most this many holes at the ends of lists (the
 // server's own encoder never opens more than a few), so positions far beyond
@@ -637,7 +637,7 @@ StateNode* StateApplier::read_record_ref(SchemaReader& reader, std::int32_t decl
     std::uint32_t type_id = declared_id;
     // A type marker may follow only where the declared type has subtypes;
     // elsewhere 0xd5 is the next operation.
-    if (has_add(op) && _types.find(declared_id)->has_subtypes && reader.peek() == TYPE_ID) {
+    if (has_add(op) && _types.find(declared_id)->has_subtypes && reader.peek() == TYPE_ID_MARKER) {
         reader.read_u8();
         type_id = reader.read_index();
         if (reader.failed()) {

@@ -15,7 +15,7 @@ namespace room {
 
 namespace {
 
-DecodeError error(const std::string& text) {
+DecodeError invalid_reflection(const std::string& text) {
     return make_error(ErrorCode::TypeDescriptionInvalid, QString::fromStdString(text));
 }
 
@@ -70,24 +70,25 @@ read_descriptions(const StateRecord& reflection) {
     std::vector<TypeDescription> descriptions;
     const StateList* types = reflection.field(TYPES).list();
     if (types == nullptr || types->size() == 0) {
-        return std::unexpected(error("the handshake describes no types"));
+        return std::unexpected(invalid_reflection("the handshake describes no types"));
     }
     for (std::size_t i = 0; i < types->size(); ++i) {
         const StateRecord* type = types->at(i).record();
         if (type == nullptr) {
-            return std::unexpected(error(format_text("type entry {} is empty", i)));
+            return std::unexpected(invalid_reflection(format_text("type entry {} is empty", i)));
         }
         TypeDescription description;
         const auto id = whole_number(type->field(TYPE_ID));
         if (!id) {
-            return std::unexpected(error(format_text("type entry {} has no valid id", i)));
+            return std::unexpected(
+                invalid_reflection(format_text("type entry {} has no valid id", i)));
         }
         description.id = *id;
         if (!type->field(TYPE_EXTENDS_ID).is_none()) {
             const auto parent = whole_number(type->field(TYPE_EXTENDS_ID));
             if (!parent) {
                 return std::unexpected(
-                    error(format_text("type {} extends an invalid type id", *id)));
+                    invalid_reflection(format_text("type {} extends an invalid type id", *id)));
             }
             description.extends_id = *parent;
         }
@@ -96,7 +97,7 @@ read_descriptions(const StateRecord& reflection) {
                 const StateRecord* field = fields->at(f).record();
                 if (field == nullptr || !field->field(FIELD_NAME).is_string() ||
                     !field->field(FIELD_TYPE).is_string()) {
-                    return std::unexpected(error(
+                    return std::unexpected(invalid_reflection(
                         format_text("field entry {} of type {} lacks a name or a type", f, *id)));
                 }
                 TypeDescription::Field entry;
@@ -203,7 +204,7 @@ std::expected<TypeTable, DecodeError> types_from_reflection(const StateRecord& r
     if (!reflection.field(ROOT_TYPE).is_none()) {
         const auto id = whole_number(reflection.field(ROOT_TYPE));
         if (!id) {
-            return std::unexpected(error("the handshake names an invalid root type"));
+            return std::unexpected(invalid_reflection("the handshake names an invalid root type"));
         }
         root_id = *id;
     }

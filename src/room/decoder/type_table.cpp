@@ -11,7 +11,7 @@ namespace room {
 
 namespace {
 
-DecodeError error(const std::string& text) {
+DecodeError invalid_type_table(const std::string& text) {
     return make_error(ErrorCode::TypeDescriptionInvalid, QString::fromStdString(text));
 }
 
@@ -45,20 +45,20 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
     for (const TypeDescription& description : descriptions) {
         if (description.id > MAX_TYPE_ID) {
             return std::unexpected(
-                error(format_text("type id {} is out of range", description.id)));
+                invalid_type_table(format_text("type id {} is out of range", description.id)));
         }
         if (by_id.size() <= description.id) {
             by_id.resize(description.id + 1, nullptr);
         }
         if (by_id[description.id] != nullptr) {
             return std::unexpected(
-                error(format_text("type id {} is described twice", description.id)));
+                invalid_type_table(format_text("type id {} is described twice", description.id)));
         }
         by_id[description.id] = &description;
     }
     if (root_id >= by_id.size() || by_id[root_id] == nullptr) {
-        return std::unexpected(
-            error(format_text("the root type {} is not among the described types", root_id)));
+        return std::unexpected(invalid_type_table(
+            format_text("the root type {} is not among the described types", root_id)));
     }
 
     table._types.resize(by_id.size());
@@ -88,7 +88,8 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
         const TypeDescription* current = by_id[id];
         while (current != nullptr) {
             if (chain.size() > by_id.size()) {
-                return std::unexpected(error(format_text("{} extends itself", type_label(id))));
+                return std::unexpected(
+                    invalid_type_table(format_text("{} extends itself", type_label(id))));
             }
             chain.push_back(current);
             if (!current->extends_id) {
@@ -97,8 +98,8 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
             const std::uint32_t parent = *current->extends_id;
             if (parent >= by_id.size() || by_id[parent] == nullptr) {
                 return std::unexpected(
-                    error(format_text("{} extends {}, which is not described",
-                                      type_label(current->id), type_label(parent))));
+                    invalid_type_table(format_text("{} extends {}, which is not described",
+                                                   type_label(current->id), type_label(parent))));
             }
             current = by_id[parent];
         }
@@ -110,12 +111,13 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
         for (const TypeDescription* link : chain) {
             for (const TypeDescription::Field& field : link->fields) {
                 if (type.fields.size() == MAX_FIELDS) {
-                    return std::unexpected(error(
+                    return std::unexpected(invalid_type_table(
                         format_text("{} has more than {} fields", type_label(id), MAX_FIELDS)));
                 }
                 const auto unknown_reference = [&] {
-                    return error(format_text("field \"{}\" of {} refers to an undescribed type",
-                                             field.name, type_label(id)));
+                    return invalid_type_table(
+                        format_text("field \"{}\" of {} refers to an undescribed type", field.name,
+                                    type_label(id)));
                 };
                 const auto referenced = [&]() -> std::optional<std::int32_t> {
                     if (!field.referenced_type) {
@@ -150,7 +152,7 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
                     if (colon != std::string_view::npos) {
                         const auto item = primitive_from_name(spelled.substr(colon + 1));
                         if (!item) {
-                            return std::unexpected(error(format_text(
+                            return std::unexpected(invalid_type_table(format_text(
                                 "field \"{}\" of {} has the unknown item type \"{}\"", field.name,
                                 type_label(id), spelled.substr(colon + 1))));
                         }
@@ -163,10 +165,10 @@ TypeTable::build(const std::vector<TypeDescription>& descriptions, std::uint32_t
                         value_type.record = *target;
                     }
                 } else {
-                    return std::unexpected(
-                        error(format_text("field \"{}\" of {} has the type \"{}\", which this "
-                                          "client does not decode",
-                                          field.name, type_label(id), spelled)));
+                    return std::unexpected(invalid_type_table(
+                        format_text("field \"{}\" of {} has the type \"{}\", which this "
+                                    "client does not decode",
+                                    field.name, type_label(id), spelled)));
                 }
                 record_field.wire = value_type.wire;
                 record_field.element_primitive = value_type.item_primitive;

@@ -17,7 +17,7 @@ using match::FigureEntry;
 using match::FigureRecords;
 using test_support::FakeRoom;
 
-const QString ME = QStringLiteral("me");
+const QString LOCAL_ID = QStringLiteral("me");
 
 FigureEntry figure(const QString& id, const QString& number) {
     match::FigureDisplayRecord record;
@@ -51,7 +51,7 @@ protected:
     void server_time(double ms) { room.set_field(GS::serverTimeMs, FakeRoom::number(ms)); }
     void clear_bombs() { room.list_at(GS::bombs).items().clear(); }
 
-    BombStatus::OwnBombs track(FigureRecords& figures, const QString& own = ME) {
+    BombStatus::OwnBombs track(FigureRecords& figures, const QString& own = LOCAL_ID) {
         return status.track_bombs(room.root(), own, figures);
     }
 
@@ -63,14 +63,15 @@ protected:
     QStringList feed;
     BombStatus status{timing, [this](const QString& c) { cues.append(c); },
                       [this](const QString& line) { feed.append(line); }, map, ui};
-    FigureRecords figures{figure(ME, "1"), figure("a", "21"), figure("b", "22"), figure("c", "23")};
+    FigureRecords figures{figure(LOCAL_ID, "1"), figure("a", "21"), figure("b", "22"),
+                          figure("c", "23")};
 };
 
 TEST_F(BombStatusTest, TwoOwnBombsRingTheFirstAndNameTheLast) {
     server_time(10'000);
-    bomb(ME, "a", 9'000);
-    bomb("c", ME, 9'500);
-    bomb(ME, "b", 9'800);
+    bomb(LOCAL_ID, "a", 9'000);
+    bomb("c", LOCAL_ID, 9'500);
+    bomb(LOCAL_ID, "b", 9'800);
     const BombStatus::OwnBombs own = track(figures);
 
     EXPECT_TRUE(own.has_own_bomb);
@@ -86,8 +87,8 @@ TEST_F(BombStatusTest, TwoOwnBombsRingTheFirstAndNameTheLast) {
 
 TEST_F(BombStatusTest, AnOwnFirstBombThatRanOutShowsNoRingAtAll) {
     server_time(20'000);
-    bomb(ME, "a", 13'000);
-    bomb(ME, "b", 19'000);
+    bomb(LOCAL_ID, "a", 13'000);
+    bomb(LOCAL_ID, "b", 19'000);
     track(figures);
     for (const FigureEntry& entry : figures) {
         EXPECT_FALSE(entry.record.bombRemainingMs.has_value()) << entry.entity_id.toStdString();
@@ -97,7 +98,7 @@ TEST_F(BombStatusTest, AnOwnFirstBombThatRanOutShowsNoRingAtAll) {
 TEST_F(BombStatusTest, TheCarrierShowsTheBombsRemainingMilliseconds) {
     // Placed 2.5 s of server time ago, with the default length of 7 s.
     server_time(102'500);
-    bomb(ME, "c", 100'000);
+    bomb(LOCAL_ID, "c", 100'000);
     track(figures);
     EXPECT_EQ(record_of(figures, "c").bombRemainingMs, std::optional<double>(4'500));
 
@@ -105,14 +106,14 @@ TEST_F(BombStatusTest, TheCarrierShowsTheBombsRemainingMilliseconds) {
     // counts as 0.
     timing.bomb_duration_ms = 200'000;
     clear_bombs();
-    bomb(ME, "c", std::nullopt);
-    FigureRecords fresh{figure(ME, "1"), figure("c", "23")};
+    bomb(LOCAL_ID, "c", std::nullopt);
+    FigureRecords fresh{figure(LOCAL_ID, "1"), figure("c", "23")};
     track(fresh);
     EXPECT_EQ(record_of(fresh, "c").bombRemainingMs, std::optional<double>(200'000 - 102'500));
 }
 
 TEST_F(BombStatusTest, ATargetWithoutARecordIsAnnouncedAsAQuestionMark) {
-    bomb(ME, "elsewhere");
+    bomb(LOCAL_ID, "elsewhere");
     const BombStatus::OwnBombs own = track(figures);
     EXPECT_EQ(feed, QStringList{"[你对#?安置了炸弹]"});
     EXPECT_EQ(own.own_bomb_target, QStringLiteral("elsewhere"));
@@ -121,7 +122,7 @@ TEST_F(BombStatusTest, ATargetWithoutARecordIsAnnouncedAsAQuestionMark) {
 }
 
 TEST_F(BombStatusTest, EachNewTargetIsAnnouncedOnceUntilItsBombHasGone) {
-    bomb(ME, "a");
+    bomb(LOCAL_ID, "a");
     track(figures);
     track(figures);
     EXPECT_EQ(cues.size(), 1);
@@ -132,16 +133,16 @@ TEST_F(BombStatusTest, EachNewTargetIsAnnouncedOnceUntilItsBombHasGone) {
     // The last target number outlives the bomb for the kill confirmation.
     EXPECT_EQ(status.last_my_bomb_target_public_number(), QStringLiteral("21"));
 
-    bomb(ME, "a");
+    bomb(LOCAL_ID, "a");
     track(figures);
     EXPECT_EQ(cues, (QStringList{"set-bomb", "set-bomb"}));
     EXPECT_EQ(feed.size(), 2);
 }
 
 TEST_F(BombStatusTest, WithoutBombsOnlyTheCountIsReset) {
-    bomb(ME, "a");
-    bomb("b", ME);
-    bomb("c", ME);
+    bomb(LOCAL_ID, "a");
+    bomb("b", LOCAL_ID);
+    bomb("c", LOCAL_ID);
     track(figures);
     EXPECT_EQ(status.bombs_on_me_count(), 2);
 
@@ -153,17 +154,17 @@ TEST_F(BombStatusTest, WithoutBombsOnlyTheCountIsReset) {
     EXPECT_EQ(status.last_my_bomb_target_public_number(), QStringLiteral("21"));
 
     // The same bomb in a list again is not announced a second time.
-    bomb(ME, "a");
+    bomb(LOCAL_ID, "a");
     track(figures);
     EXPECT_EQ(cues.size(), 1);
 }
 
 TEST_F(BombStatusTest, NoneElementsAndAbsentIdsAreSkipped) {
     room.list_at(GS::bombs).items().emplace_back();
-    room::StateRecord& bare = room.add_bomb(ME, ME);
+    room::StateRecord& bare = room.add_bomb(LOCAL_ID, LOCAL_ID);
     bare.slot(BF::placerId) = room::StateValue();
     bare.slot(BF::targetId) = room::StateValue();
-    bomb(ME, "b");
+    bomb(LOCAL_ID, "b");
     const BombStatus::OwnBombs own = track(figures);
     EXPECT_EQ(own.own_bomb_target, QStringLiteral("b"));
     EXPECT_EQ(status.bombs_on_me_count(), 0);
@@ -173,7 +174,7 @@ TEST_F(BombStatusTest, NoneElementsAndAbsentIdsAreSkipped) {
 TEST_F(BombStatusTest, APlayerWithoutAFigureOwnsNoBombAndCarriesNone) {
     // A bomb whose ids are absent must not pass for the player's own when
     // the player has no figure.
-    room::StateRecord& bare = room.add_bomb(ME, ME);
+    room::StateRecord& bare = room.add_bomb(LOCAL_ID, LOCAL_ID);
     bare.slot(BF::placerId) = room::StateValue();
     bare.slot(BF::targetId) = room::StateValue();
     bare.slot(BF::exposed) = FakeRoom::flag(true);
@@ -189,31 +190,31 @@ TEST_F(BombStatusTest, APlayerWithoutAFigureOwnsNoBombAndCarriesNone) {
 
 TEST_F(BombStatusTest, BombFoundPlaysWhenABombOnThePlayerBecomesExposed) {
     server_time(1'000);
-    room::StateRecord& on_me = bomb("a", ME, 0.0, false);
-    status.update_defuse_status(room.root(), ME);
+    room::StateRecord& on_me = bomb("a", LOCAL_ID, 0.0, false);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_TRUE(cues.isEmpty());
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{false});
 
     on_me.slot(BF::exposed) = FakeRoom::flag(true);
-    status.update_defuse_status(room.root(), ME);
-    status.update_defuse_status(room.root(), ME);
+    status.update_defuse_status(room.root(), LOCAL_ID);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     // A second exposed bomb while one stays exposed plays nothing either.
-    bomb("b", ME, 0.0, true);
-    status.update_defuse_status(room.root(), ME);
+    bomb("b", LOCAL_ID, 0.0, true);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_EQ(cues, QStringList{"bomb-found"});
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{true});
     EXPECT_TRUE(status.was_bomb_exposed_on_me());
 
     clear_bombs();
-    status.update_defuse_status(room.root(), ME);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_FALSE(status.was_bomb_exposed_on_me());
-    bomb("a", ME, 0.0, true);
-    status.update_defuse_status(room.root(), ME);
+    bomb("a", LOCAL_ID, 0.0, true);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_EQ(cues, (QStringList{"bomb-found", "bomb-found"}));
 
     // A lobby or a refresh without figures forgets the exposure.
     status.forget_exposure();
-    status.update_defuse_status(room.root(), ME);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_EQ(cues.size(), 3);
 }
 
@@ -237,9 +238,9 @@ TEST_P(DefuseWindowTest, OverlayShowsTheShareOfTheDefuseWindowLeft) {
     timing.defuse_window_ms = c.window_ms;
     server_time(50'000);
     // An unexposed bomb earlier in the list is passed over.
-    bomb("b", ME, 49'999, false);
-    bomb("a", ME, 50'000 - (timing.bomb_duration_ms - c.remaining_ms), true);
-    status.update_defuse_status(room.root(), ME);
+    bomb("b", LOCAL_ID, 49'999, false);
+    bomb("a", LOCAL_ID, 50'000 - (timing.bomb_duration_ms - c.remaining_ms), true);
+    status.update_defuse_status(room.root(), LOCAL_ID);
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{true});
     const QVariantList overlay = map.last(QStringLiteral("set_defuse_overlay"));
     ASSERT_EQ(overlay.size(), 2);

@@ -13,7 +13,7 @@ using match::FigureRecords;
 using match::TargetSelection;
 
 constexpr double PI = std::numbers::pi;
-const QString ME = QStringLiteral("me");
+const QString SELF_ID = QStringLiteral("me");
 
 FigureEntry figure(const QString& id, double x, double y, int dir = 0) {
     match::FigureDisplayRecord record;
@@ -43,8 +43,8 @@ QString ring_of(const FigureRecords& figures, const QString& id) {
 TEST(TargetSelection, ASingleFigureInRangeIsPreferredWhateverThePlayerFaces) {
     for (int dir = 0; dir <= 8; ++dir) {
         TargetSelection selection;
-        const FigureRecords figures{figure(ME, 100, 100, dir), figure_at("a", 30, 135)};
-        selection.select(figures, ME, 53.0);
+        const FigureRecords figures{figure(SELF_ID, 100, 100, dir), figure_at("a", 30, 135)};
+        selection.select(figures, SELF_ID, 53.0);
         EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("a")) << "facing " << dir;
         EXPECT_EQ(selection.current_best_index(), 0);
     }
@@ -53,8 +53,8 @@ TEST(TargetSelection, ASingleFigureInRangeIsPreferredWhateverThePlayerFaces) {
 TEST(TargetSelection, RangeIncludesItsBoundaryAndKeepsTheOrderOfTheEntities) {
     TargetSelection selection;
     const FigureRecords figures{figure("far", 153.01, 100), figure("edge", 100, 153),
-                                figure(ME, 100, 100), figure("near", 90, 100)};
-    selection.select(figures, ME, 53.0);
+                                figure(SELF_ID, 100, 100), figure("near", 90, 100)};
+    selection.select(figures, SELF_ID, 53.0);
     EXPECT_EQ(selection.in_range_ids(), (QStringList{"edge", "near"}));
 }
 
@@ -68,9 +68,9 @@ TEST(TargetSelection, FacingBeatsDistanceInTheWorkedExample) {
     EXPECT_NEAR(score_b, -0.359, 0.001);
 
     TargetSelection selection;
-    const FigureRecords figures{figure(ME, 100, 100, 0), figure("b", 100 + b_dx, 100 + b_dy),
+    const FigureRecords figures{figure(SELF_ID, 100, 100, 0), figure("b", 100 + b_dx, 100 + b_dy),
                                 figure("a", 150, 100)};
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("a"));
     EXPECT_EQ(selection.current_best_index(), 1);
 }
@@ -115,15 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TargetSelection, EqualScoresPreferTheFigureEarlierInTheEntities) {
     TargetSelection selection;
     // Mirror images about the east axis: the same angle and distance.
-    const FigureRecords figures{figure(ME, 100, 100, 0), figure_at("first", 30, 20),
+    const FigureRecords figures{figure(SELF_ID, 100, 100, 0), figure_at("first", 30, 20),
                                 figure_at("second", 30, -20)};
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("first"));
 }
 
 // Three figures in range; the player faces the one in the middle (south).
 FigureRecords three_in_range(int facing = 2) {
-    return {figure(ME, 100, 100, facing), figure_at("a", 30, 0), figure_at("b", 30, 90),
+    return {figure(SELF_ID, 100, 100, facing), figure_at("a", 30, 0), figure_at("b", 30, 90),
             figure_at("c", 30, 180)};
 }
 
@@ -145,14 +145,14 @@ TEST_P(CycleTest, LockStepsThroughTheInRangeListAndTheNextRefreshPrefersIt) {
     const CycleCase& c = GetParam();
     TargetSelection selection;
     const FigureRecords figures = three_in_range(c.facing);
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     for (std::size_t i = 0; i < c.presses.size(); ++i) {
         const QString before = selection.preferred_entity_id();
         selection.cycle_target(c.presses[i]);
         EXPECT_EQ(selection.locked_target_index(), c.locks[i]) << "press " << i;
         // The pick follows only at the next refresh.
         EXPECT_EQ(selection.preferred_entity_id(), before);
-        selection.select(figures, ME, 53.0);
+        selection.select(figures, SELF_ID, 53.0);
         EXPECT_EQ(selection.preferred_entity_id(), QString::fromLatin1(c.preferred[i]))
             << "press " << i;
     }
@@ -169,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TargetSelection, TheLockHoldsWhileTheSameFiguresStayInRange) {
     TargetSelection selection;
     FigureRecords figures = three_in_range();
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     selection.cycle_target(1);
     // The figures move but stay in range.
     figures[1].record.x += 5;
     figures[3].record.y += 5;
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     EXPECT_EQ(selection.locked_target_index(), 2);
     EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("c"));
 }
@@ -184,7 +184,7 @@ TEST(TargetSelection, AFigureEnteringOrLeavingTheRangeDropsTheLock) {
         TargetSelection selection;
         FigureRecords figures = three_in_range();
         figures.append(figure("d", 300, 300));
-        selection.select(figures, ME, 53.0);
+        selection.select(figures, SELF_ID, 53.0);
         selection.cycle_target(1);
         ASSERT_EQ(selection.locked_target_index(), 2);
         if (entering) {
@@ -194,7 +194,7 @@ TEST(TargetSelection, AFigureEnteringOrLeavingTheRangeDropsTheLock) {
             // "a" leaves; the locked "c" is still in range.
             figures[1].record.x = 400;
         }
-        selection.select(figures, ME, 53.0);
+        selection.select(figures, SELF_ID, 53.0);
         EXPECT_EQ(selection.locked_target_index(), -1) << (entering ? "entering" : "leaving");
         EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("b"));
     }
@@ -203,11 +203,11 @@ TEST(TargetSelection, AFigureEnteringOrLeavingTheRangeDropsTheLock) {
 TEST(TargetSelection, WithoutAnOwnFigureNothingIsChosenAndTheLockWaits) {
     TargetSelection selection;
     FigureRecords figures = three_in_range();
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     selection.cycle_target(1);
 
     figures.removeFirst();
-    for (const QString& own : {ME, QString()}) {
+    for (const QString& own : {SELF_ID, QString()}) {
         selection.select(figures, own, 53.0);
         EXPECT_TRUE(selection.in_range_ids().isEmpty());
         EXPECT_EQ(selection.current_best_index(), -1);
@@ -224,7 +224,7 @@ TEST(TargetSelection, WithoutAnOwnFigureNothingIsChosenAndTheLockWaits) {
     }
 
     // The same figures back in range keep the lock.
-    selection.select(three_in_range(), ME, 53.0);
+    selection.select(three_in_range(), SELF_ID, 53.0);
     EXPECT_EQ(selection.preferred_entity_id(), QStringLiteral("c"));
 }
 
@@ -232,7 +232,7 @@ TEST(TargetSelection, RingsAndListFlagsMarkThePreferredAndTheOthersInRange) {
     TargetSelection selection;
     FigureRecords figures = three_in_range();
     figures.append(figure("out", 300, 300));
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     selection.apply_bomb_override(false, {});
     EXPECT_EQ(selection.preferred_target_id(), QStringLiteral("b"));
     // Records may carry the ring of an earlier refresh.
@@ -242,21 +242,21 @@ TEST(TargetSelection, RingsAndListFlagsMarkThePreferredAndTheOthersInRange) {
     EXPECT_EQ(ring_of(figures, "b"), QStringLiteral("preferred"));
     EXPECT_EQ(ring_of(figures, "c"), QStringLiteral("in_range"));
     EXPECT_EQ(ring_of(figures, "out"), QString());
-    EXPECT_EQ(ring_of(figures, ME), QString());
+    EXPECT_EQ(ring_of(figures, SELF_ID), QString());
 
     EXPECT_TRUE(selection.is_listed_as_preferred("b"));
     EXPECT_TRUE(selection.is_listed_as_in_range("b"));
     EXPECT_FALSE(selection.is_listed_as_preferred("a"));
     EXPECT_TRUE(selection.is_listed_as_in_range("a"));
     EXPECT_FALSE(selection.is_listed_as_in_range("out"));
-    EXPECT_FALSE(selection.is_listed_as_in_range(ME));
+    EXPECT_FALSE(selection.is_listed_as_in_range(SELF_ID));
 }
 
 TEST(TargetSelection, AnOwnBombNamesItsTargetAndHidesEveryMark) {
     TargetSelection selection;
     FigureRecords figures = three_in_range();
     figures.append(figure("gone", 300, 300));
-    selection.select(figures, ME, 53.0);
+    selection.select(figures, SELF_ID, 53.0);
     // The bomb's target has walked out of range.
     selection.apply_bomb_override(true, QStringLiteral("gone"));
     EXPECT_EQ(selection.preferred_target_id(), QStringLiteral("gone"));

@@ -30,7 +30,7 @@ using test::FakeHttpServer;
 using test::ScriptedRoomServer;
 using testing::HasSubstr;
 
-constexpr int WAIT_MS = 10'000;
+using test::WAIT_MS;
 
 std::shared_ptr<ColyseusClient> client_for(const QString& url) {
     auto client = ColyseusClient::make(url);

@@ -29,12 +29,8 @@ using test::hex_then;
 using test::ScriptedRoomServer;
 using testing::ElementsAre;
 
-constexpr int WAIT_MS = 10'000;
-
-QByteArray captured(std::string_view hex_text) {
-    return QByteArray::fromHex(
-        QByteArray(hex_text.data(), static_cast<qsizetype>(hex_text.size())));
-}
+using test::captured;
+using test::WAIT_MS;
 
 const QByteArray GAME_HANDSHAKE = captured(test::GAME_FRAMES[0].hex);
 const QByteArray LOBBY_FULL_STATE = hex("0e") + captured(test::GAME_FRAMES[1].hex);

@@ -24,7 +24,8 @@ using test::hex_then;
 using test::ScriptedRoomServer;
 using testing::HasSubstr;
 
-constexpr int WAIT_MS = 10'000;
+using test::captured;
+using test::WAIT_MS;
 
 QByteArray join_room_frame(const char* serializer, const QByteArray& handshake) {
     const QByteArray name(serializer);
@@ -157,11 +158,6 @@ TEST(ColyseusRoom, ANoServerFailsTheJoin) {
         join(room, QUrl(QStringLiteral("ws://127.0.0.1:%1/p/r?sessionId=s").arg(closed_port)));
     EXPECT_FALSE(outcome.joined);
     EXPECT_EQ(outcome.error.code, ErrorCode::ServerUnreachable);
-}
-
-QByteArray captured(std::string_view hex_text) {
-    return QByteArray::fromHex(
-        QByteArray(hex_text.data(), static_cast<qsizetype>(hex_text.size())));
 }
 
 // Scripts the real server's join of a game room: JOIN_ROOM with the captured

@@ -104,7 +104,7 @@ TEST(SchemaReader, FixedWidthValuesAreLittleEndian) {
     EXPECT_TRUE(reader.at_end());
 }
 
-struct BadCase {
+struct BadReadCase {
     const char* name;
     const char* hex;
     ErrorCode code;
@@ -112,11 +112,11 @@ struct BadCase {
     std::size_t offset;
 };
 
-void PrintTo(const BadCase& value, std::ostream* out) {
+void PrintTo(const BadReadCase& value, std::ostream* out) {
     *out << value.name;
 }
 
-class BadReads : public testing::TestWithParam<BadCase> {};
+class BadReads : public testing::TestWithParam<BadReadCase> {};
 
 // A bad read fails the reader for good: later reads give zero and nothing moves.
 TEST_P(BadReads, FailAndStayFailed) {
@@ -141,12 +141,13 @@ TEST_P(BadReads, FailAndStayFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     SchemaReader, BadReads,
-    testing::Values(BadCase{"number_tag", "c1 00", ErrorCode::MalformedValue, 0},
-                    BadCase{"number_truncated", "cd 01", ErrorCode::Truncated, 1},
-                    BadCase{"number_empty", "", ErrorCode::Truncated, 0},
-                    BadCase{"string_prefix", "c0 61", ErrorCode::MalformedValue, 0},
-                    BadCase{"string_truncated", "a5 61 62", ErrorCode::Truncated, 1},
-                    BadCase{"string_long_length", "db ff ff ff ff 61", ErrorCode::Truncated, 5}),
+    testing::Values(BadReadCase{"number_tag", "c1 00", ErrorCode::MalformedValue, 0},
+                    BadReadCase{"number_truncated", "cd 01", ErrorCode::Truncated, 1},
+                    BadReadCase{"number_empty", "", ErrorCode::Truncated, 0},
+                    BadReadCase{"string_prefix", "c0 61", ErrorCode::MalformedValue, 0},
+                    BadReadCase{"string_truncated", "a5 61 62", ErrorCode::Truncated, 1},
+                    BadReadCase{"string_long_length", "db ff ff ff ff 61", ErrorCode::Truncated,
+                                5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SchemaReader, IndexesMustBeWholeAndNotNegative) {

@@ -295,7 +295,7 @@ TEST_F(BoxState, InstanceOutlivesItsRefIdWhileASlotHoldsIt) {
     EXPECT_EQ(applier.node_count(), applier.live_ref_ids().size());
 }
 
-struct BadCase {
+struct BadPatchCase {
     const char* name;
     const char* hex;
     ErrorCode code;
@@ -303,15 +303,15 @@ struct BadCase {
     const char* json;
 };
 
-void PrintTo(const BadCase& value, std::ostream* out) {
+void PrintTo(const BadPatchCase& value, std::ostream* out) {
     *out << value.name;
 }
 
-class BadInput : public BoxState, public testing::WithParamInterface<BadCase> {};
+class BadInput : public BoxState, public testing::WithParamInterface<BadPatchCase> {};
 
 // Bad bytes give an error for the frame; what can be applied is applied.
 TEST_P(BadInput, IsReportedAndNeverCrashes) {
-    const BadCase& c = GetParam();
+    const BadPatchCase& c = GetParam();
     patch(c.hex);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code, c.code) << "error: " << error;
@@ -324,29 +324,29 @@ TEST_P(BadInput, IsReportedAndNeverCrashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Applier, BadInput,
-    testing::Values(BadCase{"truncated_value", "ff 01 80 03", ErrorCode::Truncated, "items",
-                            R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
-                    BadCase{"unknown_string_prefix", "ff 02 80 03 c1", ErrorCode::MalformedValue,
-                            "tags", R"(["t1","t2","t3"])"},
-                    BadCase{"unknown_number_tag", "ff 02 40 c1", ErrorCode::MalformedValue, "tags",
-                            R"(["t1","t2","t3"])"},
-                    BadCase{"unknown_refid_skips_to_known", "ff 63 80 a1 78 ff 02 80 03 a1 78",
-                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
-                    BadCase{"field_not_in_type", "86 07 ff 02 80 03 a1 78",
-                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
-                    BadCase{"root_as_child", "84 00 ff 02 80 03 a1 78",
-                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
-                    BadCase{"collection_as_record", "84 02", ErrorCode::StateInconsistent, "child",
-                            "null"},
-                    BadCase{"record_as_collection", "80 05", ErrorCode::StateInconsistent, "items",
-                            R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
-                    BadCase{"position_far_out", "ff 02 80 ce 00 00 00 40 a1 78",
-                            ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3"])"},
-                    BadCase{"bad_refid_number", "ff c1", ErrorCode::MalformedValue, "tags",
-                            R"(["t1","t2","t3"])"},
+    testing::Values(BadPatchCase{"truncated_value", "ff 01 80 03", ErrorCode::Truncated, "items",
+                                 R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+                    BadPatchCase{"unknown_string_prefix", "ff 02 80 03 c1",
+                                 ErrorCode::MalformedValue, "tags", R"(["t1","t2","t3"])"},
+                    BadPatchCase{"unknown_number_tag", "ff 02 40 c1", ErrorCode::MalformedValue,
+                                 "tags", R"(["t1","t2","t3"])"},
+                    BadPatchCase{"unknown_refid_skips_to_known", "ff 63 80 a1 78 ff 02 80 03 a1 78",
+                                 ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadPatchCase{"field_not_in_type", "86 07 ff 02 80 03 a1 78",
+                                 ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadPatchCase{"root_as_child", "84 00 ff 02 80 03 a1 78",
+                                 ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3","x"])"},
+                    BadPatchCase{"collection_as_record", "84 02", ErrorCode::StateInconsistent,
+                                 "child", "null"},
+                    BadPatchCase{"record_as_collection", "80 05", ErrorCode::StateInconsistent,
+                                 "items", R"([{"label":"a"},{"label":"b"},{"label":"c"}])"},
+                    BadPatchCase{"position_far_out", "ff 02 80 ce 00 00 00 40 a1 78",
+                                 ErrorCode::StateInconsistent, "tags", R"(["t1","t2","t3"])"},
+                    BadPatchCase{"bad_refid_number", "ff c1", ErrorCode::MalformedValue, "tags",
+                                 R"(["t1","t2","t3"])"},
                     // Without subtypes 0xd5 is an operation (DELETE_AND_ADD of field 21).
-                    BadCase{"type_marker_without_subtypes", "84 0a d5 03",
-                            ErrorCode::StateInconsistent, "child", "{}"}),
+                    BadPatchCase{"type_marker_without_subtypes", "84 0a d5 03",
+                                 ErrorCode::StateInconsistent, "child", "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A uint32 as the tagged number "ce" with its four little-endian bytes.

@@ -29,7 +29,7 @@ using match::FigureDisplayRecord;
 using match::FigureEntry;
 using match::FigureRecords;
 
-constexpr double FRAME = 1.0 / 60.0;
+constexpr double ONE_FRAME = 1.0 / 60.0;
 
 // A map panel whose map area is exactly 1280 x 720: twice the 640 x 360 world.
 class GameMapTest : public testing::Test {
@@ -51,7 +51,7 @@ protected:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            loop.advance(FRAME);
+            loop.advance(ONE_FRAME);
         }
     }
     EntityNode& node(const QString& id) {
@@ -206,7 +206,7 @@ TEST_F(GameMapTest, GoneFigureFliesOutUnsmoothedAndIsReleasedOffTheMap) {
     const QPointF velocity = flying->fly_out_velocity();
     frames(1);
     // Moved by the fly-out alone: the smoothing would have left it in place.
-    EXPECT_NEAR(flying->pos().y(), 360 + (velocity.y() + 1200 * FRAME) * FRAME, 1e-6);
+    EXPECT_NEAR(flying->pos().y(), 360 + (velocity.y() + 1200 * ONE_FRAME) * ONE_FRAME, 1e-6);
     map.set_entities({}, QString());
     EXPECT_EQ(map.marker("e1")->node, flying);
     int n = 0;
