@@ -1,12 +1,12 @@
 #include "settings/settings_manager.h"
 
+#include "platform/log_line.h"
 #include "platform/random_source.h"
 #include "settings/text_utils.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -126,12 +126,8 @@ void SettingsManager::load_settings() {
 void print_save_failure(const char* failure_text, ConfigError error) {
     // The first line is the one that the log readers look for; the second
     // says what it means.
-    const QString lines = QStringLiteral("%1%2\n[设置] %3\n")
-                              .arg(QString::fromUtf8(failure_text))
-                              .arg(error_code(error))
-                              .arg(save_failure_sentence(error));
-    std::fputs(lines.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    platform::log_line(QString::fromUtf8(failure_text) + QString::number(error_code(error)));
+    platform::log_line(QStringLiteral("[设置] ") + save_failure_sentence(error));
 }
 
 } // namespace settings
