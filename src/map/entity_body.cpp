@@ -19,7 +19,7 @@ EntityBody::EntityBody(QWidget* parent) : QWidget(parent) {
     _number_label->setObjectName(QStringLiteral("NumberLabel"));
     _number_label->setTextFormat(Qt::PlainText);
     _number_label->setAlignment(Qt::AlignCenter);
-    _number_label->setFont(theme::ui_font(NUMBER_PIXEL_SIZE, true));
+    // Gives the number its colour, size and look.
     set_highlight(false);
 }
 
