@@ -8,7 +8,7 @@ tools/ensure_packages.sh
 tools/check_node.sh
 tools/make_dev_tls.sh
 tools/ensure_server.sh
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -Wno-dev \
     -DEXTRA_TRUSTED_CA_FILE="$PWD/.dev-tls/ca.pem" >/dev/null
 cmake --build build -j "$jobs" -- --quiet
