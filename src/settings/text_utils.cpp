@@ -8,7 +8,32 @@ bool is_trimmed_away(QChar ch) {
     return ch.isSpace() || ch.category() == QChar::Other_Control;
 }
 
+// Characters that break a line or are no text at all.
+bool breaks_one_line(QChar ch) {
+    const QChar::Category category = ch.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
 } // namespace
+
+QString one_line_text(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    bool in_break = false;
+    for (const QChar ch : text) {
+        if (breaks_one_line(ch)) {
+            if (!in_break) {
+                line.append(u' ');
+            }
+            in_break = true;
+            continue;
+        }
+        in_break = false;
+        line.append(ch);
+    }
+    return trimmed_text(line);
+}
 
 QString trimmed_text(const QString& text) {
     qsizetype begin = 0;

@@ -8,6 +8,13 @@ namespace settings {
 // characters (Unicode categories Cc, and the white space separators).
 [[nodiscard]] QString trimmed_text(const QString& text);
 
+// The text as one line, for names and lines that come from other players or
+// the server: every run of line breaks, tabs and other control characters
+// (including the Unicode line and paragraph separators) becomes one space,
+// and the ends are trimmed as trimmed_text() does. A label showing it never
+// grows taller than one line of text.
+[[nodiscard]] QString one_line_text(const QString& text);
+
 // Length in characters (Unicode code points): one Chinese character or one
 // emoji counts as one, unlike QString::length().
 [[nodiscard]] qsizetype code_point_length(const QString& text);

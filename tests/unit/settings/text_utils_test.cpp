@@ -41,6 +41,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{"emoji_kept", QStringLiteral(" 😀 "), QStringLiteral("😀")}),
     [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
+class OneLineText : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(OneLineText, TurnsEveryBreakIntoOneSpace) {
+    const QString line = settings::one_line_text(GetParam().input);
+    EXPECT_EQ(line, GetParam().expected);
+    for (const QChar ch : line) {
+        EXPECT_NE(ch.category(), QChar::Other_Control) << GetParam().name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneLineText,
+    testing::Values(TrimCase{"plain", QStringLiteral("周末局"), QStringLiteral("周末局")},
+                    TrimCase{"line_breaks", QStringLiteral("a\nb\r\nc"), QStringLiteral("a b c")},
+                    TrimCase{"many_breaks_are_one_space", QStringLiteral("a\n\n\n\t\tb"),
+                             QStringLiteral("a b")},
+                    TrimCase{"tab_and_controls", QStringLiteral("a\tb\x01\x1b[31mc"),
+                             QStringLiteral("a b [31mc")},
+                    TrimCase{"unicode_separators", QString::fromUtf16(u"a\u2028b\u2029c\u0085d"),
+                             QStringLiteral("a b c d")},
+                    TrimCase{"outer_breaks_trimmed", QStringLiteral("\n\t 小明 \r\n"),
+                             QStringLiteral("小明")},
+                    TrimCase{"spaces_kept", QStringLiteral("a  b"), QStringLiteral("a  b")},
+                    TrimCase{"only_breaks", QStringLiteral("\n\r\t"), QString()},
+                    TrimCase{"emoji_kept", QStringLiteral("😀\n😺"), QStringLiteral("😀 😺")}),
+    [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
+
 TEST(CodePointLength, CountsCharactersNotUtf16Units) {
     const struct {
         QString text;
