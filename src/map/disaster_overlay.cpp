@@ -1,5 +1,6 @@
 #include "map/disaster_overlay.h"
 
+#include "map/world_scale.h"
 #include "platform/clock.h"
 
 #include <QEvent>
@@ -77,19 +78,22 @@ double DisasterOverlay::shelter_blink(const QString& phase, std::int64_t monoton
 
 QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) const {
     QList<Disc> out;
-    if (!draws_tint() || _map_area == nullptr || _world_w <= 0.0 || _world_h <= 0.0 ||
-        _shelters.isEmpty() || _map_area->width() <= 0 || _map_area->height() <= 0) {
+    if (!draws_tint() || _map_area == nullptr || _shelters.isEmpty()) {
         return out;
     }
-    const double sx = _map_area->width() / _world_w;
-    const double sy = _map_area->height() / _world_h;
+    // The markers' scale, so that a figure the world counts inside a shelter
+    // is drawn inside its disc.
+    const std::optional<double> scale = world_scale(QSizeF(_map_area->size()), _world_w, _world_h);
+    if (!scale) {
+        return out;
+    }
     const QPointF offset = _map_area->mapToGlobal(QPointF(0, 0)) - mapToGlobal(QPointF(0, 0));
     const QColor colour = QColor::fromRgbF(
         0.15, 0.55, 0.2, static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
     out.reserve(_shelters.size());
     for (const match::ShelterRecord& shelter : _shelters) {
-        out.append(Disc{offset + QPointF(shelter.x * sx, shelter.y * sy),
-                        shelter.radius * (sx + sy) / 2.0, colour});
+        out.append(
+            Disc{offset + QPointF(shelter.x, shelter.y) * *scale, shelter.radius * *scale, colour});
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include "map/group_node.h"
 #include "map/map_canvas.h"
 #include "map/map_theme.h"
+#include "map/world_scale.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "ui_game_map.h"
@@ -172,10 +173,11 @@ QPointF GameMap::map_scale() {
     }
     // A world of no size would put every marker at an infinite place; the
     // markers stay where the last valid world put them instead.
-    if (_world_w <= 0.0 || _world_h <= 0.0) {
+    const std::optional<double> scale = world_scale(QSizeF(area), _world_w, _world_h);
+    if (!scale) {
         return _last_valid_scale;
     }
-    _last_valid_scale = QPointF(area.width() / _world_w, area.height() / _world_h);
+    _last_valid_scale = QPointF(*scale, *scale);
     return _last_valid_scale;
 }
 
@@ -197,6 +199,11 @@ void GameMap::set_world_config(const match::WorldConfig& config) {
     _suspicion_radius = config.suspicion_radius;
     _bomb_place_range = config.bomb_place_range;
     _bomb_place_tolerance = config.bomb_place_tolerance;
+    // The map area takes the world's shape, letterboxed in the panel, so
+    // that one scale serves both axes and the world still fills the area.
+    if (config.world_w > 0 && config.world_h > 0) {
+        _ui->MapHolder->set_ratio(static_cast<double>(config.world_w) / config.world_h);
+    }
     _disaster_overlay->set_world_size(config.world_w, config.world_h);
 }
 

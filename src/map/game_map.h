@@ -83,9 +83,9 @@ public:
     void set_self_foot_note(const QString& text, const match::Rgba& colour) override;
     void set_bomb_ring_timing(const match::BombRingTiming& timing) override;
 
-    // The scale from world units to map-area pixels: (1, 1) while the map
-    // area has no size, and the last valid scale while the world's size is 0
-    // or less.
+    // The scale from world units to map-area pixels, the same along both
+    // axes (world_scale): (1, 1) while the map area has no size, and the
+    // last valid scale while the world's size is 0 or less.
     [[nodiscard]] QPointF map_scale();
     [[nodiscard]] QSize map_area_size() const;
 

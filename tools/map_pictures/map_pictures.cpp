@@ -159,6 +159,38 @@ int main(int argc, char** argv) {
         stage.frames(3);
         ok &= save(stage, out, QStringLiteral("defuse_overlay.png"));
     }
+    {
+        // A square world in the panel's wide map area, during a hazard
+        // warning: one figure stands just outside a shelter and one just out
+        // of the player's bomb reach, so the picture shows whether the drawn
+        // disc and circles agree with the world.
+        Stage stage;
+        stage.map.set_world_config({.world_w = 640,
+                                    .world_h = 640,
+                                    .suspicion_radius = 52,
+                                    .bomb_place_range = 48,
+                                    .bomb_place_tolerance = 13});
+        stage.map.set_disaster({.phase = "disaster",
+                                .remaining_sec = 4.0,
+                                .shelters = {{.x = 420, .y = 300, .radius = 100}}});
+        stage.map.set_top_banner({.show = true,
+                                  .text = "灾难来袭！留在避难所内",
+                                  .blinking = false,
+                                  .phase = "disaster"});
+        const auto at = [](const char* id, const char* number, double x, double y) {
+            return FigureEntry{
+                QString::fromLatin1(id),
+                FigureDisplayRecord{
+                    .publicNumber = QString::fromLatin1(number), .x = x, .y = y, .dir = 2}};
+        };
+        // #2 is 120 world units below the shelter's centre, 20 outside its
+        // rim; #3 is 70 units from the player, 22 beyond the bomb reach.
+        const FigureRecords figures{at("e0", "1", 150, 200), at("e1", "2", 420, 420),
+                                    at("e2", "3", 150, 270), at("e3", "4", 420, 300)};
+        stage.map.set_entities(figures, QStringLiteral("e0"));
+        stage.frames(20);
+        ok &= save(stage, out, QStringLiteral("square_world.png"));
+    }
     for (const bool won : {true, false}) {
         Stage stage;
         stage.map.set_death_anim_enabled(false);

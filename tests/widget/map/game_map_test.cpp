@@ -31,6 +31,10 @@ using match::FigureRecords;
 
 constexpr double ONE_FRAME = 1.0 / 60.0;
 
+FigureEntry figure(const QString& id, double x, double y, int dir = 0) {
+    return {id, FigureDisplayRecord{.publicNumber = id.mid(1), .x = x, .y = y, .dir = dir}};
+}
+
 // A map panel whose map area is exactly 1280 x 720: twice the 640 x 360 world.
 class GameMapTest : public testing::Test {
 protected:
@@ -46,9 +50,6 @@ protected:
                               .bomb_place_tolerance = 13});
     }
 
-    static FigureEntry figure(const QString& id, double x, double y, int dir = 0) {
-        return {id, FigureDisplayRecord{.publicNumber = id.mid(1), .x = x, .y = y, .dir = dir}};
-    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             loop.advance(ONE_FRAME);
@@ -517,5 +518,112 @@ TEST_F(GameMapTest, FiguresAnimateAtTheFixedUpdate) {
     frames(1);
     EXPECT_NE(node("e1").figure().current_animation(), QString());
 }
+
+// A world of some shape, laid out by the map panel itself in a wide panel.
+struct WorldShape {
+    const char* name;
+    int world_w;
+    int world_h;
+};
+
+void PrintTo(const WorldShape& shape, std::ostream* os) {
+    *os << shape.name;
+}
+
+class DrawnAgreesWithTheWorld : public testing::TestWithParam<WorldShape> {
+protected:
+    DrawnAgreesWithTheWorld() {
+        map.resize(1296, 826);
+        map.show();
+        QCoreApplication::sendPostedEvents();
+        map.set_world_config({.world_w = GetParam().world_w,
+                              .world_h = GetParam().world_h,
+                              .suspicion_radius = 52,
+                              .bomb_place_range = 48});
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Points around a centre at the given share of a radius, in the four
+    // axis directions and the four diagonals.
+    static QList<QPointF> around(QPointF centre, double radius, double share) {
+        QList<QPointF> points;
+        for (int step = 0; step < 8; ++step) {
+            const double angle = step * M_PI / 4.0;
+            points.append(centre + QPointF(std::cos(angle), std::sin(angle)) * radius * share);
+        }
+        return points;
+    }
+    EntityNode& node(const QString& id) { return *map.marker(id)->node; }
+    // Where a marker is drawn, in the panel's pixels (the hazard overlay's).
+    QPointF drawn(const QString& id) {
+        const QPointF area = map.canvas().viewport()->mapTo(&map, QPoint(0, 0));
+        return area + map.marker(id)->node->pos();
+    }
+
+    platform::FrameLoop loop;
+    platform::ManualClock clock;
+    platform::RandomSource random{5};
+    GameMap map{loop, clock, random};
+};
+
+TEST_P(DrawnAgreesWithTheWorld, TheMapAreaTakesTheWorldsShapeWithOneScale) {
+    const QSize area = map.map_area_size();
+    const double world_ratio = double(GetParam().world_w) / GetParam().world_h;
+    EXPECT_NEAR(double(area.width()) / area.height(), world_ratio, 0.01);
+    const QPointF scale = map.map_scale();
+    EXPECT_EQ(scale.x(), scale.y());
+    // The world fills the area to the last pixel or so.
+    EXPECT_NEAR(GetParam().world_w * scale.x(), area.width(), 1.0);
+    EXPECT_NEAR(GetParam().world_h * scale.y(), area.height(), 1.0);
+}
+
+TEST_P(DrawnAgreesWithTheWorld, AFigureIsDrawnInsideAShelterExactlyWhenItStandsInIt) {
+    const QPointF centre(GetParam().world_w / 2.0, GetParam().world_h / 2.0);
+    const double radius = std::min(GetParam().world_w, GetParam().world_h) / 4.0;
+    map.set_disaster(
+        {.phase = "disaster", .shelters = {{.x = centre.x(), .y = centre.y(), .radius = radius}}});
+    for (const double share : {0.95, 1.05}) {
+        for (const QPointF& point : around(centre, radius, share)) {
+            // A new figure is drawn at its place at once, without smoothing.
+            map.set_entities({}, QString());
+            map.set_entities({figure("e1", point.x(), point.y())}, QString());
+            const QList<map::DisasterOverlay::Disc> discs = map.disaster_overlay().discs(0);
+            ASSERT_EQ(discs.size(), 1);
+            const QPointF offset = drawn("e1") - discs[0].centre;
+            const bool drawn_inside = std::hypot(offset.x(), offset.y()) <= discs[0].radius;
+            EXPECT_EQ(drawn_inside, share < 1.0)
+                << "figure at " << point.x() << "," << point.y() << " share " << share;
+        }
+    }
+}
+
+TEST_P(DrawnAgreesWithTheWorld, AFigureIsDrawnInsideAReachCircleExactlyWhenItIsInReach) {
+    const QPointF me(GetParam().world_w / 2.0, GetParam().world_h / 2.0);
+    const struct {
+        const char* name;
+        double reach;
+        map::RadiusCircle& (EntityNode::*circle)();
+    } circles[] = {{"bomb", 48.0, &EntityNode::bomb_radius_circle},
+                   {"suspicion", 52.0, &EntityNode::radius_circle}};
+    for (const auto& circle : circles) {
+        for (const double share : {0.9, 1.1}) {
+            for (const QPointF& point : around(me, circle.reach, share)) {
+                map.set_entities({}, QString());
+                map.set_entities({figure("e0", me.x(), me.y()), figure("e1", point.x(), point.y())},
+                                 "e0");
+                const QPointF offset = drawn("e1") - drawn("e0");
+                const double radius_px = (node("e0").*circle.circle)().radius_px();
+                EXPECT_EQ(std::hypot(offset.x(), offset.y()) <= radius_px, share < 1.0)
+                    << circle.name << " reach, figure at " << point.x() << "," << point.y();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DrawnAgreesWithTheWorld,
+    testing::Values(WorldShape{"wide_default", 640, 360}, WorldShape{"square", 640, 640},
+                    WorldShape{"tall", 360, 640}, WorldShape{"very_wide", 1200, 300}),
+    [](const testing::TestParamInfo<WorldShape>& info) { return info.param.name; });
 
 } // namespace
