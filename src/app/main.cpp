@@ -44,12 +44,15 @@ int main(int argc, char** argv) {
     // Applies the saved bindings now, so every key name shown reflects them.
     settings::KeyBindManager key_binds(action_map);
     sound::AudioSystem audio(app::AssetRoot::find(QCoreApplication::applicationDirPath()), random);
+    audio.mix().apply(
+        {settings.get_effects_volume(), settings.get_music_volume(), settings.get_sound_muted()});
 
     const platform::OsInfo os = platform::OsInfo::current();
     screens::ScreenServices services{holder, frame_loop};
     services.settings = &settings;
     services.action_map = &action_map;
     services.key_binds = &key_binds;
+    services.mix = &audio.mix();
     services.rejoin_ticket = &rejoin_ticket;
     services.server_url = room::build_server_url();
     services.make_client = app::colyseus_client_factory();

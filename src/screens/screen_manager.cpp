@@ -50,6 +50,7 @@ void ScreenManager::show_room_browser() {
 void ScreenManager::show_settings() {
     auto* screen =
         new SettingsScreen(_services.settings, _services.action_map, _services.key_binds);
+    screen->set_mix_control(_services.mix);
     // The title menu that follows says when the settings could not be saved.
     connect(screen, &SettingsScreen::save_failed, this, &ScreenManager::set_title_notice);
     connect(screen, &SettingsScreen::finished, this, &ScreenManager::show_title);

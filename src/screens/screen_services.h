@@ -27,6 +27,10 @@ class RejoinTicket;
 class SettingsManager;
 } // namespace settings
 
+namespace sound {
+class MixControl;
+}
+
 namespace screens {
 
 // The process-wide objects and build facts the screens use, made in main()
@@ -40,6 +44,8 @@ struct ScreenServices {
     const input::InputActionMap* action_map = nullptr;
     // Rebinds and saves keys.
     settings::KeyBindManager* key_binds = nullptr;
+    // Where the sound levels chosen in the settings are heard.
+    sound::MixControl* mix = nullptr;
     // The room the program was in when it last stopped unasked, for the room
     // browser's offer to go back in; the match screen keeps it current.
     const settings::RejoinTicket* rejoin_ticket = nullptr;

@@ -5,8 +5,12 @@
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 #include "settings/widgets/key_bind_popup.h"
+#include "sound/mix_levels.h"
 #include "ui_settings.h"
 
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QStyle>
 
 namespace screens {
@@ -39,7 +43,18 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
     // characters.
     _ui->NicknameEdit->setMaxLength(NICKNAME_MAX_LENGTH * 2);
     connect(_ui->NicknameEdit, &QLineEdit::textChanged, this, &SettingsScreen::_cut_nickname);
-    connect(_ui->CancelBtn, &QPushButton::clicked, this, &SettingsScreen::finished);
+    connect(_ui->CancelBtn, &QPushButton::clicked, this, &SettingsScreen::_cancel);
+    _show_levels(_levels_stored());
+    for (QSlider* slider : {_ui->EffectsVolumeSlider, _ui->MusicVolumeSlider}) {
+        connect(slider, &QSlider::valueChanged, this, &SettingsScreen::_levels_moved);
+    }
+    connect(_ui->SoundMutedCheck, &QCheckBox::toggled, this, &SettingsScreen::_levels_moved);
+    // Letting go of the effects slider plays a cue at the new level.
+    connect(_ui->EffectsVolumeSlider, &QSlider::sliderReleased, this, [this] {
+        if (_mix != nullptr) {
+            _mix->play_sample_cue();
+        }
+    });
     connect(_ui->ConfirmBtn, &QPushButton::clicked, this, &SettingsScreen::_confirm);
     _update_key_labels();
     for (const KeyButton& key : _key_buttons) {
@@ -52,6 +67,53 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
 }
 
 SettingsScreen::~SettingsScreen() = default;
+
+void SettingsScreen::set_mix_control(sound::MixControl* mix) {
+    _mix = mix;
+}
+
+sound::MixLevels SettingsScreen::_levels_stored() const {
+    if (_settings == nullptr) {
+        return {};
+    }
+    return {_settings->get_effects_volume(), _settings->get_music_volume(),
+            _settings->get_sound_muted()};
+}
+
+sound::MixLevels SettingsScreen::_levels_shown() const {
+    return {_ui->EffectsVolumeSlider->value(), _ui->MusicVolumeSlider->value(),
+            _ui->SoundMutedCheck->isChecked()};
+}
+
+void SettingsScreen::_show_levels(const sound::MixLevels& levels) {
+    const QSignalBlocker block_effects(_ui->EffectsVolumeSlider);
+    const QSignalBlocker block_music(_ui->MusicVolumeSlider);
+    const QSignalBlocker block_muted(_ui->SoundMutedCheck);
+    _ui->EffectsVolumeSlider->setValue(levels.effects_percent);
+    _ui->MusicVolumeSlider->setValue(levels.music_percent);
+    _ui->SoundMutedCheck->setChecked(levels.muted);
+    _ui->EffectsVolumeValue->setText(QStringLiteral("%1%").arg(levels.effects_percent));
+    _ui->MusicVolumeValue->setText(QStringLiteral("%1%").arg(levels.music_percent));
+    // Muted levels stay adjustable, but read as out of use.
+    _ui->EffectsVolumeSlider->setEnabled(!levels.muted);
+    _ui->MusicVolumeSlider->setEnabled(!levels.muted);
+}
+
+void SettingsScreen::_levels_moved() {
+    const sound::MixLevels levels = _levels_shown();
+    _show_levels(levels);
+    if (_mix != nullptr) {
+        _mix->apply(levels);
+    }
+}
+
+void SettingsScreen::_cancel() {
+    // What was only heard goes back to what is stored.
+    if (_mix != nullptr && _mix->levels() != _levels_stored()) {
+        _mix->apply(_levels_stored());
+    }
+    emit finished();
+}
 
 settings::KeyBindPopup* SettingsScreen::key_bind_popup() const {
     return _key_bind_popup;
@@ -119,6 +181,10 @@ void SettingsScreen::_confirm() {
             nickname = _settings->get_player_nickname();
         }
         _settings->set_player_nickname(nickname);
+        const sound::MixLevels levels = _levels_shown();
+        _settings->set_effects_volume(levels.effects_percent);
+        _settings->set_music_volume(levels.music_percent);
+        _settings->set_sound_muted(levels.muted);
         const int code =
             _settings->save_and_log_failure(settings::SettingsManager::SAVE_SETTINGS_FAILED);
         if (code != 0) {

@@ -18,6 +18,11 @@ namespace input {
 class InputActionMap;
 }
 
+namespace sound {
+class MixControl;
+struct MixLevels;
+} // namespace sound
+
 namespace settings {
 class KeyBindManager;
 class KeyBindPopup;
@@ -26,10 +31,11 @@ class SettingsManager;
 
 namespace screens {
 
-// The player's nickname and the keys of the ten actions. The nickname is
-// stored only on confirm; a new key is bound and saved the moment it is
-// chosen, so cancel drops only a changed nickname. Both lead back to the
-// title menu.
+// The player's nickname, the sound levels and the keys of the ten actions.
+// The nickname and the levels are stored only on confirm (the levels are
+// heard at once while they are moved, and cancel puts the stored ones back);
+// a new key is bound and saved the moment it is chosen, so cancel drops only
+// a changed nickname and changed levels. Both lead back to the title menu.
 class SettingsScreen final : public Screen {
     Q_OBJECT
 public:
@@ -54,6 +60,9 @@ public:
     // Null until a key button is first pressed.
     [[nodiscard]] settings::KeyBindPopup* key_bind_popup() const;
     [[nodiscard]] const QString& pending_action() const { return _pending_action; }
+    // Where moved levels are heard at once; without one (or without
+    // settings) the sound section only stores them.
+    void set_mix_control(sound::MixControl* mix);
 
 signals:
     // Cancel or confirm: back to the title menu.
@@ -68,6 +77,11 @@ private:
     void _on_key_selected(int physical_keycode);
     void _cut_nickname(const QString& text);
     void _confirm();
+    void _cancel();
+    void _show_levels(const sound::MixLevels& levels);
+    [[nodiscard]] sound::MixLevels _levels_shown() const;
+    [[nodiscard]] sound::MixLevels _levels_stored() const;
+    void _levels_moved();
 
     std::unique_ptr<Ui::Settings> _ui;
     settings::SettingsManager* _settings;
@@ -76,6 +90,7 @@ private:
     std::array<KeyButton, 10> _key_buttons;
     QPointer<settings::KeyBindPopup> _key_bind_popup;
     QString _pending_action;
+    sound::MixControl* _mix = nullptr;
 };
 
 } // namespace screens

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -20,6 +22,21 @@ constexpr int FALLBACK_NICKNAME_MAX = 9999;
 const QString SETTINGS_SECTION = QString::fromLatin1(SettingsManager::SECTION);
 const QString NICKNAME_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_NICKNAME);
 const QString PLAYER_ID_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_ID);
+const QString EFFECTS_VOLUME_KEY = QString::fromLatin1(SettingsManager::KEY_EFFECTS_VOLUME);
+const QString MUSIC_VOLUME_KEY = QString::fromLatin1(SettingsManager::KEY_MUSIC_VOLUME);
+const QString SOUND_MUTED_KEY = QString::fromLatin1(SettingsManager::KEY_SOUND_MUTED);
+
+int stored_percent(const ConfigStore& store, const QString& key) {
+    const std::optional<std::int64_t> stored = store.integer(SETTINGS_SECTION, key);
+    if (!stored || *stored < 0 || *stored > SettingsManager::VOLUME_MAX_PERCENT) {
+        return SettingsManager::VOLUME_MAX_PERCENT;
+    }
+    return static_cast<int>(*stored);
+}
+
+std::int64_t clamped_percent(int percent) {
+    return std::clamp(percent, 0, SettingsManager::VOLUME_MAX_PERCENT);
+}
 
 bool is_player_id_char(QChar ch) {
     const char16_t code = ch.unicode();
@@ -121,6 +138,30 @@ int SettingsManager::save_and_log_failure(const char* failure_text) const {
 
 void SettingsManager::load_settings() {
     static_cast<void>(_config.load_file(_config_path));
+}
+
+int SettingsManager::get_effects_volume() const {
+    return stored_percent(_config, EFFECTS_VOLUME_KEY);
+}
+
+int SettingsManager::get_music_volume() const {
+    return stored_percent(_config, MUSIC_VOLUME_KEY);
+}
+
+bool SettingsManager::get_sound_muted() const {
+    return _config.boolean(SETTINGS_SECTION, SOUND_MUTED_KEY).value_or(false);
+}
+
+void SettingsManager::set_effects_volume(int percent) {
+    _config.set_integer(SETTINGS_SECTION, EFFECTS_VOLUME_KEY, clamped_percent(percent));
+}
+
+void SettingsManager::set_music_volume(int percent) {
+    _config.set_integer(SETTINGS_SECTION, MUSIC_VOLUME_KEY, clamped_percent(percent));
+}
+
+void SettingsManager::set_sound_muted(bool muted) {
+    _config.set_boolean(SETTINGS_SECTION, SOUND_MUTED_KEY, muted);
 }
 
 void print_save_failure(const char* failure_text, ConfigError error) {

@@ -29,6 +29,11 @@ public:
     static constexpr const char* PLAYER_ID_CHARS =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static constexpr int NICKNAME_MAX_LENGTH = 12;
+    // The sound levels, in percent (0 to 100), and the mute switch.
+    static constexpr const char* KEY_EFFECTS_VOLUME = "effects_volume";
+    static constexpr const char* KEY_MUSIC_VOLUME = "music_volume";
+    static constexpr const char* KEY_SOUND_MUTED = "sound_muted";
+    static constexpr int VOLUME_MAX_PERCENT = 100;
     // What callers print before the error code of a failed save.
     static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
     static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
@@ -74,6 +79,18 @@ public:
     // Reads "settings.cfg" again; on failure the store becomes empty. The
     // fallback nickname is kept.
     void load_settings();
+
+    // The sound levels the player chose. A missing value, or one that is
+    // not an integer from 0 to 100 (not a yes/no for the switch), reads as
+    // full level and not muted: a damaged file never silences the game.
+    [[nodiscard]] int get_effects_volume() const;
+    [[nodiscard]] int get_music_volume() const;
+    [[nodiscard]] bool get_sound_muted() const;
+    // Store in memory, levels clamped to 0..100; nothing is written until
+    // save.
+    void set_effects_volume(int percent);
+    void set_music_volume(int percent);
+    void set_sound_muted(bool muted);
 
     // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
     [[nodiscard]] static bool is_valid_player_id(const QString& id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/mixer_audio.h"
+#include "sound/mixer_levels.h"
 #include "sound/mixer_music_player.h"
 #include "sound/mixer_sound_backend.h"
 #include "sound/sound_effects.h"
@@ -30,6 +31,7 @@ public:
 
     [[nodiscard]] SoundEffects& sound_effects() { return _effects; }
     [[nodiscard]] MusicPlayer& match_music() { return _music; }
+    [[nodiscard]] MixControl& mix() { return _levels; }
     [[nodiscard]] bool has_audio_output() const { return _audio.is_open(); }
 
 private:
@@ -39,6 +41,7 @@ private:
     MixerSoundBackend _backend;
     SoundEffects _effects;
     MixerMusicPlayer _music;
+    MixerLevels _levels;
 };
 
 } // namespace sound

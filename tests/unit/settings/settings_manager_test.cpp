@@ -308,3 +308,67 @@ TEST(SettingsManagerPaths, FileLivesInTheGivenFolderOrTheUserDataDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsManagerTest, SoundLevelsRoundTripThroughTheFileAndClampWhenSet) {
+    {
+        auto manager = start();
+        EXPECT_EQ(manager->get_effects_volume(), 100);
+        EXPECT_EQ(manager->get_music_volume(), 100);
+        EXPECT_FALSE(manager->get_sound_muted());
+        manager->set_effects_volume(35);
+        manager->set_music_volume(140);
+        manager->set_sound_muted(true);
+        ASSERT_EQ(manager->save(), 0);
+    }
+    const settings::ConfigStore file = stored_file();
+    EXPECT_EQ(file.integer("settings", "effects_volume"), 35);
+    EXPECT_EQ(file.integer("settings", "music_volume"), 100);
+    EXPECT_EQ(file.boolean("settings", "sound_muted"), true);
+    auto next_run = start();
+    EXPECT_EQ(next_run->get_effects_volume(), 35);
+    EXPECT_EQ(next_run->get_music_volume(), 100);
+    EXPECT_TRUE(next_run->get_sound_muted());
+    next_run->set_music_volume(-5);
+    EXPECT_EQ(next_run->get_music_volume(), 0);
+}
+
+struct DamagedLevelCase {
+    const char* name;
+    const char* settings_body;
+};
+
+void PrintTo(const DamagedLevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedSoundLevels : public SettingsManagerTest,
+                           public testing::WithParamInterface<DamagedLevelCase> {};
+
+// Whatever an older version or a disk fault left there, the game is heard at
+// full level and not muted.
+TEST_P(DamagedSoundLevels, ReadAsFullLevelAndNotMuted) {
+    write_config(QByteArray("[settings]\n") + GetParam().settings_body);
+    auto manager = start();
+    EXPECT_EQ(manager->get_effects_volume(), 100);
+    EXPECT_EQ(manager->get_music_volume(), 100);
+    EXPECT_FALSE(manager->get_sound_muted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedSoundLevels,
+    testing::Values(
+        DamagedLevelCase{"text",
+                         "effects_volume = \"50\"\nmusic_volume = \"x\"\nsound_muted = \"yes\"\n"},
+        DamagedLevelCase{"real", "effects_volume = 0.5\nmusic_volume = 50.0\nsound_muted = 1\n"},
+        DamagedLevelCase{"out_of_range", "effects_volume = 101\nmusic_volume = -1\n"},
+        DamagedLevelCase{
+            "huge", "effects_volume = 9223372036854775807\nmusic_volume = -9223372036854775808\n"},
+        DamagedLevelCase{"table",
+                         "effects_volume = { a = 1 }\nmusic_volume = [50]\nsound_muted = []\n"}),
+    [](const testing::TestParamInfo<DamagedLevelCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace

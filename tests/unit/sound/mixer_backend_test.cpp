@@ -1,5 +1,6 @@
 #include "sound/audio_system.h"
 #include "sound/mixer_audio.h"
+#include "sound/mixer_levels.h"
 #include "sound/mixer_music_player.h"
 #include "sound/mixer_sound_backend.h"
 #include "sound/sound_effects.h"
@@ -182,6 +183,44 @@ TEST(AudioSystem, StartsWithEverySoundLoadedAndTheMatchMusic) {
     EXPECT_TRUE(Mix_Playing(0));
     audio.match_music().play();
     EXPECT_TRUE(audio.match_music().is_playing());
+}
+
+// The levels reach SDL2_mixer's channel and music volumes, scaled below the
+// full volume so that the effects and the music leave each other headroom.
+TEST_F(MixerTest, LevelsSetTheMixerVolumesAndMuteSilencesBoth) {
+    platform::RandomSource random(3);
+    MixerSoundBackend backend(_audio, QStringLiteral(CLIENT_SOURCE_DIR));
+    sound::SoundEffects effects(backend, random, {});
+    sound::MixerLevels levels(_audio, effects);
+    const int full_effects =
+        sound::MixerLevels::mixer_volume(100, sound::MixerLevels::EFFECTS_FULL_GAIN);
+    const int full_music =
+        sound::MixerLevels::mixer_volume(100, sound::MixerLevels::MUSIC_FULL_GAIN);
+    EXPECT_LT(full_effects, MIX_MAX_VOLUME);
+    EXPECT_LT(full_music, full_effects);
+    EXPECT_EQ(Mix_Volume(0, -1), full_effects) << "the defaults apply at once";
+    EXPECT_EQ(Mix_VolumeMusic(-1), full_music);
+
+    levels.apply({50, 25, false});
+    for (int channel = 0; channel < _audio.channel_count(); ++channel) {
+        EXPECT_EQ(Mix_Volume(channel, -1),
+                  sound::MixerLevels::mixer_volume(50, sound::MixerLevels::EFFECTS_FULL_GAIN));
+    }
+    EXPECT_EQ(Mix_VolumeMusic(-1),
+              sound::MixerLevels::mixer_volume(25, sound::MixerLevels::MUSIC_FULL_GAIN));
+    levels.apply({50, 25, true});
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(levels.levels(), (sound::MixLevels{50, 25, true}));
+    levels.apply({});
+}
+
+TEST(MixerVolume, PercentsScaleTheFullGainAndAreClamped) {
+    EXPECT_EQ(sound::MixerLevels::mixer_volume(100, 1.0), MIX_MAX_VOLUME);
+    EXPECT_EQ(sound::MixerLevels::mixer_volume(50, 1.0), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(sound::MixerLevels::mixer_volume(0, 0.4), 0);
+    EXPECT_EQ(sound::MixerLevels::mixer_volume(250, 0.5), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(sound::MixerLevels::mixer_volume(-20, 0.5), 0);
 }
 
 } // namespace

@@ -58,12 +58,13 @@ TEST(KeyboardOrder, RoomBrowserFormThenListThenBack) {
     EXPECT_EQ(order, expected) << order.join(QStringLiteral(", ")).toStdString();
 }
 
-TEST(KeyboardOrder, SettingsNameKeysThenConfirmAndCancel) {
+TEST(KeyboardOrder, SettingsNameSoundKeysThenConfirmAndCancel) {
     ScreenWorld world;
     screens::SettingsScreen screen(world.settings.get(), &world.action_map, world.key_binds.get());
     screen.show();
     EXPECT_EQ(tab_order(screen, screen.first_focus()),
-              (QStringList{"NicknameEdit", "MoveUpBtn", "MoveDownBtn", "MoveLeftBtn",
+              (QStringList{"NicknameEdit", "EffectsVolumeSlider", "MusicVolumeSlider",
+                           "SoundMutedCheck", "MoveUpBtn", "MoveDownBtn", "MoveLeftBtn",
                            "MoveRightBtn", "PlaceBombBtn", "DefuseBtn", "OathBtn", "SuspicionBtn",
                            "CyclePrevBtn", "CycleNextBtn", "ConfirmBtn", "CancelBtn"}));
 }

@@ -3,8 +3,10 @@
 #include "screens/settings_screen.h"
 #include "settings/config_error.h"
 #include "settings/widgets/key_bind_popup.h"
+#include "sound/mix_levels.h"
 #include "ui_settings.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,88 @@ TEST_F(SettingsScreenTest, EnterInTheNameFieldConfirms) {
     QTest::keyClick(screen->ui().NicknameEdit, Qt::Key_Return);
     EXPECT_EQ(finished->count(), 1);
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("回车"));
+}
+
+// Stands in for the mixer: what was applied, and each sample cue.
+class RecordingMix final : public sound::MixControl {
+public:
+    void apply(const sound::MixLevels& levels) override {
+        applied.push_back(levels);
+        _levels = levels;
+    }
+    [[nodiscard]] sound::MixLevels levels() const override { return _levels; }
+    void play_sample_cue() override { ++sample_cues; }
+
+    std::vector<sound::MixLevels> applied;
+    int sample_cues = 0;
+
+private:
+    sound::MixLevels _levels;
+};
+
+class SoundLevelsTest : public SettingsScreenTest {
+protected:
+    SettingsScreen& open_with_mix() {
+        SettingsScreen& shown = open();
+        shown.set_mix_control(&mix);
+        return shown;
+    }
+    [[nodiscard]] QSlider* effects() const { return screen->ui().EffectsVolumeSlider; }
+    [[nodiscard]] QSlider* music() const { return screen->ui().MusicVolumeSlider; }
+    [[nodiscard]] QCheckBox* muted() const { return screen->ui().SoundMutedCheck; }
+
+    RecordingMix mix;
+};
+
+TEST_F(SoundLevelsTest, StoredLevelsAreShownAndMovesAreHeardAtOnce) {
+    world.settings->set_effects_volume(40);
+    world.settings->set_music_volume(70);
+    ASSERT_EQ(world.settings->save(), 0);
+    open_with_mix();
+    EXPECT_EQ(effects()->value(), 40);
+    EXPECT_EQ(music()->value(), 70);
+    EXPECT_EQ(screen->ui().EffectsVolumeValue->text(), QStringLiteral("40%"));
+    EXPECT_TRUE(mix.applied.empty()) << "showing the stored levels changes nothing";
+
+    QTest::keyClick(effects(), Qt::Key_Right);
+    ASSERT_EQ(mix.applied.size(), 1U);
+    EXPECT_EQ(mix.applied.back(), (sound::MixLevels{45, 70, false}));
+    EXPECT_EQ(screen->ui().EffectsVolumeValue->text(), QStringLiteral("45%"));
+    music()->setValue(20);
+    EXPECT_EQ(mix.applied.back(), (sound::MixLevels{45, 20, false}));
+    muted()->click();
+    EXPECT_EQ(mix.applied.back(), (sound::MixLevels{45, 20, true}));
+    EXPECT_FALSE(effects()->isEnabled());
+    // Nothing is stored before confirm.
+    EXPECT_EQ(world.settings->get_effects_volume(), 40);
+}
+
+TEST_F(SoundLevelsTest, LettingGoOfTheEffectsSliderPlaysOneSampleCue) {
+    open_with_mix();
+    emit effects()->sliderReleased();
+    EXPECT_EQ(mix.sample_cues, 1);
+    emit music()->sliderReleased();
+    EXPECT_EQ(mix.sample_cues, 1) << "the music slider plays no effect";
+}
+
+TEST_F(SoundLevelsTest, ConfirmStoresAndSavesTheLevelsCancelPutsTheStoredOnesBack) {
+    open_with_mix();
+    effects()->setValue(30);
+    screen->ui().ConfirmBtn->click();
+    EXPECT_EQ(world.settings->get_effects_volume(), 30);
+    settings::SettingsManager next_run(world.data_dir.path());
+    EXPECT_EQ(next_run.get_effects_volume(), 30);
+
+    open_with_mix();
+    mix.applied.clear();
+    effects()->setValue(90);
+    muted()->click();
+    screen->ui().CancelBtn->click();
+    EXPECT_EQ(finished->count(), 1);
+    ASSERT_FALSE(mix.applied.empty());
+    EXPECT_EQ(mix.applied.back(), (sound::MixLevels{30, 100, false}));
+    EXPECT_EQ(world.settings->get_effects_volume(), 30);
+    EXPECT_FALSE(world.settings->get_sound_muted());
 }
 
 } // namespace
