@@ -1,5 +1,7 @@
 #include "settings/config_store.h"
 
+#include "settings/config_limits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,12 +25,28 @@ std::string utf8(const QString& text) {
 }
 
 // Parses TOML text; toml++ reports errors by exception, which stops here.
+// Text past ConfigLimits counts as malformed without being parsed: the
+// parser itself could overflow the stack on it.
 std::optional<toml::table> parse_toml(std::string_view text) {
+    if (!ConfigLimits::admits(text)) {
+        return std::nullopt;
+    }
     try {
         return toml::parse(text);
     } catch (const toml::parse_error&) {
         return std::nullopt;
     }
+}
+
+// The file's bytes, but never more than one byte past what a configuration
+// file may hold, so that a huge file (or one that never ends) costs no more
+// than that to find too large.
+std::optional<QByteArray> read_bounded(QFile& file) {
+    QByteArray bytes = file.read(static_cast<qint64>(ConfigLimits::MAX_FILE_BYTES) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // Before a file is replaced: when what is there cannot be read or parsed,
@@ -41,9 +59,9 @@ bool keep_unreadable_file(const QString& path) {
         const QString backup = ConfigStore::backup_path_for(path);
         return !backup.isEmpty() && QFile::rename(path, backup);
     }
-    const QByteArray bytes = existing.readAll();
+    const std::optional<QByteArray> bytes = read_bounded(existing);
     existing.close();
-    if (parse_toml(std::string_view(bytes.constData(), bytes.size()))) {
+    if (bytes && parse_toml(std::string_view(bytes->constData(), bytes->size()))) {
         return true;
     }
     const QString backup = ConfigStore::backup_path_for(path);
@@ -132,13 +150,13 @@ ConfigError ConfigStore::load_file(const QString& path) {
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         return ConfigError::cannot_read;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const std::optional<QByteArray> bytes = read_bounded(file);
+    if (!bytes) {
         return ConfigError::cannot_read;
     }
     // Bytes are parsed as they are, so a file that is not valid UTF-8 counts
     // as malformed rather than being silently repaired.
-    return load_bytes(bytes);
+    return load_bytes(*bytes);
 }
 
 QString ConfigStore::backup_path_for(const QString& path) {

@@ -28,13 +28,15 @@ public:
     ConfigStore& operator=(ConfigStore&&) noexcept;
 
     // Replaces the whole store with the parsed text. On failure the store is
-    // left empty and parse_error is answered.
+    // left empty and parse_error is answered; so it is for a text past
+    // ConfigLimits, which is not parsed at all.
     [[nodiscard]] ConfigError load_from_string(const QString& text);
     // The whole store as file text.
     [[nodiscard]] QString to_string() const;
 
     // Replaces the whole store with the file's contents; on any failure the
-    // store is left empty.
+    // store is left empty. A file past ConfigLimits counts as malformed, and
+    // no more of it is read than it takes to tell.
     [[nodiscard]] ConfigError load_file(const QString& path);
     // Writes the whole store to path through the writer, creating its folder
     // when missing. A file already there that cannot be read or parsed is
