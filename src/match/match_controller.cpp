@@ -8,6 +8,7 @@
 #include "match/state_reading.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
+#include "platform/log_line.h"
 #include "room/room.h"
 #include "room/room_holder.h"
 #include "room/schemas/entity.h"
@@ -21,8 +22,6 @@
 #include "sound/music_player.h"
 
 #include <QMetaType>
-
-#include <cstdio>
 
 namespace match {
 
@@ -779,10 +778,7 @@ void MatchController::_play_cue(const QString& category) {
 }
 
 void MatchController::_log(const QString& line) {
-    const QByteArray utf8 = line.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    platform::log_line(line);
     emit log_line_written(line);
 }
 

@@ -1,6 +1,6 @@
 #include "room/error/room_error.h"
 
-#include <cstdio>
+#include "platform/log_line.h"
 
 namespace room {
 namespace {
@@ -211,8 +211,7 @@ QString log_text(const RoomError& error) {
 }
 
 void log_error(const RoomError& error) {
-    std::printf("[Room] %s\n", qUtf8Printable(log_text(error)));
-    std::fflush(stdout);
+    platform::log_line(QStringLiteral("[Room] ") + log_text(error));
 }
 
 } // namespace room
