@@ -10,7 +10,7 @@ GuideScreen::GuideScreen(const input::InputActionMap* action_map, QWidget* paren
     : Screen(parent), _ui(std::make_unique<Ui::Guide>()) {
     _ui->setupUi(this);
     const auto key_name = [action_map](const QString& action) {
-        return action_map != nullptr ? input::InputUtil::get_action_key_name(*action_map, action)
+        return action_map != nullptr ? input::InputUtil::get_action_key_label(*action_map, action)
                                      : QStringLiteral("?");
     };
     for (QLabel* label : section_labels()) {

@@ -123,9 +123,17 @@ void SettingsScreen::_update_key_labels() {
     for (const KeyButton& key : _key_buttons) {
         const QString name =
             _action_map != nullptr
-                ? input::InputUtil::get_action_key_name(*_action_map, QLatin1String(key.action))
+                ? input::InputUtil::get_action_key_label(*_action_map, QLatin1String(key.action))
                 : QStringLiteral("?");
         key.button->setText(QString::fromUtf8(key.label).arg(name));
+        // An action whose keys all went to other actions stands out, so that
+        // the player sees it wants a key before a match needs it.
+        const bool unbound = name == QString::fromUtf8(input::InputUtil::UNBOUND_KEY_NAME);
+        if (key.button->property("unbound").toBool() != unbound) {
+            key.button->setProperty("unbound", unbound);
+            key.button->style()->unpolish(key.button);
+            key.button->style()->polish(key.button);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "settings/settings_manager.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +35,7 @@ KeyBindManager::KeyBindManager(input::InputActionMap& map, const QString& data_d
     // whose save keeps it aside as a backup.
     static_cast<void>(_config.load_file(_config_path));
     _remember_default_events();
-    _apply_saved_bindings();
+    static_cast<void>(_apply_bindings());
 }
 
 KeyBindManager::~KeyBindManager() = default;
@@ -62,36 +63,77 @@ void KeyBindManager::_remember_default_events() {
     }
 }
 
-void KeyBindManager::_apply_saved_bindings() {
-    if (!_config.sections().contains(KEY_BINDS_SECTION)) {
-        return;
+std::optional<int> KeyBindManager::_stored_key(const QString& action) const {
+    // A text, a real number, zero, a negative number, a number no key code
+    // can be, or a blocked key: the action uses its defaults.
+    const std::optional<std::int64_t> stored = _config.integer(KEY_BINDS_SECTION, action);
+    if (!stored || *stored <= 0 || *stored > std::numeric_limits<int>::max()) {
+        return std::nullopt;
     }
+    const int code = static_cast<int>(*stored);
+    if (is_key_blocked(code)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+QHash<QString, QList<InputEvent>> KeyBindManager::_bound_events() const {
+    // The keys the player chose come first. Should the file give one key to
+    // two actions (it was edited by hand), the first in ACTIONS keeps it.
+    QHash<QString, int> chosen;
+    QSet<int> taken;
     for (const char* action : input::ACTIONS) {
         const QString name = QString::fromLatin1(action);
-        // A text, a real number, zero, a negative number, a number no key
-        // code can be, or a blocked key: the action keeps its defaults.
-        const std::optional<std::int64_t> stored = _config.integer(KEY_BINDS_SECTION, name);
-        if (!stored || *stored <= 0 || *stored > std::numeric_limits<int>::max()) {
+        const std::optional<int> code = _stored_key(name);
+        if (code && !taken.contains(*code)) {
+            chosen.insert(name, *code);
+            taken.insert(*code);
+        }
+    }
+    // Every other action has its defaults without the keys chosen for
+    // another action, so that no key ever presses two actions.
+    QHash<QString, QList<InputEvent>> events;
+    for (const char* action : input::ACTIONS) {
+        const QString name = QString::fromLatin1(action);
+        if (!_map.has_action(name)) {
             continue;
         }
-        const int code = static_cast<int>(*stored);
-        if (is_key_blocked(code)) {
+        if (chosen.contains(name)) {
+            events.insert(name, {InputEvent::physical_key(chosen.value(name))});
+            continue;
+        }
+        QList<InputEvent> kept;
+        for (const InputEvent& event : _default_events.value(name)) {
+            if (!(event.is_key() && taken.contains(event.physical_keycode))) {
+                kept.append(event);
+            }
+        }
+        events.insert(name, kept);
+    }
+    return events;
+}
+
+QStringList KeyBindManager::_apply_bindings() {
+    QStringList changed;
+    const QHash<QString, QList<InputEvent>> bound = _bound_events();
+    for (const char* action : input::ACTIONS) {
+        const QString name = QString::fromLatin1(action);
+        if (!bound.contains(name) || _map.action_get_events(name) == bound.value(name)) {
             continue;
         }
         _map.action_erase_events(name);
-        _map.action_add_event(name, InputEvent::physical_key(code));
+        for (const InputEvent& event : bound.value(name)) {
+            _map.action_add_event(name, event);
+        }
+        changed.append(name);
     }
+    return changed;
 }
 
-bool KeyBindManager::_take_key_from(const QString& action, int physical_keycode) {
-    bool lost = false;
-    for (const InputEvent& event : _map.action_get_events(action)) {
-        if (event.is_key() && event.physical_keycode == physical_keycode) {
-            _map.action_erase_event(action, event);
-            lost = true;
-        }
-    }
-    return lost;
+bool KeyBindManager::_holds_key(const QString& action, int physical_keycode) const {
+    return std::ranges::any_of(_map.action_get_events(action), [&](const InputEvent& event) {
+        return event.is_key() && event.physical_keycode == physical_keycode;
+    });
 }
 
 ConfigError KeyBindManager::set_action_key(const QString& action_name, int physical_keycode) {
@@ -99,30 +141,20 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
         is_key_blocked(physical_keycode)) {
         return ConfigError::none;
     }
-    QStringList changed;
+    // Every action that holds the key loses it and is stored as using its
+    // defaults; which of them it gets back is the one rule of
+    // _bound_events, the same now as at the next start.
     for (const char* action : input::ACTIONS) {
         const QString name = QString::fromLatin1(action);
-        if (!_take_key_from(name, physical_keycode)) {
-            continue;
+        if (_holds_key(name, physical_keycode)) {
+            _config.set_integer(KEY_BINDS_SECTION, name, USE_DEFAULTS);
         }
-        // The loser goes back to its default keys without the taken one, and
-        // is stored as using its defaults, which a restart gives in full.
-        _config.set_integer(KEY_BINDS_SECTION, name, USE_DEFAULTS);
-        _map.action_erase_events(name);
-        for (const InputEvent& event : _default_events.value(name)) {
-            if (event.is_key() && event.physical_keycode != physical_keycode) {
-                _map.action_add_event(name, event);
-            }
-        }
-        changed.append(name);
     }
     const ConfigError first_save = _save();
-
-    _map.action_erase_events(action_name);
-    _map.action_add_event(action_name, InputEvent::physical_key(physical_keycode));
     _config.set_integer(KEY_BINDS_SECTION, action_name, physical_keycode);
     const ConfigError second_save = _save();
 
+    QStringList changed = _apply_bindings();
     if (!changed.contains(action_name)) {
         changed.append(action_name);
     }

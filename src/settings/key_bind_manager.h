@@ -8,8 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace input {
@@ -22,8 +24,15 @@ namespace settings {
 // runs. At creation it remembers each action's default inputs from the action
 // map and applies the saved bindings, so every key name shown afterwards
 // already reflects them. A rebinding makes one key the action's only key,
-// takes that key from every other action (which falls back to its default
-// keys without it) and is saved at once.
+// takes that key from every other action and is saved at once.
+//
+// A key presses at most one action, in the run and after a restart alike:
+// what each action holds follows from the stored bindings by one rule. An
+// action with a key of its own holds that key alone; every other action
+// holds its defaults without the keys that other actions chose. So an action
+// whose defaults are all taken is left without a key (the settings screen
+// and the guide show it as unbound) until the player binds it or one of its
+// default keys comes free.
 class KeyBindManager : public QObject {
     Q_OBJECT
 
@@ -75,8 +84,14 @@ signals:
 
 private:
     void _remember_default_events();
-    void _apply_saved_bindings();
-    [[nodiscard]] bool _take_key_from(const QString& action, int physical_keycode);
+    // The key stored for the action, when it is one that can be bound.
+    [[nodiscard]] std::optional<int> _stored_key(const QString& action) const;
+    // What each action of the map holds by the store: its chosen key alone,
+    // or its default inputs without the keys chosen for other actions.
+    [[nodiscard]] QHash<QString, QList<input::InputEvent>> _bound_events() const;
+    // Gives every action what _bound_events says; answers those that changed.
+    QStringList _apply_bindings();
+    [[nodiscard]] bool _holds_key(const QString& action, int physical_keycode) const;
     [[nodiscard]] ConfigError _save();
 
     input::InputActionMap& _map;

@@ -67,4 +67,29 @@ TEST(InputUtil, AQuestionMarkWhenNoKeyNamesTheAction) {
     }
 }
 
+TEST(InputUtil, TheKeyLabelSaysUnboundForAnActionWithoutAKey) {
+    InputActionMap map;
+    map.add_action("mouse_only");
+    map.action_add_event("mouse_only", InputEvent::mouse(Qt::RightButton));
+    map.add_action("empty");
+    map.add_action("oath");
+    map.action_add_event("oath", InputEvent::physical_key(Qt::Key_J));
+    struct Row {
+        const char* what;
+        QString action;
+        QString label;
+    };
+    const Row rows[] = {
+        {"a named key", QStringLiteral("oath"), QStringLiteral("J")},
+        {"no key inputs", QStringLiteral("mouse_only"), QStringLiteral("未绑定")},
+        {"no inputs at all", QStringLiteral("empty"), QStringLiteral("未绑定")},
+        // Nothing to bind there: the key is unknown, not missing.
+        {"empty name", QString(), QStringLiteral("?")},
+        {"action the map lacks", QStringLiteral("defuse"), QStringLiteral("?")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(InputUtil::get_action_key_label(map, row.action), row.label) << row.what;
+    }
+}
+
 } // namespace

@@ -19,7 +19,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,7 +132,11 @@ TEST_F(KeyBindManagerTest, ABindingHoldsAtOnceAndAcrossRestarts) {
     EXPECT_EQ(next_run->events("suspicion"), keys({Qt::Key_K}));
 }
 
-TEST_F(KeyBindManagerTest, ATakenKeyLeavesItsActionNowAndComesBackAfterARestart) {
+// A taken key stays with the action that took it after a restart too: the
+// action that lost it is stored as using its defaults, and the defaults it
+// gets back at every start leave out the keys other actions chose. (Before,
+// a restart gave the loser all its defaults, and the key pressed both.)
+TEST_F(KeyBindManagerTest, ATakenKeyLeavesItsActionNowAndAfterARestart) {
     {
         auto run = start();
         std::vector<QString> announced;
@@ -149,9 +156,120 @@ TEST_F(KeyBindManagerTest, ATakenKeyLeavesItsActionNowAndComesBackAfterARestart)
     EXPECT_FALSE(stored_file().has_key("keybinds", "oath"));
 
     auto next_run = start();
-    EXPECT_EQ(next_run->events("move_up"), keys({Qt::Key_W, Qt::Key_Up}));
-    EXPECT_EQ(next_run->actions_held_by(Qt::Key_Up),
-              (std::vector<QString>{"move_up", "place_bomb"}));
+    EXPECT_EQ(next_run->events("move_up"), keys({Qt::Key_W}));
+    EXPECT_EQ(next_run->actions_held_by(Qt::Key_Up), std::vector<QString>{"place_bomb"});
+}
+
+// Which actions each key presses after a sequence of rebindings, in the run
+// and after a restart.
+struct RebindingCase {
+    const char* name;
+    std::vector<std::pair<const char*, int>> rebindings;
+    std::vector<std::pair<int, std::vector<QString>>> presses;
+    // Actions left without any key.
+    std::vector<QString> unbound;
+};
+
+void PrintTo(const RebindingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyBindRebindings : public KeyBindManagerTest,
+                          public testing::WithParamInterface<RebindingCase> {
+protected:
+    static void expect_case(ClientRun& run, const char* when) {
+        for (const auto& [key, actions] : GetParam().presses) {
+            EXPECT_EQ(run.actions_held_by(key), actions)
+                << when << ": key " << input::key_display_name(key).toStdString();
+        }
+        for (const char* action : input::ACTIONS) {
+            const QString name = QString::fromLatin1(action);
+            const bool unbound =
+                std::ranges::find(GetParam().unbound, name) != GetParam().unbound.end();
+            EXPECT_EQ(run.events(action).isEmpty(), unbound) << when << ": " << action;
+            if (unbound) {
+                EXPECT_EQ(run.name(action), QStringLiteral("?")) << when << ": " << action;
+            }
+        }
+    }
+};
+
+TEST_P(KeyBindRebindings, AKeyPressesAtMostOneActionInTheRunAndAfterARestart) {
+    {
+        auto run = start();
+        for (const auto& [action, key] : GetParam().rebindings) {
+            ASSERT_EQ(run->manager->set_action_key(QString::fromLatin1(action), key),
+                      ConfigError::none);
+        }
+        expect_case(*run, "in the run");
+    }
+    auto next_run = start();
+    expect_case(*next_run, "after a restart");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeyBindRebindings,
+    testing::Values(
+        // The oath's only default goes to the bombs: the oath is left unbound.
+        RebindingCase{"default_key_taken",
+                      {{"place_bomb", Qt::Key_J}},
+                      {{Qt::Key_J, {"place_bomb"}}, {Qt::Key_U, {}}},
+                      {"oath"}},
+        // The oath then takes L from the next target and loses it to
+        // suspicion: neither gets J or L back, each key presses one action.
+        RebindingCase{"chain_of_takings",
+                      {{"place_bomb", Qt::Key_J}, {"oath", Qt::Key_L}, {"suspicion", Qt::Key_L}},
+                      {{Qt::Key_J, {"place_bomb"}},
+                       {Qt::Key_L, {"suspicion"}},
+                       {Qt::Key_K, {}},
+                       {Qt::Key_U, {}}},
+                      {"oath", "cycle_target_next"}},
+        // A default key that comes free goes back to its action at once.
+        RebindingCase{"freed_default_comes_back",
+                      {{"place_bomb", Qt::Key_J}, {"place_bomb", Qt::Key_G}},
+                      {{Qt::Key_J, {"oath"}}, {Qt::Key_G, {"place_bomb"}}, {Qt::Key_U, {}}},
+                      {}},
+        // An action left without a key can be bound again.
+        RebindingCase{"unbound_action_bound_again",
+                      {{"place_bomb", Qt::Key_J}, {"oath", Qt::Key_P}},
+                      {{Qt::Key_J, {"place_bomb"}}, {Qt::Key_P, {"oath"}}},
+                      {}},
+        // Both keys of a movement taken: it is unbound, the others keep theirs.
+        RebindingCase{"both_move_keys_taken",
+                      {{"oath", Qt::Key_W}, {"defuse", Qt::Key_Up}},
+                      {{Qt::Key_W, {"oath"}}, {Qt::Key_Up, {"defuse"}}, {Qt::Key_S, {"move_down"}}},
+                      {"move_up"}}),
+    [](const testing::TestParamInfo<RebindingCase>& info) { return info.param.name; });
+
+TEST_F(KeyBindManagerTest, EveryLoadGivesAKeyToOneActionWhateverTheFileSays) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::vector<std::pair<const char*, QList<InputEvent>>> events;
+    } cases[] = {
+        // What an earlier version wrote after binding place_bomb to J: the
+        // oath is stored as using its defaults, which J was.
+        {"stored_default_without_its_key",
+         "[keybinds]\noath = 0\nplace_bomb = 74\n",
+         {{"oath", {}}, {"place_bomb", keys({Qt::Key_J})}}},
+        // One key given to two actions by hand: the first in order keeps it,
+        // the other has its defaults.
+        {"one_key_for_two_actions",
+         "[keybinds]\nsuspicion = 80\noath = 80\n",
+         {{"oath", keys({Qt::Key_P})}, {"suspicion", keys({Qt::Key_K})}}},
+        // A chosen key that is another action's second default.
+        {"second_default_chosen",
+         "[keybinds]\ndefuse = 16777235\n",
+         {{"move_up", keys({Qt::Key_W})}, {"defuse", keys({Qt::Key_Up})}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_all(config_file(), c.file);
+        auto run = start();
+        for (const auto& [action, events] : c.events) {
+            EXPECT_EQ(run->events(action), events) << action;
+        }
+    }
 }
 
 TEST_F(KeyBindManagerTest, TheSameKeyBoundTwiceEndsWithTheSecondAction) {
@@ -181,7 +299,7 @@ TEST_F(KeyBindManagerTest, BindingAKeyTheActionHoldsMakesItTheOnlyOne) {
     EXPECT_NE(run->name("move_up"), QStringLiteral("W"));
 }
 
-TEST_F(KeyBindManagerTest, OnlyKeysWithThatPlaceAreTakenAndOnlyDefaultPlaceKeysComeBack) {
+TEST_F(KeyBindManagerTest, OnlyKeysWithThatPlaceAreTakenAndTheOtherDefaultsStay) {
     InputActionMap map;
     map.add_action("oath");
     map.action_add_event("oath", InputEvent::physical_key(Qt::Key_J));
@@ -196,10 +314,12 @@ TEST_F(KeyBindManagerTest, OnlyKeysWithThatPlaceAreTakenAndOnlyDefaultPlaceKeysC
     EXPECT_EQ(map.action_get_events("oath").size(), 3);
     EXPECT_FALSE(stored_file().has_key("keybinds", "oath"));
 
-    // Losing J: the mouse button does not come back, the key by layout does.
+    // Losing J: the action keeps the rest of its defaults, the mouse button
+    // and the key by layout, exactly as the next start gives them.
     static_cast<void>(manager.set_action_key("suspicion", Qt::Key_J));
     EXPECT_EQ(map.action_get_events("oath"),
-              (QList<InputEvent>{InputEvent::logical_key(Qt::Key_Q)}));
+              (QList<InputEvent>{InputEvent::mouse(Qt::RightButton),
+                                 InputEvent::logical_key(Qt::Key_Q)}));
     EXPECT_EQ(stored("oath"), std::int64_t{0});
     EXPECT_EQ(manager.default_events("oath").size(), 3);
 }

@@ -111,6 +111,18 @@ TEST_P(ScreenPictures, TitleGuideAboutAndSettings) {
     take(QStringLiteral("settings-key-popup"), settings_screen.key_bind_popup());
 }
 
+TEST_P(ScreenPictures, AnActionWithoutAKey) {
+    // The bombs take the oath's only key, so the oath is left without one.
+    world.key_binds->set_action_key(QStringLiteral("place_bomb"), Qt::Key_J);
+    window.screens().show_settings();
+    take(QStringLiteral("settings-unbound"));
+    window.screens().show_guide();
+    take(QStringLiteral("guide-unbound"));
+    auto* scroll = current<screens::GuideScreen>().ui().GuideScroll;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    take(QStringLiteral("guide-unbound-oath"));
+}
+
 TEST_P(ScreenPictures, ConnectionScreen) {
     window.screens().show_connecting();
     take(QStringLiteral("connecting"));

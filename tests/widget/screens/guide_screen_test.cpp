@@ -86,7 +86,8 @@ TEST_F(GuideScreenTest, TagsShowTheKeysBoundWhenTheGuideOpens) {
     GuideScreen after(&world.action_map);
     EXPECT_TRUE(after.ui().BombSectionContent->text().contains(QStringLiteral("[G]")));
     EXPECT_FALSE(after.ui().BombSectionContent->text().contains(QStringLiteral("[U]")));
-    EXPECT_TRUE(after.ui().DefuseSectionContent->text().contains(QStringLiteral("[?]")));
+    // An action without a key says so, rather than showing "?".
+    EXPECT_TRUE(after.ui().DefuseSectionContent->text().contains(QStringLiteral("[未绑定]")));
     // No label of the guide keeps a tag of the ten actions.
     for (QLabel* label : after.section_labels()) {
         for (const char* action : screens::ACTION_NAMES) {
@@ -106,6 +107,14 @@ TEST_F(GuideScreenTest, BackAndEscapeLeave) {
     guide.ui().BackBtn->click();
     QTest::keyClick(&guide, Qt::Key_Escape);
     EXPECT_EQ(back.count(), 2);
+}
+
+TEST_F(GuideScreenTest, AnActionWhoseKeyWentElsewhereShowsUnbound) {
+    world.key_binds->set_action_key(QStringLiteral("place_bomb"), Qt::Key_J);
+    GuideScreen guide(&world.action_map);
+    EXPECT_TRUE(guide.ui().OathSectionContent->text().contains(QStringLiteral("[未绑定]")));
+    EXPECT_FALSE(guide.ui().OathSectionContent->text().contains(QStringLiteral("[J]")));
+    EXPECT_TRUE(guide.ui().BombSectionContent->text().contains(QStringLiteral("[J]")));
 }
 
 } // namespace

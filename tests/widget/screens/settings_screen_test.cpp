@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "input/action_names.h"
+
 #include "screens/settings_screen.h"
 #include "settings/config_error.h"
 #include "settings/widgets/key_bind_popup.h"
@@ -71,11 +73,13 @@ protected:
     std::unique_ptr<QSignalSpy> finished;
 };
 
+// An action without a key reads "未绑定" rather than "?", which said nothing
+// about what the player can do.
 TEST_F(SettingsScreenTest, TenLabelsNameTheBoundKeys) {
     world.action_map.action_erase_events(QStringLiteral("cycle_target_next"));
     open();
     EXPECT_EQ(labels(), (QStringList{"上 [W]", "下 [S]", "左 [A]", "右 [D]", "炸弹 [U]", "拆弹 [I]",
-                                     "宣誓 [J]", "起疑 [K]", "上个目标 [O]", "下个目标 [?]"}));
+                                     "宣誓 [J]", "起疑 [K]", "上个目标 [O]", "下个目标 [未绑定]"}));
 }
 
 TEST_F(SettingsScreenTest, RebindingTakesTheKeyAndRelabelsBothActions) {
@@ -83,7 +87,7 @@ TEST_F(SettingsScreenTest, RebindingTakesTheKeyAndRelabelsBothActions) {
     rebind("oath", Qt::Key_I);
     EXPECT_EQ(world.key_name("oath"), QStringLiteral("I"));
     EXPECT_EQ(button_of("oath")->text(), QStringLiteral("宣誓 [I]"));
-    EXPECT_EQ(button_of("defuse")->text(), QStringLiteral("拆弹 [?]"));
+    EXPECT_EQ(button_of("defuse")->text(), QStringLiteral("拆弹 [未绑定]"));
     EXPECT_FALSE(screen->key_bind_popup()->isVisible());
     EXPECT_TRUE(screen->pending_action().isEmpty());
     // One popup serves every button.
@@ -338,6 +342,49 @@ TEST_F(SoundLevelsTest, ConfirmStoresAndSavesTheLevelsCancelPutsTheStoredOnesBac
     EXPECT_EQ(mix.applied.back(), (sound::MixLevels{30, 100, false}));
     EXPECT_EQ(world.settings->get_effects_volume(), 30);
     EXPECT_FALSE(world.settings->get_sound_muted());
+}
+
+TEST_F(SettingsScreenTest, AnActionLeftWithoutAKeyShowsUnboundAndCanBeBound) {
+    open();
+    rebind("place_bomb", Qt::Key_J);
+    rebind("oath", Qt::Key_L);
+    rebind("suspicion", Qt::Key_L);
+    const struct {
+        const char* action;
+        const char* label;
+        bool unbound;
+    } rows[] = {
+        {"place_bomb", "炸弹 [J]", false}, {"oath", "宣誓 [未绑定]", true},
+        {"suspicion", "起疑 [L]", false},  {"cycle_target_next", "下个目标 [未绑定]", true},
+        {"defuse", "拆弹 [I]", false},
+    };
+    const auto expect_rows = [&](const char* when) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(button_of(row.action)->text(), QString::fromUtf8(row.label))
+                << when << ": " << row.action;
+            EXPECT_EQ(button_of(row.action)->property("unbound").toBool(), row.unbound)
+                << when << ": " << row.action;
+        }
+    };
+    expect_rows("in the run");
+
+    // The next start, with the defaults and the saved file: the same keys,
+    // the same two actions without one.
+    screen.reset();
+    world.key_binds.reset();
+    for (const char* action : input::ACTIONS) {
+        world.action_map.erase_action(QString::fromLatin1(action));
+    }
+    input::add_default_actions(world.action_map);
+    world.key_binds =
+        std::make_unique<settings::KeyBindManager>(world.action_map, world.data_dir.path());
+    open();
+    expect_rows("after a restart");
+
+    rebind("oath", Qt::Key_P);
+    EXPECT_EQ(button_of("oath")->text(), QStringLiteral("宣誓 [P]"));
+    EXPECT_FALSE(button_of("oath")->property("unbound").toBool());
+    EXPECT_EQ(world.key_name("oath"), QStringLiteral("P"));
 }
 
 } // namespace
