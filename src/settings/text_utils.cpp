@@ -32,7 +32,7 @@ QString one_line_text(const QString& text) {
         in_break = false;
         line.append(ch);
     }
-    return trimmed_text(line);
+    return line;
 }
 
 QString trimmed_text(const QString& text) {

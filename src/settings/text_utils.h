@@ -10,9 +10,9 @@ namespace settings {
 
 // The text as one line, for names and lines that come from other players or
 // the server: every run of line breaks, tabs and other control characters
-// (including the Unicode line and paragraph separators) becomes one space,
-// and the ends are trimmed as trimmed_text() does. A label showing it never
-// grows taller than one line of text.
+// (including the Unicode line and paragraph separators) becomes one space;
+// nothing else changes (trim with trimmed_text() where the ends matter). A
+// label showing it never grows taller than one line of text.
 [[nodiscard]] QString one_line_text(const QString& text);
 
 // Length in characters (Unicode code points): one Chinese character or one

@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                              QStringLiteral("a b [31mc")},
                     TrimCase{"unicode_separators", QString::fromUtf16(u"a\u2028b\u2029c\u0085d"),
                              QStringLiteral("a b c d")},
-                    TrimCase{"outer_breaks_trimmed", QStringLiteral("\n\t 小明 \r\n"),
-                             QStringLiteral("小明")},
+                    TrimCase{"outer_breaks_become_spaces", QStringLiteral("\n\t 小明 \r\n"),
+                             QStringLiteral("  小明  ")},
                     TrimCase{"spaces_kept", QStringLiteral("a  b"), QStringLiteral("a  b")},
-                    TrimCase{"only_breaks", QStringLiteral("\n\r\t"), QString()},
+                    TrimCase{"only_breaks", QStringLiteral("\n\r\t"), QStringLiteral(" ")},
                     TrimCase{"emoji_kept", QStringLiteral("😀\n😺"), QStringLiteral("😀 😺")}),
     [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
