@@ -1,6 +1,7 @@
 #include "room/colyseus/colyseus_room.h"
 
 #include "room/colyseus/host_name_check.h"
+#include "room/colyseus/received_close_code.h"
 #include "room/colyseus/tls_configuration.h"
 #include "room/root_difference.h"
 
@@ -410,7 +411,10 @@ void ColyseusRoom::on_disconnected() {
 }
 
 int ColyseusRoom::effective_close_code() const {
-    return _close_frame_received ? static_cast<int>(_socket.closeCode()) : CLOSE_ABNORMAL;
+    if (!_close_frame_received) {
+        return CLOSE_ABNORMAL;
+    }
+    return ReceivedCloseCode::from(static_cast<int>(_socket.closeCode()), _socket.closeReason());
 }
 
 RoomError ColyseusRoom::connection_failure() const {
@@ -459,10 +463,10 @@ void ColyseusRoom::mark_left() {
         end_membership();
         return;
     }
-    end_membership(make_error(ErrorCode::ConnectionClosed,
-                              QStringLiteral("the server ended the membership: %1")
-                                  .arg(_socket.closeReason()),
-                              effective_close_code()));
+    end_membership(
+        make_error(ErrorCode::ConnectionClosed,
+                   QStringLiteral("the server ended the membership: %1").arg(_socket.closeReason()),
+                   effective_close_code()));
 }
 
 void ColyseusRoom::end_membership(std::optional<RoomError> reason) {
@@ -533,10 +537,10 @@ void ColyseusRoom::schedule_attempt() {
     const int delay = _policy.delay_before_attempt_ms(_reconnect_attempt);
     if (_reconnect_attempt > _policy.max_attempts ||
         _lost_for.elapsed() + delay > _policy.give_up_after_ms) {
-        end_membership(make_error(ErrorCode::ConnectionClosed,
-                                  QStringLiteral("gave up reconnecting after %1 attempts")
-                                      .arg(_reconnect_attempt - 1),
-                                  4003));
+        end_membership(make_error(
+            ErrorCode::ConnectionClosed,
+            QStringLiteral("gave up reconnecting after %1 attempts").arg(_reconnect_attempt - 1),
+            4003));
         return;
     }
     _phase = Phase::Waiting;

@@ -17,6 +17,8 @@ bool ReconnectPolicy::close_code_may_reconnect(int close_code) {
     case 1001: // going away
     case 1005: // no status
     case 1006: // lost without a close frame
+    case 1012: // service restart
+    case 1013: // try again later
     case 4010: // the server asks the client to try again
         return true;
     default:

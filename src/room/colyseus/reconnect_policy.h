@@ -4,12 +4,13 @@ namespace room {
 
 // When a lost room connection is won back, and how often it is tried. A
 // drop is a close the server did not mean as the end: going away (1001), no
-// status (1005), a connection lost without a close frame (1006), the
-// server's "may try to reconnect" (4010), or a connection found dead by the
-// liveness check. Every other close is the server ending the membership
-// (4000 consented, 4001 shutdown, 4002 error, 4003 refused, any game code),
-// and a membership younger than MIN_UPTIME_MS is not won back either: a room
-// that fails that early has a cause that trying again will not cure.
+// status (1005), a connection lost without a close frame (1006), a service
+// restart (1012), try again later (1013), the server's "may try to
+// reconnect" (4010), or a connection found dead by the liveness check.
+// Every other close is the server ending the membership (4000 consented,
+// 4001 shutdown, 4002 error, 4003 refused, any game code), and a membership
+// younger than MIN_UPTIME_MS is not won back either: a room that fails that
+// early has a cause that trying again will not cure.
 struct ReconnectPolicy {
     static constexpr int MAX_ATTEMPTS = 15;
     static constexpr int FIRST_DELAY_MS = 100;

@@ -159,7 +159,8 @@ TEST_F(ColyseusReconnect, OnlyClosesThatAreNoEndAreWonBack) {
         int code;
         bool reconnects;
     } cases[] = {{4000, false}, {4001, false}, {4002, false}, {4003, false},
-                 {4321, false}, {1000, false}, {1001, true},  {4010, true}};
+                 {4321, false}, {1000, false}, {1002, false}, {1001, true},
+                 {4010, true},  {1012, true},  {1013, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         GameServerScript server;

@@ -38,9 +38,10 @@ TEST(ReconnectPolicy, WinsBackOnlyTheClosesThatAreNoEnd) {
         int code;
         bool reconnect;
     };
-    const Case cases[] = {{1000, false}, {1001, true},  {1005, true},  {1006, true},  {1009, false},
-                          {1011, false}, {4000, false}, {4001, false}, {4002, false}, {4003, false},
-                          {4010, true},  {4217, false}, {4321, false}};
+    const Case cases[] = {{1000, false}, {1001, true},  {1002, false}, {1005, true},
+                          {1006, true},  {1009, false}, {1011, false}, {1012, true},
+                          {1013, true},  {4000, false}, {4001, false}, {4002, false},
+                          {4003, false}, {4010, true},  {4217, false}, {4321, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(ReconnectPolicy::close_code_may_reconnect(c.code), c.reconnect) << c.code;
     }
