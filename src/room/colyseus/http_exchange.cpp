@@ -23,13 +23,16 @@ QNetworkRequest make_request(const QUrl& url, int timeout_ms) {
     return request;
 }
 
-// Whether a reply that carries a status was received whole. Qt reports HTTP
-// error statuses as content and server errors; network errors (a lost
-// connection, our abort at the time limit) and protocol errors (a broken
-// chunked body) after the headers leave the body cut short.
+// Whether a reply that carries a status was received whole. Qt reports an
+// HTTP error status as an error of its own: most as content and server
+// errors, but 400 (and 418) as an invalid operation of the protocol and 407
+// as a proxy error; each is still a whole answer. Network errors (a lost
+// connection, our abort at the time limit) and other protocol errors (a
+// broken chunked body) after the headers leave the body cut short.
 bool is_complete_answer(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
-    return code == QNetworkReply::NoError ||
+    return code == QNetworkReply::NoError || code == QNetworkReply::ProtocolInvalidOperationError ||
+           code == QNetworkReply::ProxyAuthenticationRequiredError ||
            (code >= QNetworkReply::ContentAccessDenied &&
             code <= QNetworkReply::UnknownContentError) ||
            (code >= QNetworkReply::InternalServerError &&
