@@ -25,8 +25,32 @@ QSvgRenderer& renderer(const QString& resource) {
     return *slot;
 }
 
-QImage blank(QSize size) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+bool within_art_bounds(double value) {
+    return std::isfinite(value) && std::abs(value) <= FigureArt::MAX_ART_UNITS;
+}
+
+// Whether a drawing of this place and size is one to draw (see FigureArt).
+bool is_drawable(const QRectF& rect) {
+    return within_art_bounds(rect.x()) && within_art_bounds(rect.y()) &&
+           within_art_bounds(rect.width()) && within_art_bounds(rect.height()) &&
+           rect.width() >= 0.0 && rect.height() >= 0.0;
+}
+
+// Device pixels for a length in figure units, clamped while still a real
+// number, so that the conversion is always defined: at least one pixel (an
+// image needs one) and at most MAX_IMAGE_SIDE.
+int image_side(double figure_units, double device_scale) {
+    const double pixels = std::ceil(figure_units * device_scale);
+    if (!(pixels >= 1.0)) {
+        return 1; // also a NaN
+    }
+    return static_cast<int>(std::min(pixels, static_cast<double>(FigureArt::MAX_IMAGE_SIDE)));
+}
+
+QImage blank(QSizeF figure_units, double device_scale) {
+    QImage image(image_side(figure_units.width(), device_scale),
+                 image_side(figure_units.height(), device_scale),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -42,18 +66,20 @@ const ArtPart& FigureArt::element(const QString& resource, const QString& elemen
         return *found;
     }
     QSvgRenderer& svg = renderer(resource);
+    const QRectF element = svg.boundsOnElement(element_id);
+    if (!is_drawable(element)) {
+        return *cache.insert(key, ArtPart{blank({}, device_scale), QPointF()});
+    }
     // A one-unit margin keeps antialiased edges whole.
-    const QRectF bounds = svg.boundsOnElement(element_id).adjusted(-1, -1, 1, 1);
-    const QSize size(static_cast<int>(std::ceil(bounds.width() * device_scale)),
-                     static_cast<int>(std::ceil(bounds.height() * device_scale)));
-    QImage image = blank(size);
+    const QRectF bounds = element.adjusted(-1, -1, 1, 1);
+    QImage image = blank(bounds.size(), device_scale);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(device_scale, device_scale);
         painter.translate(-bounds.topLeft());
         // Rendering the element into its own bounds keeps it unscaled.
-        svg.render(&painter, element_id, svg.boundsOnElement(element_id));
+        svg.render(&painter, element_id, element);
     }
     return *cache.insert(key, ArtPart{std::move(image), bounds.topLeft()});
 }
@@ -71,11 +97,14 @@ const ArtPart& FigureArt::frame(const QString& resource, double stretch_x, doubl
         return *found;
     }
     QSvgRenderer& svg = renderer(resource);
-    const QSizeF art = svg.viewBoxF().size();
+    const QRectF view_box = svg.viewBoxF();
+    if (!is_drawable(view_box)) {
+        return *cache.insert(key, ArtPart{blank({}, device_scale), QPointF()});
+    }
+    const QSizeF art = view_box.size();
     // Room for the largest stretch and lift any frame uses.
     const QSizeF box(art.width() * 1.4, art.height() * 1.4 + 8.0);
-    QImage image = blank(QSize(static_cast<int>(std::ceil(box.width() * device_scale)),
-                               static_cast<int>(std::ceil(box.height() * device_scale))));
+    QImage image = blank(box, device_scale);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
