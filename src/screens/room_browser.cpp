@@ -105,6 +105,9 @@ void RoomBrowser::enter() {
         _ui->RoomNameEdit->setText(_placeholder_name);
     }
 
+    if (_services.settings != nullptr && _services.settings->has_unsaved_nickname()) {
+        _show_save_notice(QString::fromUtf8(settings::SettingsManager::UNSAVED_NICKNAME_NOTICE));
+    }
     if (_has_nickname()) {
         _show_welcome(_nickname());
     } else {
@@ -189,6 +192,11 @@ QVariantMap RoomBrowser::_join_options() const {
 
 void RoomBrowser::_set_status(const QString& text) {
     _ui->Status->setText(text);
+}
+
+void RoomBrowser::_show_save_notice(const QString& text) {
+    _ui->SaveNotice->setText(text);
+    _ui->SaveNotice->show();
 }
 
 void RoomBrowser::_show_welcome(const QString& nickname) {
@@ -372,7 +380,15 @@ void RoomBrowser::_on_nickname_submitted(const QString& nickname) {
     }
     if (_services.settings != nullptr) {
         _services.settings->set_player_nickname(nickname);
-        _services.settings->save_and_log_failure(settings::SettingsManager::SAVE_NICKNAME_FAILED);
+        const int code = _services.settings->save_and_log_failure(
+            settings::SettingsManager::SAVE_NICKNAME_FAILED);
+        if (code != 0) {
+            // The player goes on under the new name; the line says that it
+            // lasts only for this run.
+            _show_save_notice(QStringLiteral("昵称未能保存：%1")
+                                  .arg(settings::save_failure_sentence(
+                                      static_cast<settings::ConfigError>(code))));
+        }
     }
     const QString action = std::exchange(_pending_action, QString());
     const QString room_id = std::exchange(_pending_join_room_id, QString());

@@ -81,6 +81,9 @@ private:
     [[nodiscard]] QVariantMap _join_options() const;
     void _set_status(const QString& text);
     void _show_welcome(const QString& nickname);
+    // A nickname that could not be saved: shown under the top bar, so the
+    // status line keeps showing what it must.
+    void _show_save_notice(const QString& text);
 
     void _on_frame(double delta_sec);
     // Starts a listing; on_done runs once it has completed, whatever it gave.

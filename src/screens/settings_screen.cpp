@@ -38,6 +38,13 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
         // The screen shows what is stored now, also after an edit elsewhere.
         _settings->load_settings();
         _ui->NicknameEdit->setText(_settings->get_player_nickname());
+        // A value that a failed save left only in memory is shown, and
+        // said to be so: it holds now but not after a restart.
+        if (_settings->has_unsaved_settings()) {
+            _ui->UnsavedNotice->setText(
+                QString::fromUtf8(settings::SettingsManager::UNSAVED_SETTINGS_NOTICE));
+            _ui->UnsavedNotice->show();
+        }
     }
     // The field's own limit counts UTF-16 units; the cut keeps it in
     // characters.

@@ -112,8 +112,10 @@ QString SettingsManager::get_player_id() const {
     for (int i = 0; i < PLAYER_ID_LENGTH; ++i) {
         id += QLatin1Char(PLAYER_ID_CHARS[random->next_u32() % alphabet_size]);
     }
-    _config.set_text(SETTINGS_SECTION, PLAYER_ID_KEY, id);
-    // A failed save still leaves the id answered from memory for this run.
+    _edit(PLAYER_ID_KEY,
+          [id](ConfigStore& store) { store.set_text(SETTINGS_SECTION, PLAYER_ID_KEY, id); });
+    // A failed save still leaves the id answered from memory for this run,
+    // also after a reload.
     static_cast<void>(save());
     return id;
 }
@@ -121,11 +123,32 @@ QString SettingsManager::get_player_id() const {
 void SettingsManager::set_player_nickname(const QString& nickname) {
     const QString trimmed = trimmed_text(nickname);
     _cached_nickname = trimmed;
-    _config.set_text(SETTINGS_SECTION, NICKNAME_KEY, trimmed);
+    _edit(NICKNAME_KEY, [trimmed](ConfigStore& store) {
+        store.set_text(SETTINGS_SECTION, NICKNAME_KEY, trimmed);
+    });
 }
 
 int SettingsManager::save() const {
-    return error_code(_config.save_file(_config_path, _writer));
+    const ConfigError result = _config.save_file(_config_path, _writer);
+    if (result == ConfigError::none) {
+        // The whole store is in the file now, every change with it.
+        _unsaved_edits.clear();
+    }
+    return error_code(result);
+}
+
+void SettingsManager::_edit(const QString& key, std::function<void(ConfigStore&)> change) const {
+    change(_config);
+    _unsaved_edits.insert(key, std::move(change));
+}
+
+bool SettingsManager::has_unsaved_settings() const {
+    return std::ranges::any_of(_unsaved_edits.keys(),
+                               [](const QString& key) { return key != PLAYER_ID_KEY; });
+}
+
+bool SettingsManager::has_unsaved_nickname() const {
+    return _unsaved_edits.contains(NICKNAME_KEY);
 }
 
 int SettingsManager::save_and_log_failure(const char* failure_text) const {
@@ -138,6 +161,9 @@ int SettingsManager::save_and_log_failure(const char* failure_text) const {
 
 void SettingsManager::load_settings() {
     static_cast<void>(_config.load_file(_config_path));
+    for (const auto& change : std::as_const(_unsaved_edits)) {
+        change(_config);
+    }
 }
 
 int SettingsManager::get_effects_volume() const {
@@ -153,15 +179,23 @@ bool SettingsManager::get_sound_muted() const {
 }
 
 void SettingsManager::set_effects_volume(int percent) {
-    _config.set_integer(SETTINGS_SECTION, EFFECTS_VOLUME_KEY, clamped_percent(percent));
+    const std::int64_t level = clamped_percent(percent);
+    _edit(EFFECTS_VOLUME_KEY, [level](ConfigStore& store) {
+        store.set_integer(SETTINGS_SECTION, EFFECTS_VOLUME_KEY, level);
+    });
 }
 
 void SettingsManager::set_music_volume(int percent) {
-    _config.set_integer(SETTINGS_SECTION, MUSIC_VOLUME_KEY, clamped_percent(percent));
+    const std::int64_t level = clamped_percent(percent);
+    _edit(MUSIC_VOLUME_KEY, [level](ConfigStore& store) {
+        store.set_integer(SETTINGS_SECTION, MUSIC_VOLUME_KEY, level);
+    });
 }
 
 void SettingsManager::set_sound_muted(bool muted) {
-    _config.set_boolean(SETTINGS_SECTION, SOUND_MUTED_KEY, muted);
+    _edit(SOUND_MUTED_KEY, [muted](ConfigStore& store) {
+        store.set_boolean(SETTINGS_SECTION, SOUND_MUTED_KEY, muted);
+    });
 }
 
 void print_save_failure(const char* failure_text, ConfigError error) {

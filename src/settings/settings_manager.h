@@ -2,6 +2,7 @@
 
 #include "settings/config_store.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,11 @@ namespace settings {
 // and join. Values live in an in-memory store that every read answers from;
 // the file "settings.cfg" is read at creation and by load_settings, and is
 // written only by save and by the immediate save of a newly made player id.
+//
+// A value set in this run stays in force for the run until a save has
+// written it, whatever the file says: load_settings puts such values back
+// over what it read, so a save that failed never quietly undoes a choice of
+// the player (the next start then finds the file as it was).
 class SettingsManager {
 public:
     static constexpr const char* CONFIG_FILE_NAME = "settings.cfg";
@@ -37,6 +43,12 @@ public:
     // What callers print before the error code of a failed save.
     static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
     static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
+    // What the screens show while a value the player chose is in force but
+    // not in the file (has_unsaved_settings, has_unsaved_nickname).
+    static constexpr const char* UNSAVED_SETTINGS_NOTICE =
+        "有设置尚未保存到文件：本次运行中仍然有效，重启后会恢复为上次保存的设置。";
+    static constexpr const char* UNSAVED_NICKNAME_NOTICE =
+        "昵称尚未保存到文件：本次运行中仍然有效，重启后会恢复为上次保存的昵称。";
 
     // Makes a freshly seeded generator for each random nickname or id.
     using RandomFactory = std::function<std::unique_ptr<platform::RandomSource>()>;
@@ -77,8 +89,15 @@ public:
     // what it means for the player. Answers the code.
     int save_and_log_failure(const char* failure_text) const;
     // Reads "settings.cfg" again; on failure the store becomes empty. The
-    // fallback nickname is kept.
+    // fallback nickname is kept, and so is every value set since the last
+    // save that succeeded.
     void load_settings();
+    // Whether a value the player chose (the nickname, the sound levels) is
+    // in force but not in the file: a save failed since it was set, or none
+    // was tried yet. A new player id that could not be saved does not count;
+    // the player never chose it.
+    [[nodiscard]] bool has_unsaved_settings() const;
+    [[nodiscard]] bool has_unsaved_nickname() const;
 
     // The sound levels the player chose. A missing value, or one that is
     // not an integer from 0 to 100 (not a yes/no for the switch), reads as
@@ -100,6 +119,8 @@ public:
 
 private:
     [[nodiscard]] std::unique_ptr<platform::RandomSource> make_random() const;
+    // Applies the change to the store and keeps it until a save writes it.
+    void _edit(const QString& key, std::function<void(ConfigStore&)> change) const;
 
     QString _config_path;
     RandomFactory _random_factory;
@@ -108,6 +129,9 @@ private:
     // they change the store and the cache from const operations.
     mutable ConfigStore _config;
     mutable QString _cached_nickname;
+    // The changes made since the last save that succeeded, by key, so that a
+    // reload can put them back.
+    mutable QHash<QString, std::function<void(ConfigStore&)>> _unsaved_edits;
 };
 
 // Prints the lines of a failed save: failure_text followed by the code, then

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -206,12 +207,19 @@ TEST_F(SettingsManagerTest, NicknameThatTrimsToEmptyStoresEmptyAndRenewsTheFallb
     EXPECT_NE(second_fallback, first_fallback);
 }
 
-TEST_F(SettingsManagerTest, SetNicknameBecomesTheFallbackWhenTheStoreIsReloadedEmpty) {
+// A nickname set and not yet saved stays the stored one through a reload,
+// so a reload never quietly undoes it. (Before, the reload emptied the store
+// and the nickname survived only as the unconfigured fallback.)
+TEST_F(SettingsManagerTest, AnUnsavedNicknameOutlivesAReload) {
     auto manager = start();
     manager->set_player_nickname(QStringLiteral("小红"));
-    manager->load_settings(); // no file: the store empties, the fallback stays
-    EXPECT_FALSE(manager->has_player_nickname_configured());
+    manager->load_settings(); // no file
+    EXPECT_TRUE(manager->has_player_nickname_configured());
     EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("小红"));
+    EXPECT_TRUE(manager->has_unsaved_nickname());
+    ASSERT_EQ(manager->save(), 0);
+    EXPECT_FALSE(manager->has_unsaved_nickname());
+    EXPECT_FALSE(manager->has_unsaved_settings());
 }
 
 TEST_F(SettingsManagerTest, LoadSettingsReadsTheFileAgain) {
@@ -370,5 +378,92 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DamagedLevelCase>& info) {
         return std::string(info.param.name);
     });
+
+// One value the player sets while settings.cfg cannot be written.
+struct UnsavedValueCase {
+    const char* name;
+    std::function<void(SettingsManager&)> set;
+    std::function<QString(const SettingsManager&)> read;
+    QString before;
+    QString after;
+    bool counts_as_player_setting;
+};
+
+void PrintTo(const UnsavedValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnsavedValue : public SettingsManagerTest,
+                     public testing::WithParamInterface<UnsavedValueCase> {
+protected:
+    // A file from an earlier run, then a run whose saves all fail until
+    // the disk is writable again.
+    std::unique_ptr<SettingsManager> start_on_unwritable_disk() {
+        write_config("[settings]\nplayer_nickname = \"旧名字\"\neffects_volume = 80\n");
+        auto manager = start();
+        manager->set_file_writer([this](const QString& path, const QByteArray& bytes) {
+            return writable ? settings::write_file_atomically(path, bytes)
+                            : settings::ConfigError::cannot_write;
+        });
+        return manager;
+    }
+    bool writable = false;
+};
+
+TEST_P(UnsavedValue, StaysInForceThroughReloadsUntilASaveWritesIt) {
+    const QByteArray file_before = [&] {
+        auto manager = start_on_unwritable_disk();
+        return read_all(config_file());
+    }();
+    auto manager = start_on_unwritable_disk();
+    EXPECT_EQ(GetParam().read(*manager), GetParam().before);
+    GetParam().set(*manager);
+    EXPECT_NE(manager->save(), 0);
+    // The settings screen reloads the file every time it opens.
+    for (int reload = 0; reload < 2; ++reload) {
+        manager->load_settings();
+        EXPECT_EQ(GetParam().read(*manager), GetParam().after) << "reload " << reload;
+        EXPECT_EQ(manager->has_unsaved_settings(), GetParam().counts_as_player_setting);
+    }
+    EXPECT_EQ(read_all(config_file()), file_before) << "the file stays as it was";
+
+    // Once a save succeeds the value is in the file, and the next start has it.
+    writable = true;
+    ASSERT_EQ(manager->save(), 0);
+    EXPECT_FALSE(manager->has_unsaved_settings());
+    EXPECT_FALSE(manager->has_unsaved_nickname());
+    manager->load_settings();
+    EXPECT_EQ(GetParam().read(*manager), GetParam().after);
+    EXPECT_EQ(GetParam().read(*start()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnsavedValue,
+    testing::Values(
+        UnsavedValueCase{
+            "nickname", [](SettingsManager& m) { m.set_player_nickname(QStringLiteral("新名字")); },
+            [](const SettingsManager& m) { return m.get_player_nickname(); },
+            QStringLiteral("旧名字"), QStringLiteral("新名字"), true},
+        UnsavedValueCase{
+            "effects_volume", [](SettingsManager& m) { m.set_effects_volume(30); },
+            [](const SettingsManager& m) { return QString::number(m.get_effects_volume()); },
+            QStringLiteral("80"), QStringLiteral("30"), true},
+        UnsavedValueCase{
+            "sound_muted", [](SettingsManager& m) { m.set_sound_muted(true); },
+            [](const SettingsManager& m) { return QString::number(int(m.get_sound_muted())); },
+            QStringLiteral("0"), QStringLiteral("1"), true}),
+    [](const testing::TestParamInfo<UnsavedValueCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SettingsManagerTest, ANewPlayerIdThatCouldNotBeSavedIsKeptThroughReloads) {
+    auto manager = start();
+    manager->set_file_writer(
+        [](const QString&, const QByteArray&) { return settings::ConfigError::cannot_write; });
+    const QString id = manager->get_player_id();
+    manager->load_settings();
+    EXPECT_EQ(manager->get_player_id(), id) << "one id for the whole run";
+    EXPECT_FALSE(manager->has_unsaved_settings()) << "the player never chose it";
+}
 
 } // namespace

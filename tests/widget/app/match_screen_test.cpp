@@ -13,7 +13,9 @@
 #include "room/error/room_error.h"
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
+#include "screens/settings_screen.h"
 #include "screens/title_screen.h"
+#include "ui_settings.h"
 #include "ui_title.h"
 
 #include <QApplication>
@@ -94,6 +96,36 @@ TEST_F(MatchScreenTest, ComposesTheMapAndTheSidePanelAroundTheHeldRoom) {
     ASSERT_EQ(room->sent_of_type(QStringLiteral("setNickname")).size(), 1);
     EXPECT_EQ(room->sent_of_type(QStringLiteral("setNickname")).first().payload.value("nickname"),
               QStringLiteral("小明"));
+}
+
+// A new nickname whose save fails is the one the match sends, also after the
+// settings screen was opened again (which reads the file anew).
+TEST_F(MatchScreenTest, ANicknameThatCouldNotBeSavedIsTheOneTheMatchSends) {
+    world.settings->set_file_writer(
+        [](const QString&, const QByteArray&) { return settings::ConfigError::cannot_write; });
+    window.screens().show_settings();
+    auto* settings_screen =
+        qobject_cast<screens::SettingsScreen*>(window.screens().current_screen());
+    ASSERT_NE(settings_screen, nullptr);
+    settings_screen->ui().NicknameEdit->setText(QStringLiteral("新名字"));
+    testing::internal::CaptureStdout();
+    settings_screen->ui().ConfirmBtn->click();
+    testing::internal::GetCapturedStdout();
+    ScreenWorld::settle();
+    ASSERT_EQ(window.screens().current_kind(), ScreenKind::title);
+
+    window.screens().show_settings();
+    settings_screen = qobject_cast<screens::SettingsScreen*>(window.screens().current_screen());
+    ASSERT_NE(settings_screen, nullptr);
+    EXPECT_EQ(settings_screen->ui().NicknameEdit->text(), QStringLiteral("新名字"));
+    settings_screen->ui().CancelBtn->click();
+    ScreenWorld::settle();
+
+    auto room = lobby_room();
+    open(room);
+    ASSERT_EQ(room->sent_of_type(QStringLiteral("setNickname")).size(), 1);
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("setNickname")).first().payload.value("nickname"),
+              QStringLiteral("新名字"));
 }
 
 TEST_F(MatchScreenTest, NamesFromTheServerAndOtherPlayersShowAsTyped) {

@@ -11,6 +11,7 @@
 #include "screens/room_browser.h"
 #include "screens/settings_screen.h"
 #include "screens/title_screen.h"
+#include "settings/config_error.h"
 #include "settings/rejoin_ticket.h"
 #include "settings/widgets/key_bind_popup.h"
 #include "ui_guide.h"
@@ -121,6 +122,26 @@ TEST_P(ScreenPictures, AnActionWithoutAKey) {
     auto* scroll = current<screens::GuideScreen>().ui().GuideScroll;
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     take(QStringLiteral("guide-unbound-oath"));
+}
+
+TEST_P(ScreenPictures, ANicknameThatCouldNotBeSaved) {
+    world.settings->set_file_writer(
+        [](const QString&, const QByteArray&) { return settings::ConfigError::cannot_write; });
+    window.screens().show_room_browser();
+    auto& browser = current<screens::RoomBrowser>();
+    browser.nickname_popup()->line_edit()->setText(QStringLiteral("夜行的猫"));
+    testing::internal::CaptureStdout();
+    browser.nickname_popup()->ui().ConfirmBtn->click();
+    take(QStringLiteral("lobby-nickname-unsaved"));
+
+    window.screens().show_settings();
+    auto& settings_screen = current<screens::SettingsScreen>();
+    settings_screen.ui().NicknameEdit->setText(QStringLiteral("小明"));
+    settings_screen.ui().ConfirmBtn->click();
+    testing::internal::GetCapturedStdout();
+    take(QStringLiteral("title-settings-unsaved"));
+    window.screens().show_settings();
+    take(QStringLiteral("settings-unsaved"));
 }
 
 TEST_P(ScreenPictures, ConnectionScreen) {

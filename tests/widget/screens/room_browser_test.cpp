@@ -332,6 +332,44 @@ TEST_F(RoomBrowserTest, AFailedNicknameSaveIsPrintedAndThePendingActionStillRuns
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
 }
 
+// The prompt's nickname cannot be saved: the browser says so, not only the
+// log, and says it again on the next visit while the name is still unsaved.
+TEST_F(RoomBrowserTest, AFailedNicknameSaveIsShownOnTheBrowser) {
+    bool writable = false;
+    world.settings->set_file_writer([&](const QString& path, const QByteArray& bytes) {
+        return writable ? settings::write_file_atomically(path, bytes)
+                        : settings::ConfigError::cannot_write;
+    });
+    open();
+    QLabel* notice = browser->ui().SaveNotice;
+    EXPECT_FALSE(notice->isVisibleTo(browser.get()));
+    testing::internal::CaptureStdout();
+    submit_nickname(QStringLiteral("阿花"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(notice->isVisibleTo(browser.get()));
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("昵称未能保存：%1")
+                  .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：阿花")) << "the status line keeps its text";
+
+    open();
+    EXPECT_TRUE(browser->ui().SaveNotice->isVisibleTo(browser.get()));
+    EXPECT_EQ(browser->ui().SaveNotice->text(),
+              QString::fromUtf8(settings::SettingsManager::UNSAVED_NICKNAME_NOTICE));
+
+    writable = true;
+    ASSERT_EQ(world.settings->save(), 0);
+    open();
+    EXPECT_FALSE(browser->ui().SaveNotice->isVisibleTo(browser.get()));
+}
+
+TEST_F(RoomBrowserTest, ASavedNicknameShowsNoNotice) {
+    open();
+    submit_nickname(QStringLiteral("阿花"));
+    EXPECT_FALSE(browser->ui().SaveNotice->isVisibleTo(browser.get()));
+    EXPECT_FALSE(world.settings->has_unsaved_nickname());
+}
+
 TEST_F(RoomBrowserTest, CancelWelcomesTheFallbackAndTheNextJoinAsksAgainThenJoins) {
     open();
     browser->nickname_popup()->ui().CancelBtn->click();

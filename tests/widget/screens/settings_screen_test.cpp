@@ -387,4 +387,38 @@ TEST_F(SettingsScreenTest, AnActionLeftWithoutAKeyShowsUnboundAndCanBeBound) {
     EXPECT_EQ(world.key_name("oath"), QStringLiteral("P"));
 }
 
+// The settings file cannot be written: a confirmed nickname holds for the
+// run, and coming back to the screen shows it together with a notice that
+// it is not saved; once a save succeeds the notice goes.
+TEST_F(SettingsScreenTest, ANicknameThatCouldNotBeSavedIsShownAsUnsavedUntilItIs) {
+    world.configure_nickname(QStringLiteral("旧名字"));
+    bool writable = false;
+    world.settings->set_file_writer([&](const QString& path, const QByteArray& bytes) {
+        return writable ? settings::write_file_atomically(path, bytes)
+                        : settings::ConfigError::cannot_write;
+    });
+    open();
+    EXPECT_FALSE(screen->ui().UnsavedNotice->isVisibleTo(screen.get()));
+    screen->ui().NicknameEdit->setText(QStringLiteral("新名字"));
+    testing::internal::CaptureStdout();
+    screen->ui().ConfirmBtn->click();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(finished->count(), 1);
+
+    open();
+    EXPECT_EQ(screen->ui().NicknameEdit->text(), QStringLiteral("新名字"));
+    EXPECT_TRUE(screen->ui().UnsavedNotice->isVisibleTo(screen.get()));
+    EXPECT_EQ(screen->ui().UnsavedNotice->text(),
+              QString::fromUtf8(settings::SettingsManager::UNSAVED_SETTINGS_NOTICE));
+    EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("新名字"));
+
+    writable = true;
+    screen->ui().ConfirmBtn->click();
+    open();
+    EXPECT_EQ(screen->ui().NicknameEdit->text(), QStringLiteral("新名字"));
+    EXPECT_FALSE(screen->ui().UnsavedNotice->isVisibleTo(screen.get()));
+    settings::SettingsManager next_start(world.data_dir.path());
+    EXPECT_EQ(next_start.get_player_nickname(), QStringLiteral("新名字"));
+}
+
 } // namespace
