@@ -116,15 +116,20 @@ void ActionInput::_defuse(const Situation& situation) {
     if (_clock.monotonic_ms() < situation.defuse_penalty_until_ms) {
         return;
     }
-    if (situation.bombs_on_me_count > 0) {
-        _effects.append_local_feed(
-            QStringLiteral("[你尝试拆弹，拆掉了%1个炸弹]").arg(situation.bombs_on_me_count));
-        _effects.show_self_foot_note(
-            QStringLiteral("你尝试拆弹，拆掉了%1枚炸弹").arg(situation.bombs_on_me_count),
-            DEFUSE_NOTE_COLOUR);
+    const int defused = situation.exposed_bombs_on_me_count;
+    if (defused > 0) {
+        _effects.append_local_feed(QStringLiteral("[你尝试拆弹，拆掉了%1个炸弹]").arg(defused));
+        _effects.show_self_foot_note(QStringLiteral("你尝试拆弹，拆掉了%1枚炸弹").arg(defused),
+                                     DEFUSE_NOTE_COLOUR);
     }
-    // Sent without a bomb too: the server answers with its penalty.
-    _effects.play_cue(QStringLiteral("defused"));
+    // The server refuses to defuse bombs that are not exposed yet and says
+    // so in its "defuse_blocked" line: claiming a success or sounding one
+    // here would contradict it.
+    const bool only_unexposed_bombs = defused == 0 && situation.bombs_on_me_count > 0;
+    if (!only_unexposed_bombs) {
+        // Without any bomb too: the server answers with its penalty.
+        _effects.play_cue(QStringLiteral("defused"));
+    }
     _effects.send(QStringLiteral("defuse"), {});
 }
 

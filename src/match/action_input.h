@@ -64,6 +64,8 @@ public:
         std::int64_t defuse_penalty_until_ms = 0;
         QString preferred_target_id;
         int bombs_on_me_count = 0;
+        // Of those, the exposed ones: the only bombs the server defuses.
+        int exposed_bombs_on_me_count = 0;
     };
 
     // The action map and the controls may be null: nothing is held, no

@@ -41,6 +41,7 @@ BombStatus::OwnBombs BombStatus::track_bombs(const room::StateRecord& state,
                                              const QString& own_entity_id, FigureRecords& figures) {
     OwnBombs own;
     _bombs_on_me_count = 0;
+    _exposed_bombs_on_me_count = 0;
     const room::StateList* bombs = state.field(GS::bombs).list();
     if (bombs == nullptr) {
         return own;
@@ -58,6 +59,9 @@ BombStatus::OwnBombs BombStatus::track_bombs(const room::StateRecord& state,
         const room::StateValue& target = bomb->field(BF::targetId);
         if (names(target, own_id)) {
             ++_bombs_on_me_count;
+            if (bomb->field(BF::exposed).to_bool(false)) {
+                ++_exposed_bombs_on_me_count;
+            }
         }
         if (names(bomb->field(BF::placerId), own_id)) {
             if (first_own_bomb == nullptr) {
@@ -96,9 +100,20 @@ BombStatus::OwnBombs BombStatus::track_bombs(const room::StateRecord& state,
     // A target whose bomb has gone is announced again at its next bomb.
     _reported_place_bomb_targets = own_targets;
 
+    // The kept number waits for the line that reports the carrier's death.
+    // When the player's bomb has gone and the carrier is still among the
+    // figures, the bomb was defused or taken away: whoever kills that figure
+    // later, it is not the player's kill.
+    if (!_last_my_bomb_target_entity_id.isEmpty() &&
+        !own_targets.contains(_last_my_bomb_target_entity_id) &&
+        find_record(figures, _last_my_bomb_target_entity_id) != nullptr) {
+        _last_my_bomb_target_public_number.clear();
+        _last_my_bomb_target_entity_id.clear();
+    }
     if (!own.own_bomb_target.isEmpty()) {
         if (const FigureDisplayRecord* record = find_record(figures, own.own_bomb_target)) {
             _last_my_bomb_target_public_number = record->publicNumber;
+            _last_my_bomb_target_entity_id = own.own_bomb_target;
         }
     }
     return own;

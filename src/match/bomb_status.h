@@ -52,13 +52,18 @@ public:
     void forget_exposure() { _was_bomb_exposed_on_me = false; }
 
     [[nodiscard]] int bombs_on_me_count() const { return _bombs_on_me_count; }
+    // Of those, the bombs the server lets the player defuse: only exposed
+    // bombs are defused, so only they count as defused by a press.
+    [[nodiscard]] int exposed_bombs_on_me_count() const { return _exposed_bombs_on_me_count; }
     [[nodiscard]] bool was_bomb_exposed_on_me() const { return _was_bomb_exposed_on_me; }
     [[nodiscard]] const QStringList& reported_place_bomb_targets() const {
         return _reported_place_bomb_targets;
     }
     // The public number of the figure that carries (or carried) the player's
     // last bomb; the kill confirmation reads and empties it, the lobby
-    // empties it.
+    // empties it. It outlives the bomb only when the carrier went with it
+    // (the explosion's line may come later); a bomb that went while its
+    // carrier lives killed nobody, so the number is forgotten then.
     [[nodiscard]] QString& last_my_bomb_target_public_number() {
         return _last_my_bomb_target_public_number;
     }
@@ -74,9 +79,12 @@ private:
     GameUiView& _ui;
 
     int _bombs_on_me_count = 0;
+    int _exposed_bombs_on_me_count = 0;
     QStringList _reported_place_bomb_targets;
     bool _was_bomb_exposed_on_me = false;
     QString _last_my_bomb_target_public_number;
+    // The figure whose number is kept above.
+    QString _last_my_bomb_target_entity_id;
 };
 
 } // namespace match

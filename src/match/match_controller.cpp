@@ -728,6 +728,7 @@ void MatchController::_process_frame(double delta_sec) {
         .defuse_penalty_until_ms = _defuse_penalty_until_ms,
         .preferred_target_id = _targets.preferred_target_id(),
         .bombs_on_me_count = _bombs.bombs_on_me_count(),
+        .exposed_bombs_on_me_count = _bombs.exposed_bombs_on_me_count(),
     });
     _hazard.step_frame(delta_sec, playing, _countdown_remaining);
 }

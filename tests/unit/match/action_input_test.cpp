@@ -267,6 +267,7 @@ TEST_F(ActionInputTest, SixActionsInOneFrameActInTheirOrder) {
     take();
     situation.preferred_target_id = QStringLiteral("robot-7");
     situation.bombs_on_me_count = 1;
+    situation.exposed_bombs_on_me_count = 1;
     for (const char* action : ActionInput::PRESS_ACTIONS) {
         actions.action_press(QString::fromLatin1(action));
     }
@@ -314,6 +315,7 @@ TEST_F(ActionInputTest, DefuseDuringThePenaltyDoesNothingAndIsUsedUp) {
     clock.set_ms(10'000);
     situation.defuse_penalty_until_ms = 14'000;
     situation.bombs_on_me_count = 1;
+    situation.exposed_bombs_on_me_count = 1;
     actions.action_press("defuse");
     frame();
     // Held past the end of the penalty: still the same press.
@@ -336,22 +338,46 @@ TEST_F(ActionInputTest, DefuseDuringThePenaltyDoesNothingAndIsUsedUp) {
                                    "send defuse"}));
 }
 
-TEST_F(ActionInputTest, DefuseCountsTheBombsOnThePlayerAndIsSentWithoutAny) {
+struct DefuseCase {
+    const char* name;
+    int bombs_on_me;
+    int exposed;
+    QStringList effects;
+};
+
+[[maybe_unused]] void PrintTo(const DefuseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DefusePressTest : public ActionInputTest, public ::testing::WithParamInterface<DefuseCase> {};
+
+// Only exposed bombs are defused (the server refuses the others with its
+// "defuse_blocked" line), so only they are claimed; a press without any bomb
+// on the player is sent for the server's penalty.
+TEST_P(DefusePressTest, ClaimsOnlyTheExposedBombsOnThePlayer) {
+    const DefuseCase& c = GetParam();
     frame();
     take();
-    situation.bombs_on_me_count = 2;
+    situation.bombs_on_me_count = c.bombs_on_me;
+    situation.exposed_bombs_on_me_count = c.exposed;
     actions.action_press("defuse");
     frame();
-    EXPECT_EQ(take(), (QStringList{"feed [你尝试拆弹，拆掉了2个炸弹]",
-                                   "note 你尝试拆弹，拆掉了2枚炸弹 0.2,0.85,0.9,1", "cue defused",
-                                   "send defuse"}));
-    actions.action_release("defuse");
-    frame();
-    situation.bombs_on_me_count = 0;
-    actions.action_press("defuse");
-    frame();
-    EXPECT_EQ(take(), (QStringList{"cue defused", "send defuse"}));
+    EXPECT_EQ(take(), c.effects);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, DefusePressTest,
+    ::testing::Values(DefuseCase{"TwoExposed", 2, 2,
+                                 QStringList{"feed [你尝试拆弹，拆掉了2个炸弹]",
+                                             "note 你尝试拆弹，拆掉了2枚炸弹 0.2,0.85,0.9,1",
+                                             "cue defused", "send defuse"}},
+                      DefuseCase{"OneOfThreeExposed", 3, 1,
+                                 QStringList{"feed [你尝试拆弹，拆掉了1个炸弹]",
+                                             "note 你尝试拆弹，拆掉了1枚炸弹 0.2,0.85,0.9,1",
+                                             "cue defused", "send defuse"}},
+                      DefuseCase{"OnlyUnexposed", 2, 0, QStringList{"send defuse"}},
+                      DefuseCase{"NoBombAtAll", 0, 0, QStringList{"cue defused", "send defuse"}}),
+    [](const ::testing::TestParamInfo<DefuseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActionInputTest, WithoutSourcesNothingIsHeld) {
     ActionInput bare{nullptr, nullptr, clock, effects};

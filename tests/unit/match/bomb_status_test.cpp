@@ -130,13 +130,72 @@ TEST_F(BombStatusTest, EachNewTargetIsAnnouncedOnceUntilItsBombHasGone) {
     clear_bombs();
     track(figures);
     EXPECT_TRUE(status.reported_place_bomb_targets().isEmpty());
-    // The last target number outlives the bomb for the kill confirmation.
-    EXPECT_EQ(status.last_my_bomb_target_public_number(), QStringLiteral("21"));
 
     bomb(LOCAL_ID, "a");
     track(figures);
     EXPECT_EQ(cues, (QStringList{"set-bomb", "set-bomb"}));
     EXPECT_EQ(feed.size(), 2);
+}
+
+struct BombGoneCase {
+    const char* name;
+    // The carrier is still among the figures after the player's bomb went.
+    bool carrier_lives;
+    // Another player's bomb stays on the carrier.
+    bool other_bomb_stays;
+    const char* number_after;
+};
+
+[[maybe_unused]] void PrintTo(const BombGoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BombGoneTest : public BombStatusTest, public ::testing::WithParamInterface<BombGoneCase> {};
+
+// The number waits for the line about the carrier's death only when the
+// carrier went with the bomb; a bomb gone from a living carrier was defused
+// and kills nobody, so a later death of that figure is not the player's kill.
+TEST_P(BombGoneTest, TheLastTargetNumberOutlivesTheBombOnlyWithItsCarrier) {
+    const BombGoneCase& c = GetParam();
+    bomb(LOCAL_ID, "a");
+    track(figures);
+    ASSERT_EQ(status.last_my_bomb_target_public_number(), QStringLiteral("21"));
+
+    clear_bombs();
+    if (c.other_bomb_stays) {
+        bomb("c", "a");
+    }
+    FigureRecords after{figure(LOCAL_ID, "1"), figure("b", "22"), figure("c", "23")};
+    if (c.carrier_lives) {
+        after.append(figure("a", "21"));
+    }
+    track(after);
+    EXPECT_EQ(status.last_my_bomb_target_public_number(), QString::fromUtf8(c.number_after));
+    // Later refreshes change nothing more.
+    track(after);
+    EXPECT_EQ(status.last_my_bomb_target_public_number(), QString::fromUtf8(c.number_after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carriers, BombGoneTest,
+    ::testing::Values(BombGoneCase{"CarrierWentWithTheBomb", false, false, "21"},
+                      BombGoneCase{"DefusedCarrierLives", true, false, ""},
+                      BombGoneCase{"DefusedWhileAnotherBombStays", true, true, ""}),
+    [](const ::testing::TestParamInfo<BombGoneCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(BombStatusTest, ExposedBombsOnThePlayerAreCountedApart) {
+    bomb("a", LOCAL_ID, 0.0, true);
+    bomb("b", LOCAL_ID, 0.0, false);
+    bomb("c", LOCAL_ID, 0.0, true);
+    bomb("c", "a", 0.0, true);
+    track(figures);
+    EXPECT_EQ(status.bombs_on_me_count(), 3);
+    EXPECT_EQ(status.exposed_bombs_on_me_count(), 2);
+    clear_bombs();
+    track(figures);
+    EXPECT_EQ(status.exposed_bombs_on_me_count(), 0);
 }
 
 TEST_F(BombStatusTest, WithoutBombsOnlyTheCountIsReset) {

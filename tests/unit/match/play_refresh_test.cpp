@@ -192,6 +192,60 @@ TEST_F(PlayRefreshTest, AnExposedBombOnThePlayerShowsThePromptAndOverlayAndDefus
         ui.last_feed_lines().join('\n').contains(QStringLiteral("[你尝试拆弹，拆掉了1个炸弹]")));
 }
 
+// A defuse press while the only bomb on the player is not exposed yet: the
+// server refuses it ("defuse_blocked"), so the client claims no defused bomb
+// and sounds no success; the server's line is what the player reads.
+TEST_F(PlayRefreshTest, DefusePressWithOnlyAnUnexposedBombShowsTheServersRefusalOnly) {
+    start_playing();
+    bomb("near", ME, 99'000);
+    tick();
+    frame();
+    room->clear_sent();
+    played_cues.clear();
+    press(QStringLiteral("defuse"));
+    EXPECT_EQ(sent_types(), QStringList{"defuse"});
+    EXPECT_FALSE(cues().contains(QStringLiteral("defused")));
+    EXPECT_EQ(map.count(QStringLiteral("set_self_foot_note")), 0);
+    room->deliver(
+        QStringLiteral("defuse_blocked"),
+        QVariantMap{{QStringLiteral("message"), QStringLiteral("炸弹还没有暴露，不能拆")}});
+    tick();
+    frame();
+    const QString feed = ui.last_feed_lines().join('\n');
+    EXPECT_TRUE(feed.contains(QStringLiteral("炸弹还没有暴露，不能拆"))) << feed.toStdString();
+    EXPECT_FALSE(feed.contains(QStringLiteral("拆掉了"))) << feed.toStdString();
+}
+
+// The player's bomb on #21 is defused; later another player's bomb kills #21.
+// That kill is not the player's, so no confirmation shows.
+TEST_F(PlayRefreshTest, AKillAfterTheOwnBombWasDefusedIsNotConfirmed) {
+    start_playing();
+    bomb(ME, "near", 99'000);
+    tick();
+    room->list_at(GS::bombs).items().clear();
+    room->apply({QStringLiteral("bombs:remove")});
+    bomb("side", "near", 99'500);
+    tick();
+    room->list_at(GS::bombs).items().clear();
+    room->remove_entity(QStringLiteral("near"));
+    room->add_kill_line(QStringLiteral("炸弹爆炸，被炸的#21是人类，出局！"));
+    room->apply({QStringLiteral("killFeed:add"), QStringLiteral("entities:remove")});
+    EXPECT_EQ(map.count(QStringLiteral("set_self_foot_note")), 0);
+
+    // The player's own bomb that takes its carrier along is confirmed, even
+    // when the line comes after the figure has gone.
+    bomb(ME, "far", 99'800);
+    tick();
+    room->list_at(GS::bombs).items().clear();
+    room->remove_entity(QStringLiteral("far"));
+    room->apply({QStringLiteral("bombs:remove"), QStringLiteral("entities:remove")});
+    room->add_kill_line(QStringLiteral("炸弹爆炸，被炸的#23是人类，出局！"));
+    room->apply({QStringLiteral("killFeed:add")});
+    ASSERT_EQ(map.count(QStringLiteral("set_self_foot_note")), 1);
+    EXPECT_EQ(map.last(QStringLiteral("set_self_foot_note"))[0].toString(),
+              QStringLiteral("你成功击杀了 #23"));
+}
+
 TEST_F(PlayRefreshTest, DefuseIsIgnoredForFourSecondsAfterThePunishment) {
     start_playing();
     frame();
