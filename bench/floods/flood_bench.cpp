@@ -7,6 +7,8 @@
 //   defuse_blocked      2,000 "defuse_blocked" messages beside the server's
 //                       20 patches a second
 //   figures             five patches of a state with 3,000 moving figures
+//   calm                no flood: the server's 20 patches a second, the
+//                       baseline of the frames and paints themselves
 // Prints the main-thread time of the whole second, its longest single step,
 // and the process's peak resident memory before and after. Nothing is
 // asserted: a busy machine changes the times.
@@ -131,20 +133,26 @@ void run_second(Screen& screen, const std::function<void(int)>& event) {
     for (int f = 0; f < FRAMES_PER_SECOND && !screen.ended; ++f) {
         const int until = (f + 1) * EVENTS_PER_SECOND / FRAMES_PER_SECOND;
         for (; done < until && !screen.ended; ++done) {
-            screen.timed([&] { event(done); });
+            // The event loop runs between two server frames as well: what
+            // a frame posted (layouts, repaints) is handled before the next.
+            screen.timed([&] {
+                event(done);
+                QCoreApplication::processEvents();
+            });
         }
         screen.timed([&] { screen.frame(); });
     }
 }
 
 void flood_kill_lines(Screen& screen, bool trimmed) {
-    QStringList lines;
+    // Edited in place: the in-memory room keeps every list it ever made.
+    screen.room->set_kill_feed({});
     run_second(screen, [&](int i) {
-        lines.append(kill_line(i));
-        if (trimmed && lines.size() > 20) {
-            lines.removeFirst();
+        room::StateList& lines = screen.room->list_at(GS::killFeed);
+        if (trimmed && lines.size() >= 20) {
+            lines.items().erase(lines.items().begin());
         }
-        screen.room->set_kill_feed(lines);
+        screen.room->add_kill_line(kill_line(i));
         screen.room->set_field(GS::serverTimeMs, FakeRoom::number(i));
         screen.room->apply(
             {QStringLiteral("killFeed:add"), QStringLiteral("serverTimeMs:replace")});
@@ -163,6 +171,18 @@ void flood_defuse_blocked(Screen& screen) {
             screen.room->apply({QStringLiteral("serverTimeMs:replace")});
         }
     });
+}
+
+void calm_second(Screen& screen) {
+    for (int f = 0; f < FRAMES_PER_SECOND; ++f) {
+        if (f % 3 == 0) {
+            screen.timed([&] {
+                screen.room->set_field(GS::serverTimeMs, FakeRoom::number(f * 50));
+                screen.room->apply({QStringLiteral("serverTimeMs:replace")});
+            });
+        }
+        screen.timed([&] { screen.frame(); });
+    }
 }
 
 void flood_figures(Screen& screen) {
@@ -197,6 +217,8 @@ int main(int argc, char** argv) {
         flood_kill_lines(screen, false);
     } else if (std::strcmp(flood, "defuse_blocked") == 0) {
         flood_defuse_blocked(screen);
+    } else if (std::strcmp(flood, "calm") == 0) {
+        calm_second(screen);
     } else if (std::strcmp(flood, "figures") == 0) {
         flood_figures(screen);
     } else {

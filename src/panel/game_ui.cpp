@@ -143,11 +143,23 @@ void GameUI::set_host_controls_editable(bool editable) {
 
 void GameUI::set_feed_lines(const QStringList& lines) {
     _feed_lines = lines;
-    const QString text = lines.join(QLatin1Char('\n'));
+    if (_frame_loop && isVisible()) {
+        // The label lays out all its lines whenever its text changes, and a
+        // server can change the feed thousands of times a second: the text
+        // waits for the frame, where the scroll takes it up.
+        _feed_text_pending = true;
+    } else {
+        _show_feed_text();
+    }
+    _scroll_feed_to_bottom_next_frame();
+}
+
+void GameUI::_show_feed_text() {
+    _feed_text_pending = false;
+    const QString text = _feed_lines.join(QLatin1Char('\n'));
     if (_ui->FeedLabel->text() != text) {
         _ui->FeedLabel->setText(text);
     }
-    _scroll_feed_to_bottom_next_frame();
 }
 
 void GameUI::_scroll_feed_to_bottom_next_frame() {
@@ -165,6 +177,9 @@ void GameUI::_scroll_feed_to_bottom_next_frame() {
     _feed_scroll_pending = true;
     _frame_loop->call_next_frame(this, [this] {
         _feed_scroll_pending = false;
+        if (_feed_text_pending) {
+            _show_feed_text();
+        }
         // The screen may have been left or covered in the meantime.
         if (isVisible()) {
             _scroll_feed_to_bottom();
@@ -174,8 +189,11 @@ void GameUI::_scroll_feed_to_bottom_next_frame() {
 
 void GameUI::_scroll_feed_to_bottom() {
     // The label's new height reaches the scroll bar through posted layout
-    // requests; let them land first, or the old maximum would be taken.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // requests, one level of the scroll area after the other; let them land
+    // first, or the old maximum would be taken.
+    for (int level = 0; level < 3; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     QScrollBar* bar = _ui->FeedScroll->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

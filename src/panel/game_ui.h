@@ -57,6 +57,9 @@ public:
     void set_latency_ms(std::optional<int> latency_ms) override;
     void set_reconnecting(std::optional<int> attempt) override;
 
+    // The lines last given. A shown panel with a frame loop puts them into
+    // its feed at the next frame, with the scroll to the bottom: a burst of
+    // changes within one frame costs one layout of the feed's text.
     [[nodiscard]] const QStringList& feed_lines() const { return _feed_lines; }
     // None until the first seat list in which the player is host.
     [[nodiscard]] HostControls* host_controls() const { return _host_controls; }
@@ -81,6 +84,8 @@ private:
     void _show_rows(const QList<RowLook>& looks);
     void _scroll_feed_to_bottom_next_frame();
     void _scroll_feed_to_bottom();
+    // Puts the feed lines last given into the label.
+    void _show_feed_text();
 
     // The generated layout class stays out of this header, so users of the
     // panel need not see the generated code.
@@ -90,6 +95,8 @@ private:
     HostControls* _host_controls = nullptr;
     QList<ListRow*> _rows;
     bool _feed_scroll_pending = false;
+    // Lines given since the label last showed them, waiting for the frame.
+    bool _feed_text_pending = false;
 };
 
 } // namespace panel

@@ -221,6 +221,45 @@ TEST_F(EventFeedTest, LaterExplosionOfAHumanStillStoredIsConfirmedToo) {
     EXPECT_EQ(map.count(QStringLiteral("set_self_foot_note")), 2);
 }
 
+// A server that keeps its newest 20 lines moves every line to a new index
+// at each new one, so each new line makes 20 stamps. In a flood of lines the
+// stamps of lines that left are kept only up to their allowance, and the
+// feed still shows the server's lines as they stand.
+TEST_F(EventFeedTest, StampsOfLinesThatLeftAreKeptOnlyUpToTheirAllowance) {
+    QStringList lines;
+    for (int i = 0; i < 2'000; ++i) {
+        at(1'000 + i, QStringLiteral("10:00:%1").arg(i / 100, 2, 10, QLatin1Char('0')));
+        lines.append(QStringLiteral("第%1行").arg(i));
+        if (lines.size() > 20) {
+            lines.removeFirst();
+        }
+        room.set_kill_feed(lines);
+        merge();
+        ASSERT_LE(feed.stamp_count(), 20 + match::EventFeed::MAX_DEPARTED_STAMPS) << i;
+    }
+    EXPECT_GT(feed.stamp_count(), match::EventFeed::MAX_DEPARTED_STAMPS / 2);
+    ASSERT_EQ(lines.size(), 20);
+    QStringList expected;
+    for (const QString& line : lines) {
+        expected.append(QStringLiteral("[10:00:19] ") + line);
+    }
+    EXPECT_EQ(this->lines(), expected);
+}
+
+// Only the newest lines are shown, and only as many local lines are kept.
+TEST_F(EventFeedTest, ShowsOnlyTheNewestLines) {
+    const auto limit = static_cast<int>(match::EventFeed::MAX_FEED_LINES);
+    for (int i = 0; i < limit + 50; ++i) {
+        feed.append_local(QStringLiteral("本地%1").arg(i));
+    }
+    room.set_kill_feed({QStringLiteral("甲")});
+    merge();
+    ASSERT_EQ(lines().size(), limit);
+    EXPECT_EQ(lines().first(), QStringLiteral("[12:00:00] 本地51"));
+    EXPECT_EQ(lines().last(), QStringLiteral("[12:00:00] 甲"));
+    EXPECT_EQ(feed.local_line_count(), match::EventFeed::MAX_FEED_LINES);
+}
+
 TEST_F(EventFeedTest, ClearingDropsLocalLinesAndOnLeaveTheStores) {
     feed.append_local(QStringLiteral("本地"));
     room.set_kill_feed({QStringLiteral("甲")});

@@ -297,10 +297,10 @@ TEST_F(PanelFixture, FeedScrollsToItsBottomOneFrameLater) {
     }
     QScrollBar& bar = *child<QScrollArea>(*ui, "FeedScroll").verticalScrollBar();
     ui->set_feed_lines(lines);
-    EXPECT_EQ(child<QLabel>(*ui, "FeedLabel").text(), lines.join('\n'));
     EXPECT_EQ(ui->feed_lines(), lines);
     EXPECT_EQ(bar.value(), 0);
     next_frame();
+    EXPECT_EQ(child<QLabel>(*ui, "FeedLabel").text(), lines.join('\n'));
     ASSERT_GT(bar.maximum(), 0);
     EXPECT_EQ(bar.value(), bar.maximum());
 
@@ -320,7 +320,42 @@ TEST_F(PanelFixture, FeedScrollsToItsBottomOneFrameLater) {
     EXPECT_EQ(bar.value(), bar.maximum());
 
     ui->set_feed_lines({});
+    next_frame();
     EXPECT_TRUE(child<QLabel>(*ui, "FeedLabel").text().isEmpty());
+}
+
+// Many changes of the feed within one frame: the label keeps what it shows
+// until the frame, then shows the last lines given, exactly as a panel given
+// only those lines; a hidden panel takes the lines at once.
+TEST_F(PanelFixture, FeedChangesWithinOneFrameShowAsOneAtTheFrame) {
+    QStringList first;
+    for (int i = 0; i < 30; ++i) {
+        first.append(QStringLiteral("[12:00:00] 第%1行").arg(i));
+    }
+    ui->set_feed_lines(first);
+    next_frame();
+    auto& label = child<QLabel>(*ui, "FeedLabel");
+    ASSERT_EQ(label.text(), first.join('\n'));
+
+    QStringList lines = first;
+    for (int i = 30; i < 90; ++i) {
+        lines.removeFirst();
+        lines.append(QStringLiteral("[12:00:01] 第%1行").arg(i));
+        ui->set_feed_lines(lines);
+        EXPECT_EQ(label.text(), first.join('\n')) << i;
+    }
+    next_frame();
+    EXPECT_EQ(label.text(), lines.join('\n'));
+    EXPECT_EQ(ui->feed_lines(), lines);
+
+    panel::GameUI fresh(loop);
+    fresh.resize(panel::GameUI::PANEL_WIDTH, 720);
+    fresh.set_feed_lines(lines);
+    EXPECT_EQ(child<QLabel>(fresh, "FeedLabel").text(), label.text());
+
+    ui->hide();
+    ui->set_feed_lines(first);
+    EXPECT_EQ(label.text(), first.join('\n'));
 }
 
 TEST_F(PanelFixture, FeedDoesNotScrollOffScreen) {
@@ -365,6 +400,7 @@ TEST_F(PanelFixture, TextFromPlayersAndServerIsPlainText) {
         ui->set_lobby_player_list(
             seat_list({SeatSpec{"me", name}, SeatSpec{"x", name, true}}, 8, 1, "me", "x"));
         ui->set_feed_lines({name, QStringLiteral("#3 ") + name});
+        next_frame();
         settle();
 
         auto& room_name = child<QLabel>(*ui, "RoomName");
