@@ -107,11 +107,15 @@ void ColyseusRoom::open(const QUrl& socket_url) {
 void ColyseusRoom::check_alternative_names(const QString& host) {
     // QWebSocket tells nothing between the TLS handshake and its upgrade
     // request; its TLS socket does. The request is only queued when the
-    // handshake completes, and an abort here drops it unsent.
-    auto* tls = _socket.findChild<QSslSocket*>();
-    if (tls == nullptr) {
+    // handshake completes, and an abort here drops it unsent. Every open()
+    // makes a new TLS socket, appended to the children after the previous
+    // one, which may linger until its deferred deletion: the newest is this
+    // connection's.
+    const QList<QSslSocket*> sockets = _socket.findChildren<QSslSocket*>();
+    if (sockets.isEmpty()) {
         return;
     }
+    QSslSocket* tls = sockets.last();
     connect(tls, &QSslSocket::encrypted, this, [this, tls, host] {
         if (!alternative_names_allow(tls->peerCertificate(), host)) {
             _tls_errors = host_not_named_text(host);
@@ -571,7 +575,12 @@ void ColyseusRoom::start_attempt() {
     _tls_errors.clear();
     _socket_error.clear();
     _attempt_timer.start(_policy.attempt_timeout_ms);
-    _socket.open(reconnect_url());
+    const QUrl url = reconnect_url();
+    _socket.open(url);
+    // A reconnection is a new TLS connection, perhaps to a process that now
+    // answers at the room's address with another certificate: it must name
+    // the host as the first one did.
+    check_alternative_names(url.host());
 }
 
 void ColyseusRoom::attempt_failed(const RoomError& error) {

@@ -4,6 +4,7 @@
 // on 127.0.0.1 plays the real one's join and reconnection frames; timings are
 // shortened so that bounded waits on the room's signals stay quick.
 #include "room/colyseus/colyseus_room.h"
+#include "room/colyseus/tls_configuration.h"
 #include "room/schemas/game_schemas.h"
 
 #include "capture_frames.h"
@@ -53,7 +54,8 @@ class GameServerScript {
 public:
     enum class Rejoins { Serve, Drop, Refuse };
 
-    GameServerScript() {
+    explicit GameServerScript(QWebSocketServer::SslMode mode = QWebSocketServer::NonSecureMode)
+        : server(mode) {
         server.on_connect = [this](QWebSocket& socket) {
             current = &socket;
             const QUrlQuery query(socket.requestUrl());
@@ -321,6 +323,40 @@ TEST_F(ColyseusReconnect, MayBeDroppedFromInsideItsReconnectionEvents) {
     QObject::connect(room.get(), &Room::reconnected, [this] { room.reset(); });
     script.current->abort();
     ASSERT_TRUE(wait_until([&] { return destroyed; }));
+}
+
+// Every attempt is a new TLS connection, and each must name the host as the
+// first one did: a server that comes back with a certificate for another name
+// (one that names only localhost, while the room lives at 127.0.0.1) is
+// refused before the upgrade request leaves, and the membership ends there
+// instead of being won back by whoever now answers at that address.
+TEST(ColyseusReconnectOverTls, EveryAttemptChecksTheHostNameAgain) {
+    if (!has_extra_trusted_ca()) {
+        GTEST_SKIP() << "built without EXTRA_TRUSTED_CA_FILE";
+    }
+    GameServerScript script(QWebSocketServer::SecureMode);
+    script.server.use_certificate(QStringLiteral("server.pem"), QStringLiteral("server.key"));
+    auto room = Room::make<ColyseusRoom>(schemas::game_state_type(),
+                                         SeatReservation{"game", "room1", "sess1", "proc", {}});
+    room->set_reconnect_policy(quick_policy());
+    QSignalSpy joined(room.get(), &ColyseusRoom::join_finished);
+    room->open(script.server.url());
+    ASSERT_TRUE(joined.wait(WAIT_MS));
+    ASSERT_TRUE(joined.at(0).at(0).toBool());
+    ASSERT_EQ(script.server.request_urls.size(), 1);
+
+    script.server.use_certificate(QStringLiteral("dns-only.pem"), QStringLiteral("dns-only.key"));
+    QSignalSpy attempts(room.get(), &Room::reconnecting);
+    QSignalSpy back(room.get(), &Room::reconnected);
+    QSignalSpy left(room.get(), &Room::left);
+    script.current->abort();
+    ASSERT_TRUE(wait_until([&] { return !left.isEmpty() || !back.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(back.isEmpty()) << "won back through a certificate that does not name the host";
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(attempts.count(), 1) << "a refused certificate is not tried again";
+    EXPECT_EQ(script.server.request_urls.size(), 1) << "an upgrade request reached the server";
+    EXPECT_TRUE(script.rejoin_tokens.isEmpty());
 }
 
 } // namespace

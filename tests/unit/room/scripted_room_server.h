@@ -27,6 +27,12 @@ public:
     // Over TLS with one of the development TLS files (e.g. "server.pem").
     ScriptedRoomServer(const QString& certificate_file, const QString& key_file)
         : ScriptedRoomServer(QWebSocketServer::SecureMode) {
+        use_certificate(certificate_file, key_file);
+    }
+
+    // The certificate that connections from now on are served with (a
+    // secure server only).
+    void use_certificate(const QString& certificate_file, const QString& key_file) {
         const QString dir = QStringLiteral(CLIENT_DEV_TLS_DIR "/");
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificateChain(QSslCertificate::fromPath(dir + certificate_file));
