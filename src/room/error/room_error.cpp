@@ -56,7 +56,18 @@ std::optional<QString> close_sentence(int code) {
     return std::nullopt;
 }
 
+// HTTP 503: the server cannot match players for now (it is stopping, or the
+// registry that its processes share is out of reach), though it may again soon.
+constexpr int SERVICE_UNAVAILABLE = 503;
+
+QString unavailable_sentence() {
+    return QStringLiteral("服务器暂时无法匹配房间，请稍后再试");
+}
+
 QString server_sentence(int code, const QString& otherwise) {
+    if (code == SERVICE_UNAVAILABLE) {
+        return unavailable_sentence();
+    }
     if (auto sentence = matchmaking_sentence(code)) {
         return *sentence;
     }
@@ -105,6 +116,9 @@ QString player_sentence(const RoomError& error) {
     case ErrorCode::AnswerMalformed:
         return QStringLiteral("服务器的回答无法读取");
     case ErrorCode::HttpStatus:
+        if (error.server_code == SERVICE_UNAVAILABLE) {
+            return unavailable_sentence();
+        }
         return QStringLiteral("服务器回答了错误状态 %1").arg(error.server_code);
     case ErrorCode::Matchmaking:
         return server_sentence(error.server_code, QStringLiteral("服务器拒绝了请求（错误码 %1）"));

@@ -83,6 +83,20 @@ TEST(PlayerSentence, MatchmakingCodesOfBothServerGenerations) {
               player_sentence(make_error(ErrorCode::Matchmaking, {}, 524)));
 }
 
+// 503 says "not now": a server that is stopping (no body) or whose shared
+// room registry is out of reach ({code, error}) reads the same, and unlike
+// any other refusal, since the player may simply try again.
+TEST(PlayerSentence, UnavailableMatchmakingSaysTryAgainLater) {
+    const QString with_body = player_sentence(make_error(ErrorCode::Matchmaking, {}, 503));
+    const QString without_body = player_sentence(make_error(ErrorCode::HttpStatus, {}, 503));
+    EXPECT_EQ(with_body, without_body);
+    EXPECT_TRUE(with_body.contains(QStringLiteral("稍后再试"))) << with_body.toStdString();
+    EXPECT_FALSE(with_body.contains(QStringLiteral("503")));
+    for (const int code : {500, 502, 520, 523, 526}) {
+        EXPECT_NE(player_sentence(make_error(ErrorCode::Matchmaking, {}, code)), with_body) << code;
+    }
+}
+
 TEST(PlayerSentence, CloseCodesOfTheRoomFramework) {
     QSet<QString> named;
     for (const int code : {4000, 4001, 4002, 4003, 4010}) {
