@@ -4,6 +4,9 @@
 # least version 20 (the development server's room framework needs it).
 #
 #   tools/ensure_packages.sh run    what ./run needs: the client and the server
+#   tools/ensure_packages.sh run-processes
+#                                   what ./run --processes N needs: also Redis,
+#                                   which the server processes share
 #   tools/ensure_packages.sh        everything: also the tests, benchmarks,
 #                                   fuzzing toolchain and asset scripts
 set -euo pipefail
@@ -16,6 +19,10 @@ RUN_PACKAGES=(
     fonts-wqy-microhei
     nodejs npm
 )
+# What the development server takes to spread its rooms over processes: they
+# share a Redis started on a free loopback port with its data in a temporary
+# folder (a system-wide Redis service is neither needed nor used).
+PROCESSES_PACKAGES=(redis-server)
 # What only the tests, benchmarks, fuzz targets and asset scripts take.
 TEST_PACKAGES=(
     curl libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,9 +33,10 @@ TEST_PACKAGES=(
 
 case "${1:-test}" in
     run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
-    test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+    run-processes) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}") ;;
+    test) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
     *)
-        echo "usage: $0 [run|test]" >&2
+        echo "usage: $0 [run|run-processes|test]" >&2
         exit 2
         ;;
 esac

@@ -6,7 +6,7 @@ import type { ServerSettings } from "./settings.js";
 export const USAGE =
   "usage: node dist/main.js [--host <address>] [--port <n>] [--cert <pem> --key <pem>]\n" +
   "                         [--seed <n>] [--time-scale <x>] [--reconnect-window <sec>]\n" +
-  "                         [--test-control]";
+  "                         [--redis <url> [--public-address <host:port>]] [--test-control]";
 
 export type ParseResult = { ok: true; settings: ServerSettings } | { ok: false; error: string };
 
@@ -69,6 +69,22 @@ export function parseCommandLine(args: readonly string[]): ParseResult {
         settings.reconnectWindowSec = sec;
         break;
       }
+      case "--redis": {
+        const url = value();
+        if (!url || !/^rediss?:\/\/[^\s/]+(\/\d+)?$/.test(url)) {
+          return { ok: false, error: "--redis needs a URL redis://[:password@]host:port[/db]" };
+        }
+        settings.redisUrl = url;
+        break;
+      }
+      case "--public-address": {
+        const address = value();
+        if (!address || !/^(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+)(:\d{1,5})?(\/[^\s?#]*)?$/.test(address)) {
+          return { ok: false, error: "--public-address needs host[:port][/path], without a scheme" };
+        }
+        settings.publicAddress = address;
+        break;
+      }
       case "--test-control":
         settings.testControl = true;
         break;
@@ -78,6 +94,9 @@ export function parseCommandLine(args: readonly string[]): ParseResult {
   }
   if ((settings.certFile === undefined) !== (settings.keyFile === undefined)) {
     return { ok: false, error: "--cert and --key go together" };
+  }
+  if (settings.publicAddress !== undefined && settings.redisUrl === undefined) {
+    return { ok: false, error: "--public-address only matters with --redis (rooms on several processes)" };
   }
   return { ok: true, settings };
 }

@@ -14,6 +14,17 @@ export interface ServerSettings {
   testControl: boolean;
   /** Seconds a dropped player's seat is kept for a reconnection; 0 keeps none. */
   reconnectWindowSec: number;
+  /**
+   * Redis shared with the other processes that serve the same rooms
+   * (redis://[:password@]host:port[/db]); none for a server on its own.
+   */
+  redisUrl?: string;
+  /**
+   * host[:port][/path] under which clients reach this process; seat
+   * reservations for its rooms name it, so that a client matched through
+   * another process opens the room's socket here.
+   */
+  publicAddress?: string;
 }
 
 export const serverSettings: ServerSettings = {

@@ -2,6 +2,7 @@
 // change a room's state, send server messages, end a membership, read the
 // messages the room received, and force situations of the game. Added only
 // with --test-control, and answering only loopback clients.
+import { matchMaker } from "@colyseus/core";
 import { ArraySchema } from "@colyseus/schema";
 import type { GameRoom } from "./game_room.js";
 import type { Handler, HttpApp, HttpRequest } from "./http_types.js";
@@ -24,6 +25,9 @@ type RoomAction = (room: GameRoom, body: Record<string, unknown>) => unknown;
 
 export function addTestControlRoutes(app: HttpApp): void {
   app.use("/__test", guard);
+  app.get("/__test/process", (_req, res) => {
+    res.json({ processId: matchMaker.processId, publicAddress: matchMaker.publicAddress ?? null });
+  });
   app.get("/__test/rooms", (_req, res) => { res.json(roomRegistry.ids()); });
   app.get("/__test/rooms/:roomId/received", withRoom((room) => room.received));
   app.get("/__test/rooms/:roomId/state", withRoom((room) => room.describe()));

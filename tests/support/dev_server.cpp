@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace test_support {
@@ -18,6 +19,14 @@ QString tls_file(const QString& name) {
 }
 
 } // namespace
+
+quint16 free_loopback_port() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    return probe.serverPort();
+}
 
 DevServer::DevServer() : DevServer(Options{}) {}
 
@@ -54,7 +63,7 @@ std::expected<void, QString> DevServer::start() {
                           QStringLiteral("--host"),
                           QStringLiteral("127.0.0.1"),
                           QStringLiteral("--port"),
-                          QStringLiteral("0"),
+                          QString::number(_options.port),
                           QStringLiteral("--cert"),
                           tls_file(_options.certificate),
                           QStringLiteral("--key"),

@@ -13,6 +13,11 @@
 
 namespace test_support {
 
+// A loopback port that nothing listens on at the moment of the call, for a
+// process that must be told its port before it starts. Another process may
+// take it in between, so a start on it can fail and need a new port.
+[[nodiscard]] quint16 free_loopback_port();
+
 // Starts the development game server (server/dist/main.js) on 127.0.0.1 with
 // a free port and the generated TLS files, for tests that talk to a real
 // server. It runs until the object goes; the destructor ends it by its PID.
@@ -25,6 +30,8 @@ public:
         QString key = QStringLiteral("server.key");
         quint32 seed = 1;
         bool test_control = true;
+        // 0 lets the server pick a free one.
+        quint16 port = 0;
         // More command line options, e.g. {"--reconnect-window", "5"}.
         QStringList extra_arguments;
     };
@@ -40,6 +47,8 @@ public:
 
     // Starts the server and waits for its "LISTENING <port>" line.
     [[nodiscard]] std::expected<void, QString> start();
+    // Whether the server process still runs.
+    [[nodiscard]] bool is_running() const { return _process.state() != QProcess::NotRunning; }
 
     [[nodiscard]] quint16 port() const { return _port; }
     // The server process's id, for tests that freeze it (SIGSTOP) or kill it.

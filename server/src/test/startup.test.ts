@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { get, request } from "node:https";
+import { createServer, type AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -44,6 +45,9 @@ describe("command line", () => {
     [["--seed", "-1"], /--seed needs an integer/],
     [["--reconnect-window", "-1"], /--reconnect-window needs a number/],
     [["--reconnect-window", "soon"], /--reconnect-window needs a number/],
+    [["--redis", "http://127.0.0.1:6379"], /--redis needs a URL/],
+    [["--redis", "redis://127.0.0.1:6379", "--public-address", "wss://127.0.0.1:2567"], /--public-address needs host/],
+    [["--public-address", "127.0.0.1:2567"], /--public-address only matters with --redis/],
   ];
   for (const [args, message] of cases) {
     it(`refuses ${args.join(" ")}`, () => {
@@ -53,6 +57,19 @@ describe("command line", () => {
       assert.equal(run.stdout, "");
     });
   }
+
+  it("fails with a readable error when Redis cannot be reached", async () => {
+    // A loopback port that nothing listens on.
+    const probe = createServer();
+    await new Promise<void>((resolve) => probe.listen(0, "127.0.0.1", resolve));
+    const closedPort = (probe.address() as AddressInfo).port;
+    await new Promise<void>((resolve) => probe.close(() => resolve()));
+    const run = spawnSync(process.execPath, [MAIN, "--port", "0", "--redis", `redis://127.0.0.1:${closedPort}`],
+      { encoding: "utf8", timeout: 20_000 });
+    assert.equal(run.status, 1);
+    assert.match(run.stderr, new RegExp(`cannot reach Redis at redis://127.0.0.1:${closedPort}`));
+    assert.equal(run.stdout, "");
+  });
 
   it("fails with a readable error when the certificate cannot be read", () => {
     const run = spawnSync(process.execPath, [MAIN, "--port", "0", "--cert", "/nonexistent.pem", "--key", "/nonexistent.key"],
