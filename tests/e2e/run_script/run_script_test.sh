@@ -169,6 +169,29 @@ start_run lone -- --second
 expect_line "$lone" '^No development server is running: start the first client with \./run\.$' "--second alone"
 expect_line "$lone" '^\[exit 1\]$' "--second alone"
 
+echo "== --processes 2: Redis and two server processes, gone with the last client"
+start_run spread -- --processes 2
+expect_client "$spread" "--processes 2"
+spread_client=$client_pid
+server=$(server_pid)
+children=$(pgrep -P "$server" -a 2>/dev/null)
+[ "$(grep -c 'redis-server 127\.0\.0\.1:' <<<"$children")" = 1 ] || fail "--processes 2: no Redis of its own on 127.0.0.1 ($children)"
+[ "$(grep -c 'server/dist/main\.js .*--redis redis://127\.0\.0\.1:' <<<"$children")" = 2 ] ||
+    fail "--processes 2: not two server processes on the Redis ($children)"
+ports=$(sed -n 's|^server process [0-9] of 2 on https://127\.0\.0\.1:\([0-9]*\) .*|\1|p' "$work/state/dev-server.log")
+[ "$(wc -w <<<"$ports")" = 2 ] || fail "--processes 2: the log names $(wc -w <<<"$ports") processes"
+for p in $ports; do
+    server_answers "$server" "$p" || fail "--processes 2: no process answers on port $p"
+done
+child_pids=$(pgrep -P "$server")
+close_client "$spread_client"
+expect_line "$spread" '^Development server stopped\.$' "--processes 2 after the client closed"
+expect_line "$spread" '^\[exit 0\]$' "--processes 2 at its end"
+for pid in $child_pids; do
+    stat=$(ps -o stat= -p "$pid" 2>/dev/null) && [[ "$stat" != Z* ]] &&
+        fail "--processes 2: process $pid outlived the server ($(ps -o args= -p "$pid"))"
+done
+
 echo "== the display check"
 # DISPLAY WAYLAND_DISPLAY opens
 while read -r x11 wayland opens; do
