@@ -16,7 +16,24 @@ describe("load script", () => {
     assert.equal(report.clients, 4);
     assert.equal(report.figuresOnMap, 8);
     assert.ok(report.patchesPerClientPerSec > 0 && report.patchBytesPerSec > 0, stdout);
-    assert.ok(report.serverRssMb > 0 && report.serverCpuPercentOfOneCore >= 0, stdout);
+    assert.deepEqual(report.roomsPerProcess, [2]);
+    assert.ok(report.serverRssMb[0] > 0 && report.serverCpuPercentOfOneCore[0] >= 0, stdout);
+    for (const kind of ["list", "create", "join"]) {
+      assert.ok(report.matchmaking[kind].n > 0 && report.matchmaking[kind].medianMs > 0, stdout);
+    }
+  });
+
+  it("spreads the rooms over two processes that share a Redis", async () => {
+    const { stdout } = await promisify(execFile)(process.execPath,
+      [SCRIPT, "--processes", "2", "--rooms", "2", "--humans", "2", "--bots", "2", "--seconds", "1", "--json"],
+      { timeout: 60_000 });
+    const report = JSON.parse(stdout);
+    assert.equal(report.rooms, 4);
+    assert.equal(report.figuresOnMap, 16);
+    assert.equal(report.roomsPerProcess.reduce((a: number, b: number) => a + b, 0), 4, stdout);
+    assert.equal(report.serverCpuPercentOfOneCore.length, 2);
+    assert.ok(report.redisCpuPercentOfOneCore >= 0, stdout);
+    assert.ok(report.matchmaking.join.n > 0, stdout);
   });
 
   it("refuses runs beyond its bounds", async () => {
