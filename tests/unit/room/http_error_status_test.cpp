@@ -44,7 +44,13 @@ TEST_P(ErrorStatus, IsTheServersAnswer) {
     EXPECT_EQ(result->error().code, ErrorCode::HttpStatus)
         << log_text(result->error()).toStdString();
     EXPECT_EQ(result->error().server_code, GetParam());
-    EXPECT_EQ(result->error_text(), QStringLiteral("服务器回答了错误状态 %1").arg(GetParam()));
+    // 503 is temporary (a server stopping, or its shared room registry out
+    // of reach): the player reads "try again later" instead of the number.
+    if (GetParam() == 503) {
+        EXPECT_EQ(result->error_text(), QStringLiteral("服务器暂时无法匹配房间，请稍后再试"));
+    } else {
+        EXPECT_EQ(result->error_text(), QStringLiteral("服务器回答了错误状态 %1").arg(GetParam()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ErrorStatus,
