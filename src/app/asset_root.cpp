@@ -7,11 +7,16 @@ namespace app {
 
 QStringList AssetRoot::candidates(const QString& program_dir) {
     const QDir dir(program_dir);
-    return {
+    QStringList places{
         // <prefix>/bin/client → <prefix>/share/hidden-figures
         QDir::cleanPath(dir.filePath(QStringLiteral("../share/%1").arg(DATA_FOLDER_NAME))),
-        QDir::cleanPath(QStringLiteral(CLIENT_SOURCE_DIR)),
     };
+#ifdef CLIENT_SOURCE_DIR
+    // Builds for development also look in their source tree; packaged builds
+    // leave it out, so that nothing of the builder's machine is looked up.
+    places.append(QDir::cleanPath(QStringLiteral(CLIENT_SOURCE_DIR)));
+#endif
+    return places;
 }
 
 QString AssetRoot::find(const QString& program_dir) {

@@ -7,7 +7,8 @@ namespace app {
 
 // The folder that holds assets/ (sounds and music). An installed client finds
 // them in the data folder beside its own installation, a client in the build
-// tree finds them in the source tree. Only these fixed places are looked at.
+// tree finds them in the source tree (where the build allows it). Only these
+// fixed places are looked at.
 class AssetRoot {
 public:
     // The name of the installed data folder under share/.

@@ -1,5 +1,7 @@
 #include "app/asset_root.h"
+#include "app/build_version.h"
 #include "app/colyseus_client_factory.h"
+#include "app/command_line.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "input/default_actions.h"
@@ -19,12 +21,41 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+int answer(const app::CommandLine& command_line) {
+    const QByteArray text = command_line.text.toUtf8();
+    std::fputs(text.constData(), command_line.exit_code() == 0 ? stdout : stderr);
+    return command_line.exit_code();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Help and the version are answered before anything needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const QString version = QStringLiteral(CLIENT_VERSION);
+    if (const auto early = app::CommandLine::read(arguments, version);
+        early.request == app::CommandLine::Request::show_help ||
+        early.request == app::CommandLine::Request::show_version) {
+        return answer(early);
+    }
     QApplication application(argc, argv);
+    // Qt has now taken its own options (-platform, -style and the like) out
+    // of the arguments; whatever is left is refused.
+    if (const auto late = app::CommandLine::read(QCoreApplication::arguments(), version);
+        late.request != app::CommandLine::Request::start) {
+        return answer(late);
+    }
     // They name the user's data folder, where settings.cfg and keybinds.cfg live.
     QCoreApplication::setOrganizationName(QStringLiteral("HiddenFigures"));
     QCoreApplication::setApplicationName(QStringLiteral("client"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CLIENT_VERSION));
+    QCoreApplication::setApplicationVersion(version);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("谁是真人"));
     QGuiApplication::setDesktopFileName(QStringLiteral("hidden-figures"));
     app::apply_look(application);
