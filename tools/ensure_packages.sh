@@ -7,6 +7,7 @@
 #   tools/ensure_packages.sh run-processes
 #                                   what ./run --processes N needs: also Redis,
 #                                   which the server processes share
+#   tools/ensure_packages.sh package  also what makes and checks the package
 #   tools/ensure_packages.sh        everything: also the tests, benchmarks,
 #                                   fuzzing toolchain and asset scripts
 set -euo pipefail
@@ -30,13 +31,20 @@ TEST_PACKAGES=(
     sox lame espeak-ng
     clang-19 libclang-rt-19-dev clang-format valgrind
 )
+# What making and checking the Debian package takes (tools/package.sh), and
+# the clean system its test installs it on (tools/clean_system_test.sh).
+PACKAGE_PACKAGES=(
+    dpkg-dev file lintian appstream desktop-file-utils
+    mmdebstrap xvfb xauth xdotool imagemagick
+)
 
 case "${1:-test}" in
     run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
     run-processes) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}") ;;
+    package) PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
     test) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
     *)
-        echo "usage: $0 [run|run-processes|test]" >&2
+        echo "usage: $0 [run|run-processes|package|test]" >&2
         exit 2
         ;;
 esac
