@@ -3,13 +3,14 @@
 # missing, so a prepared machine pays nothing. Then makes sure Node.js is at
 # least version 20 (the development server's room framework needs it).
 #
-#   tools/ensure_packages.sh run    what ./run needs: the client and the server
-#   tools/ensure_packages.sh run-processes
-#                                   what ./run --processes N needs: also Redis,
-#                                   which the server processes share
-#   tools/ensure_packages.sh package  also what makes and checks the package
-#   tools/ensure_packages.sh        everything: also the tests, benchmarks,
-#                                   fuzzing toolchain and asset scripts
+#   tools/ensure_packages.sh run           what ./run needs: the client and the server
+#   tools/ensure_packages.sh run-processes what ./run --processes N needs: also Redis,
+#                                          which the server processes share
+#   tools/ensure_packages.sh package       also what makes and checks the Debian package
+#   tools/ensure_packages.sh clean-system  also what the package's clean-system test takes
+#   tools/ensure_packages.sh               everything ./test needs: also the tests,
+#                                          benchmarks, fuzzing toolchain, asset scripts
+#                                          and package checks
 set -euo pipefail
 
 # What building and running the client and the development server takes.
@@ -31,20 +32,22 @@ TEST_PACKAGES=(
     sox lame espeak-ng
     clang-19 libclang-rt-19-dev clang-format valgrind
 )
-# What making and checking the Debian package takes (tools/package.sh), and
-# the clean system its test installs it on (tools/clean_system_test.sh).
-PACKAGE_PACKAGES=(
-    dpkg-dev file lintian appstream desktop-file-utils
-    mmdebstrap xvfb xauth xdotool imagemagick
-)
+# What making and checking the Debian package takes (tools/package.sh; the
+# tests build and lint it too).
+PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
+# What the clean system that the package is tried on takes
+# (tools/clean_system_test.sh): the system itself, the X display and the
+# desk that drives the client through its accessibility tree.
+CLEAN_SYSTEM_PACKAGES=(mmdebstrap xvfb xauth xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 
 case "${1:-test}" in
     run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
     run-processes) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}") ;;
     package) PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
-    test) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+    clean-system) PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CLEAN_SYSTEM_PACKAGES[@]}") ;;
+    test) PACKAGES=("${RUN_PACKAGES[@]}" "${PROCESSES_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
     *)
-        echo "usage: $0 [run|run-processes|package|test]" >&2
+        echo "usage: $0 [run|run-processes|package|clean-system|test]" >&2
         exit 2
         ;;
 esac
