@@ -141,12 +141,13 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
         is_key_blocked(physical_keycode)) {
         return ConfigError::none;
     }
-    // Every action that holds the key loses it and is stored as using its
-    // defaults; which of them it gets back is the one rule of
-    // _bound_events, the same now as at the next start.
+    // Every action that holds the key, or is stored with it (a hand-edited
+    // file may give it to a second action that does not hold it), loses it
+    // and is stored as using its defaults; which of them it gets back is the
+    // one rule of _bound_events, the same now as at the next start.
     for (const char* action : input::ACTIONS) {
         const QString name = QString::fromLatin1(action);
-        if (_holds_key(name, physical_keycode)) {
+        if (_holds_key(name, physical_keycode) || _stored_key(name) == physical_keycode) {
             _config.set_integer(KEY_BINDS_SECTION, name, USE_DEFAULTS);
         }
     }

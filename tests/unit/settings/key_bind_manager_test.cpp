@@ -431,6 +431,18 @@ TEST_F(KeyBindManagerTest, AnActionTheMapLacksHasNoDefaultsAndNoKeyName) {
     EXPECT_EQ(map.action_get_events("oath"), keys({Qt::Key_J}));
 }
 
+TEST_F(KeyBindManagerTest, BindingAKeyAFileGaveToTwoActionsLeavesItWithTheNewOne) {
+    write_all(config_file(), "[keybinds]\noath = 80\nsuspicion = 80\n");
+    auto run = start();
+    ASSERT_EQ(run->manager->set_action_key("defuse", Qt::Key_P), ConfigError::none);
+    EXPECT_EQ(run->actions_held_by(Qt::Key_P), std::vector<QString>{"defuse"});
+    EXPECT_EQ(run->events("oath"), keys({Qt::Key_J}));
+    EXPECT_EQ(run->events("suspicion"), keys({Qt::Key_K}));
+    EXPECT_EQ(stored("suspicion"), std::int64_t{0});
+    auto next_run = start();
+    EXPECT_EQ(next_run->actions_held_by(Qt::Key_P), std::vector<QString>{"defuse"});
+}
+
 class UnwritableDataDir : public KeyBindManagerTest,
                           public testing::WithParamInterface<const char*> {
 protected:
