@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/look.h"
 #include "app/main_window.h"
+#include "app/pad_controls.h"
 #include "input/default_actions.h"
 #include "input/input_action_map.h"
 #include "platform/clock.h"
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
 
     app::MainWindow window(services, app::MatchServices{clock, &audio.sound_effects(),
                                                         &audio.match_music(), &action_map, os});
+    // The controller, from the first frame on; its buttons drive the menus
+    // except while a match is played.
+    const app::PadControls pad(frame_loop, action_map, key_binds,
+                               [&window] { return window.is_match_in_play(); });
     window.show();
     frame_loop.start();
     return QApplication::exec();

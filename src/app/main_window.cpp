@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/match_screen.h"
+#include "match/match_controller.h"
 
 namespace app {
 
@@ -27,5 +28,10 @@ MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices ma
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::is_match_in_play() const {
+    auto* match = qobject_cast<MatchScreen*>(currentWidget());
+    return match != nullptr && match->controller().current_phase() == QLatin1String("playing");
+}
 
 } // namespace app

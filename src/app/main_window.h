@@ -22,6 +22,9 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] screens::ScreenManager& screens() { return _screens; }
+    // Whether the screen shown is a match in its playing phase, where the
+    // controller's buttons belong to the game rather than to the menus.
+    [[nodiscard]] bool is_match_in_play() const;
 
 private:
     MatchServices _match;

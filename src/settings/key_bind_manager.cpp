@@ -18,6 +18,7 @@ namespace {
 using input::InputEvent;
 
 const QString KEY_BINDS_SECTION = QString::fromLatin1(KeyBindManager::SECTION);
+const QString PAD_SECTION = QString::fromLatin1(KeyBindManager::PAD_SECTION);
 
 // The value stored for an action that uses its default keys.
 constexpr std::int64_t USE_DEFAULTS = 0;
@@ -36,6 +37,7 @@ KeyBindManager::KeyBindManager(input::InputActionMap& map, const QString& data_d
     static_cast<void>(_config.load_file(_config_path));
     _remember_default_events();
     static_cast<void>(_apply_bindings());
+    _pad_bindings = _stored_pad_bindings();
 }
 
 KeyBindManager::~KeyBindManager() = default;
@@ -163,10 +165,65 @@ ConfigError KeyBindManager::set_action_key(const QString& action_name, int physi
         emit action_key_changed(name);
     }
     const ConfigError result = second_save != ConfigError::none ? second_save : first_save;
+    _report_save(result);
+    return result;
+}
+
+void KeyBindManager::_report_save(ConfigError result) {
     if (result != ConfigError::none) {
         print_save_failure(SAVE_KEYBINDS_FAILED, result);
         emit save_failed(error_code(result));
     }
+}
+
+input::PadBindings KeyBindManager::_stored_pad_bindings() const {
+    // Chosen buttons first (the first action in ACTIONS keeps a button the
+    // file gives twice); then every other action gets its default button
+    // when no action chose it. Anything but a button's number reads as the
+    // defaults.
+    input::PadBindings bindings;
+    for (const char* action : input::ACTIONS) {
+        bindings.unbind(QLatin1String(action));
+    }
+    QSet<int> taken;
+    for (const char* action : input::ACTIONS) {
+        const std::optional<std::int64_t> stored =
+            _config.integer(PAD_SECTION, QLatin1String(action));
+        const std::optional<input::PadButton> button =
+            stored ? input::pad_button_from_int(*stored) : std::nullopt;
+        if (button && !taken.contains(static_cast<int>(*button))) {
+            bindings.bind(QLatin1String(action), *button);
+            taken.insert(static_cast<int>(*button));
+        }
+    }
+    for (const char* action : input::ACTIONS) {
+        const QString name = QLatin1String(action);
+        const std::optional<input::PadButton> fallback = input::PadBindings::default_button(name);
+        if (!bindings.button_of(name) && fallback && !taken.contains(static_cast<int>(*fallback))) {
+            bindings.bind(name, *fallback);
+            taken.insert(static_cast<int>(*fallback));
+        }
+    }
+    return bindings;
+}
+
+ConfigError KeyBindManager::set_action_pad_button(const QString& action_name,
+                                                  input::PadButton button) {
+    if (!is_bindable_action(action_name)) {
+        return ConfigError::none;
+    }
+    const QString previous = _pad_bindings.action_of(button);
+    if (!previous.isEmpty() && previous != action_name) {
+        _config.set_integer(PAD_SECTION, previous, PAD_USE_DEFAULTS);
+    }
+    _config.set_integer(PAD_SECTION, action_name, static_cast<int>(button));
+    const ConfigError result = _save();
+    const input::PadBindings bound = _stored_pad_bindings();
+    if (bound != _pad_bindings) {
+        _pad_bindings = bound;
+        emit pad_bindings_changed();
+    }
+    _report_save(result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/input_event.h"
+#include "input/pad_bindings.h"
 #include "settings/config_error.h"
 #include "settings/config_store.h"
 
@@ -39,6 +40,10 @@ class KeyBindManager : public QObject {
 public:
     static constexpr const char* CONFIG_FILE_NAME = "keybinds.cfg";
     static constexpr const char* SECTION = "keybinds";
+    // The controller buttons, one number per action (the button's number,
+    // or PAD_USE_DEFAULTS), beside the keys in the same file.
+    static constexpr const char* PAD_SECTION = "gamepad";
+    static constexpr int PAD_USE_DEFAULTS = -1;
     // Keys that stay with the system and the menus and can never be bound.
     static constexpr std::array<int, 22> BLOCKED_KEYS = {
         Qt::Key_Escape,   Qt::Key_F1,     Qt::Key_F2,    Qt::Key_F3,    Qt::Key_F4,
@@ -66,6 +71,15 @@ public:
     // start.
     ConfigError set_action_key(const QString& action_name, int physical_keycode);
 
+    // The controller buttons of the actions, by the same rule as the keys: a
+    // button presses at most one action; an action without a button of its
+    // own has its default button unless another action chose it.
+    [[nodiscard]] const input::PadBindings& pad_bindings() const { return _pad_bindings; }
+    // Makes the button the action's button, takes it from the action that
+    // had it, then saves; like set_action_key, the binding holds for this
+    // run whatever the save gives.
+    ConfigError set_action_pad_button(const QString& action_name, input::PadButton button);
+
     // The inputs each action had before any saved binding was applied.
     [[nodiscard]] QList<input::InputEvent> default_events(const QString& action_name) const;
     [[nodiscard]] QString config_path() const { return _config_path; }
@@ -81,6 +95,8 @@ signals:
     void action_key_changed(const QString& action_name);
     // A rebinding could not be written; code is the ConfigError as a number.
     void save_failed(int code);
+    // The controller buttons changed.
+    void pad_bindings_changed();
 
 private:
     void _remember_default_events();
@@ -93,12 +109,15 @@ private:
     QStringList _apply_bindings();
     [[nodiscard]] bool _holds_key(const QString& action, int physical_keycode) const;
     [[nodiscard]] ConfigError _save();
+    [[nodiscard]] input::PadBindings _stored_pad_bindings() const;
+    void _report_save(ConfigError result);
 
     input::InputActionMap& _map;
     QString _config_path;
     ConfigStore _config;
     FileWriter _writer = write_file_atomically;
     QHash<QString, QList<input::InputEvent>> _default_events;
+    input::PadBindings _pad_bindings;
 };
 
 } // namespace settings

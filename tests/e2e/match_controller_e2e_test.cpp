@@ -4,8 +4,12 @@
 // leaves the state; and a match played with key events through the input
 // action map: moving, swearing, placing a bomb and defusing one. The test
 // control channel drives what the rules would take long to reach.
+#include "input/action_names.h"
 #include "input/default_actions.h"
+#include "input/gamepad/gamepad_source.h"
 #include "input/input_action_map.h"
+#include "input/pad_action_feeder.h"
+#include "input/pad_bindings.h"
 #include "match/match_controller.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -17,6 +21,7 @@
 
 #include "dev_server.h"
 #include "event_wait.h"
+#include "virtual_pad.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -384,6 +389,80 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
     ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->headTextKind == u"defuse"; }));
     EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{false, 0.0}));
     EXPECT_EQ(controller.my_entity_id(), me);
+}
+
+// A player with a game controller: the source read every frame, its buttons
+// and stick pressing the actions by the default pad bindings, as the program
+// wires them.
+TEST_F(MatchControllerE2e, PlayedWithAGamepadWalkSwearAndStopWhenUnplugged) {
+    input::InputActionMap actions;
+    input::add_default_actions(actions);
+    input::GamepadSource source;
+    ASSERT_TRUE(source.is_available());
+    const input::PadBindings bindings;
+    input::PadActionFeeder feeder(actions, bindings);
+    QObject::connect(&loop, &platform::FrameLoop::frame, &source, [&source] {
+        SDL_JoystickUpdate();
+        source.poll();
+    });
+    QObject::connect(&source, &input::GamepadSource::state_changed,
+                     [&feeder](const input::PadState& state) { feeder.update(state); });
+    test_support::VirtualPad pad("测试手柄");
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+
+    match::MatchController controller(holder, &settings, nullptr, loop, clock, map, ui);
+    controller.set_player_input({.action_map = &actions});
+    controller.start();
+    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty() && source.is_connected(); }));
+    ASSERT_NO_FATAL_FAILURE(start_paused_match(controller));
+    const QString me = controller.my_entity_id();
+    post(QStringLiteral("/state"),
+         {{"entities", QJsonObject{{me, QJsonObject{{"x", 200}, {"y", 180}, {"dir", 8}}}}}});
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me) != nullptr && figure(me)->x == 200; }));
+
+    const auto sent_dirs = [this] {
+        QList<int> dirs;
+        for (const QJsonValue& move : received(QStringLiteral("move"))) {
+            dirs.append(move[QStringLiteral("payload")][QStringLiteral("dir")].toInt());
+        }
+        return dirs;
+    };
+    // The stick pushed down and to the right walks south-east.
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 26000);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 26000);
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return sent_dirs() == QList<int>{8, 1};
+    })) << QJsonDocument(received(QStringLiteral("move"))).toJson().toStdString();
+    post(QStringLiteral("/advance"), {{"sec", 0.5}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        const QJsonObject entity = server_entity(me);
+        return entity["x"].toDouble() > 210 && entity["y"].toDouble() > 190;
+    })) << QJsonDocument(server_entity(me)).toJson().toStdString();
+
+    // The d-pad alone, after the stick returns: west.
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    ASSERT_TRUE(wait_until(loop, [&] { return sent_dirs().endsWith(4); }));
+
+    // A swears while the robots' call is answered.
+    post(QStringLiteral("/oath"), {{"phase", "responding"}, {"remainingSec", 1.5}});
+    ASSERT_TRUE(wait_until(loop, [&] {
+        return map.last(QStringLiteral("set_top_banner")).value(1) ==
+               QStringLiteral("立即按J键宣誓！");
+    }));
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->oathDone; }));
+    EXPECT_EQ(received(QStringLiteral("oath")).size(), 1);
+
+    // Unplugged mid-move: the figure stops and nothing stays held.
+    pad.unplug();
+    ASSERT_TRUE(
+        wait_until(loop, [&] { return !source.is_connected() && sent_dirs().endsWith(8); }));
+    for (const char* action : input::ACTIONS) {
+        EXPECT_FALSE(actions.is_action_pressed(QLatin1String(action))) << action;
+    }
+    EXPECT_EQ(received(QStringLiteral("oath")).size(), 1);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ double axis_value(SDL_GameController* controller, SDL_GameControllerAxis axis) {
 
 } // namespace
 
-GamepadSource::GamepadSource(QObject* parent) : QObject(parent) {
+GamepadSource::GamepadSource(QObject* parent) : PadButtonSource(parent) {
     // As for audio: SDL must not take SIGINT and SIGTERM, and it reads
     // controllers although the focused window is Qt's, not one of SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

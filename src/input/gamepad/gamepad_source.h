@@ -2,6 +2,7 @@
 
 #include "input/pad_action_feeder.h"
 #include "input/pad_button.h"
+#include "input/pad_button_source.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,7 @@ namespace input {
 // it goes). poll, called once per frame, takes SDL's events: controllers
 // coming and going, and the state of the one in use. Without SDL's
 // controller support the source stays empty and says so once in the log.
-class GamepadSource : public QObject {
+class GamepadSource final : public PadButtonSource {
     Q_OBJECT
 public:
     explicit GamepadSource(QObject* parent = nullptr);
@@ -22,7 +23,7 @@ public:
     GamepadSource& operator=(const GamepadSource&) = delete;
 
     [[nodiscard]] bool is_available() const { return _available; }
-    [[nodiscard]] bool is_connected() const { return _controller != nullptr; }
+    [[nodiscard]] bool is_connected() const override { return _controller != nullptr; }
     // The name of the controller in use, empty when none.
     [[nodiscard]] QString controller_name() const;
     [[nodiscard]] const PadState& state() const { return _state; }
@@ -31,13 +32,8 @@ public:
     void poll();
 
 signals:
-    // A controller came into use, or the last one went away.
-    void connected_changed(bool connected);
     // The state of the controller in use changed; all released when it goes.
     void state_changed(const input::PadState& state);
-    // A button went down (edges only; the stick's directions count as the
-    // d-pad's buttons), for menu navigation.
-    void button_pressed(input::PadButton button);
 
 private:
     void _open_first();

@@ -1,5 +1,7 @@
 #include "input/gamepad/gamepad_source.h"
 
+#include "virtual_pad.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -11,53 +13,7 @@ namespace {
 using input::GamepadSource;
 using input::PadButton;
 using input::PadState;
-
-// A controller made by SDL itself, plugged in and out by the test.
-class VirtualPad {
-public:
-    explicit VirtualPad(const char* name) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = name;
-        _index = SDL_JoystickAttachVirtualEx(&desc);
-        if (_index >= 0) {
-            _joystick = SDL_JoystickOpen(_index);
-        }
-    }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    [[nodiscard]] bool plugged() const { return _joystick != nullptr; }
-    void axis(SDL_GameControllerAxis axis, Sint16 value) {
-        SDL_JoystickSetVirtualAxis(_joystick, axis, value);
-    }
-    void button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(_joystick, button, down ? 1 : 0);
-    }
-    void unplug() {
-        if (_joystick == nullptr) {
-            return;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(_joystick);
-        SDL_JoystickClose(_joystick);
-        _joystick = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) {
-                SDL_JoystickDetachVirtual(index);
-                return;
-            }
-        }
-    }
-
-private:
-    int _index = -1;
-    SDL_Joystick* _joystick = nullptr;
-};
+using test_support::VirtualPad;
 
 class GamepadSourceTest : public testing::Test {
 protected:

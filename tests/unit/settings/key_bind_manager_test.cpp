@@ -504,3 +504,58 @@ TEST(KeyBindManagerPaths, FileLivesInTheGivenFolder) {
 }
 
 } // namespace
+
+namespace {
+
+using input::PadButton;
+
+class PadBindingStore : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(_dir.isValid()); }
+    [[nodiscard]] std::unique_ptr<ClientRun> start() {
+        return std::make_unique<ClientRun>(_dir.path());
+    }
+    void write_file(const QByteArray& bytes) {
+        write_all(QDir(_dir.path()).filePath(QStringLiteral("keybinds.cfg")), bytes);
+    }
+    QTemporaryDir _dir;
+};
+
+// A button taken from an action leaves it without one, in this run and the
+// next, until the player gives it another; the keys are untouched.
+TEST_F(PadBindingStore, AButtonPressesOneActionInTheRunAndAfterARestart) {
+    {
+        auto run = start();
+        EXPECT_EQ(run->manager->pad_bindings(), input::PadBindings::defaults());
+        ASSERT_EQ(run->manager->set_action_pad_button(QStringLiteral("place_bomb"), PadButton::a),
+                  ConfigError::none);
+        EXPECT_EQ(run->manager->pad_bindings().action_of(PadButton::a),
+                  QStringLiteral("place_bomb"));
+        EXPECT_FALSE(run->manager->pad_bindings().button_of(QStringLiteral("oath")).has_value());
+        EXPECT_TRUE(run->manager->pad_bindings().action_of(PadButton::x).isEmpty());
+        EXPECT_EQ(run->name("oath"), QStringLiteral("J"));
+    }
+    auto next = start();
+    const input::PadBindings& bound = next->manager->pad_bindings();
+    EXPECT_EQ(bound.action_of(PadButton::a), QStringLiteral("place_bomb"));
+    EXPECT_FALSE(bound.button_of(QStringLiteral("oath")).has_value());
+    ASSERT_EQ(next->manager->set_action_pad_button(QStringLiteral("oath"), PadButton::start),
+              ConfigError::none);
+    EXPECT_EQ(next->manager->pad_bindings().button_of(QStringLiteral("oath")), PadButton::start);
+}
+
+TEST_F(PadBindingStore, DamagedOrDoubledButtonsFallBackWithoutSharing) {
+    write_file("[gamepad]\noath = 2\nplace_bomb = 2\nsuspicion = 99\ndefuse = \"1\"\n"
+               "move_up = -7\n");
+    auto run = start();
+    const input::PadBindings& bound = run->manager->pad_bindings();
+    EXPECT_EQ(bound.button_of(QStringLiteral("oath")), PadButton::x) << "first in order keeps it";
+    EXPECT_FALSE(bound.button_of(QStringLiteral("place_bomb")).has_value())
+        << "its default X is taken";
+    EXPECT_EQ(bound.button_of(QStringLiteral("suspicion")), PadButton::y);
+    EXPECT_EQ(bound.button_of(QStringLiteral("defuse")), PadButton::b);
+    EXPECT_EQ(bound.button_of(QStringLiteral("move_up")), PadButton::dpad_up);
+    EXPECT_TRUE(bound.action_of(PadButton::a).isEmpty()) << "oath's default A stays free";
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/pad_menu_navigator.h"
+#include "input/gamepad/gamepad_source.h"
+#include "input/pad_action_feeder.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace input {
+class InputActionMap;
+}
+
+namespace platform {
+class FrameLoop;
+}
+
+namespace settings {
+class KeyBindManager;
+}
+
+namespace app {
+
+// The game controller in the program: read once per frame, its buttons and
+// stick press the game's actions by the player's pad bindings, and outside
+// play it drives the menus.
+class PadControls : public QObject {
+    Q_OBJECT
+public:
+    // All must outlive this object; in_play as for PadMenuNavigator.
+    PadControls(platform::FrameLoop& frame_loop, input::InputActionMap& actions,
+                settings::KeyBindManager& key_binds, std::function<bool()> in_play,
+                QObject* parent = nullptr);
+
+    [[nodiscard]] input::GamepadSource& source() { return _source; }
+
+private:
+    input::GamepadSource _source;
+    input::PadActionFeeder _feeder;
+    PadMenuNavigator _navigator;
+};
+
+} // namespace app
