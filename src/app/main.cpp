@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     services.action_map = &action_map;
     services.key_binds = &key_binds;
     services.mix = &audio.mix();
+    // The game controller, read from the first frame on.
+    app::PadControls pad(frame_loop, action_map, key_binds);
+    services.pad = &pad.source();
     services.rejoin_ticket = &rejoin_ticket;
     services.server_url = room::build_server_url();
     services.make_client = app::colyseus_client_factory();
@@ -93,10 +96,8 @@ int main(int argc, char** argv) {
 
     app::MainWindow window(services, app::MatchServices{clock, &audio.sound_effects(),
                                                         &audio.match_music(), &action_map, os});
-    // The controller, from the first frame on; its buttons drive the menus
-    // except while a match is played.
-    const app::PadControls pad(frame_loop, action_map, key_binds,
-                               [&window] { return window.is_match_in_play(); });
+    // Its buttons drive the menus except while a match is played.
+    pad.set_in_play([&window] { return window.is_match_in_play(); });
     window.show();
     frame_loop.start();
     return QApplication::exec();

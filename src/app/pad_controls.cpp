@@ -11,9 +11,8 @@ static_assert(input::PadActionFeeder::STICK_DIR_THRESHOLD ==
               match::ActionInput::JOYSTICK_DIR_THRESHOLD);
 
 PadControls::PadControls(platform::FrameLoop& frame_loop, input::InputActionMap& actions,
-                         settings::KeyBindManager& key_binds, std::function<bool()> in_play,
-                         QObject* parent)
-    : QObject(parent), _feeder(actions, key_binds.pad_bindings()), _navigator(std::move(in_play)) {
+                         settings::KeyBindManager& key_binds, QObject* parent)
+    : QObject(parent), _feeder(actions, key_binds.pad_bindings()), _navigator({}, &_source) {
     connect(&frame_loop, &platform::FrameLoop::frame, this, [this] { _source.poll(); });
     connect(&_source, &input::GamepadSource::state_changed, this,
             [this](const input::PadState& state) { _feeder.update(state); });

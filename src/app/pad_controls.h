@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <functional>
+#include <utility>
 
 namespace input {
 class InputActionMap;
@@ -28,12 +29,13 @@ namespace app {
 class PadControls : public QObject {
     Q_OBJECT
 public:
-    // All must outlive this object; in_play as for PadMenuNavigator.
+    // All must outlive this object.
     PadControls(platform::FrameLoop& frame_loop, input::InputActionMap& actions,
-                settings::KeyBindManager& key_binds, std::function<bool()> in_play,
-                QObject* parent = nullptr);
+                settings::KeyBindManager& key_binds, QObject* parent = nullptr);
 
     [[nodiscard]] input::GamepadSource& source() { return _source; }
+    // As for PadMenuNavigator; until it is set the menus always take the pad.
+    void set_in_play(std::function<bool()> in_play) { _navigator.set_in_play(std::move(in_play)); }
 
 private:
     input::GamepadSource _source;

@@ -28,11 +28,12 @@ void send_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::No
 
 } // namespace
 
-PadMenuNavigator::PadMenuNavigator(std::function<bool()> in_play, QObject* parent)
-    : QObject(parent), _in_play(std::move(in_play)) {}
+PadMenuNavigator::PadMenuNavigator(std::function<bool()> in_play,
+                                   const input::PadButtonSource* source, QObject* parent)
+    : QObject(parent), _in_play(std::move(in_play)), _source(source) {}
 
 void PadMenuNavigator::button_pressed(input::PadButton button) {
-    if (_in_play && _in_play()) {
+    if ((_in_play && _in_play()) || (_source != nullptr && _source->is_capturing())) {
         return;
     }
     QWidget* target = key_target();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "input/pad_button.h"
+#include "input/pad_button_source.h"
 
 #include <QObject>
 
 #include <functional>
+#include <utility>
 
 namespace app {
 
@@ -17,14 +19,21 @@ namespace app {
 class PadMenuNavigator : public QObject {
     Q_OBJECT
 public:
-    // in_play answers whether a match is being played right now.
-    explicit PadMenuNavigator(std::function<bool()> in_play, QObject* parent = nullptr);
+    // in_play answers whether a match is being played right now; presses
+    // the source captures for a binding are left alone too (source may be
+    // null).
+    explicit PadMenuNavigator(std::function<bool()> in_play,
+                              const input::PadButtonSource* source = nullptr,
+                              QObject* parent = nullptr);
+
+    void set_in_play(std::function<bool()> in_play) { _in_play = std::move(in_play); }
 
     // One button went down.
     void button_pressed(input::PadButton button);
 
 private:
     std::function<bool()> _in_play;
+    const input::PadButtonSource* _source;
 };
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "screens/room_browser.h"
 #include "screens/settings_screen.h"
 #include "screens/title_screen.h"
+#include "settings/key_bind_manager.h"
 
 #include <QStackedWidget>
 
@@ -51,6 +52,7 @@ void ScreenManager::show_settings() {
     auto* screen =
         new SettingsScreen(_services.settings, _services.action_map, _services.key_binds);
     screen->set_mix_control(_services.mix);
+    screen->set_pad_source(_services.pad);
     // The title menu that follows says when the settings could not be saved.
     connect(screen, &SettingsScreen::save_failed, this, &ScreenManager::set_title_notice);
     connect(screen, &SettingsScreen::finished, this, &ScreenManager::show_title);
@@ -59,6 +61,9 @@ void ScreenManager::show_settings() {
 
 void ScreenManager::show_guide() {
     auto* screen = new GuideScreen(_services.action_map);
+    screen->set_pad(_services.pad, _services.key_binds != nullptr
+                                       ? &_services.key_binds->pad_bindings()
+                                       : nullptr);
     connect(screen, &GuideScreen::back_pressed, this, &ScreenManager::show_title);
     _show(ScreenKind::guide, screen);
 }

@@ -19,7 +19,8 @@ class RoomHolder;
 
 namespace input {
 class InputActionMap;
-}
+class PadButtonSource;
+} // namespace input
 
 namespace settings {
 class KeyBindManager;
@@ -46,6 +47,9 @@ struct ScreenServices {
     settings::KeyBindManager* key_binds = nullptr;
     // Where the sound levels chosen in the settings are heard.
     sound::MixControl* mix = nullptr;
+    // The game controller in use, for the settings and the guide; null
+    // without controller support.
+    input::PadButtonSource* pad = nullptr;
     // The room the program was in when it last stopped unasked, for the room
     // browser's offer to go back in; the match screen keeps it current.
     const settings::RejoinTicket* rejoin_ticket = nullptr;

@@ -34,6 +34,22 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
         {_ui->CycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
     }};
 
+    _pad_section =
+        new PadBindingSection(_ui->PadHint,
+                              {{
+                                  {_ui->PadMoveUpBtn, "move_up", "上 [%1]"},
+                                  {_ui->PadMoveDownBtn, "move_down", "下 [%1]"},
+                                  {_ui->PadMoveLeftBtn, "move_left", "左 [%1]"},
+                                  {_ui->PadMoveRightBtn, "move_right", "右 [%1]"},
+                                  {_ui->PadPlaceBombBtn, "place_bomb", "炸弹 [%1]"},
+                                  {_ui->PadDefuseBtn, "defuse", "拆弹 [%1]"},
+                                  {_ui->PadOathBtn, "oath", "宣誓 [%1]"},
+                                  {_ui->PadSuspicionBtn, "suspicion", "起疑 [%1]"},
+                                  {_ui->PadCyclePrevBtn, "cycle_target_prev", "上个目标 [%1]"},
+                                  {_ui->PadCycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
+                              }},
+                              _key_binds, this);
+
     if (_settings != nullptr) {
         // The screen shows what is stored now, also after an edit elsewhere.
         _settings->load_settings();
@@ -77,6 +93,10 @@ SettingsScreen::~SettingsScreen() = default;
 
 void SettingsScreen::set_mix_control(sound::MixControl* mix) {
     _mix = mix;
+}
+
+void SettingsScreen::set_pad_source(input::PadButtonSource* source) {
+    _pad_section->set_source(source);
 }
 
 sound::MixLevels SettingsScreen::_levels_stored() const {

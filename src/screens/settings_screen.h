@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/pad_binding_section.h"
 #include "screens/screen.h"
 
 #include <QPointer>
@@ -16,6 +17,10 @@ class Settings;
 
 namespace input {
 class InputActionMap;
+}
+
+namespace input {
+class PadButtonSource;
 }
 
 namespace sound {
@@ -63,6 +68,10 @@ public:
     // Where moved levels are heard at once; without one (or without
     // settings) the sound section only stores them.
     void set_mix_control(sound::MixControl* mix);
+    // The controller whose buttons the controller section rebinds; null
+    // when there is none.
+    void set_pad_source(input::PadButtonSource* source);
+    [[nodiscard]] PadBindingSection& pad_section() const { return *_pad_section; }
 
 signals:
     // Cancel or confirm: back to the title menu.
@@ -91,6 +100,7 @@ private:
     QPointer<settings::KeyBindPopup> _key_bind_popup;
     QString _pending_action;
     sound::MixControl* _mix = nullptr;
+    PadBindingSection* _pad_section = nullptr;
 };
 
 } // namespace screens

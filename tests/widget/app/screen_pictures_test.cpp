@@ -14,6 +14,7 @@
 #include "settings/config_error.h"
 #include "settings/rejoin_ticket.h"
 #include "settings/widgets/key_bind_popup.h"
+#include "settings/widgets/pad_bind_popup.h"
 #include "ui_guide.h"
 #include "ui_lobby.h"
 #include "ui_nickname_prompt.h"
@@ -110,6 +111,19 @@ TEST_P(ScreenPictures, TitleGuideAboutAndSettings) {
     auto& settings_screen = current<screens::SettingsScreen>();
     settings_screen.ui().OathBtn->click();
     take(QStringLiteral("settings-key-popup"), settings_screen.key_bind_popup());
+}
+
+TEST_P(ScreenPictures, SettingsAndGuideWithAController) {
+    world.pad.plug(true);
+    window.screens().show_settings();
+    auto& settings_screen = current<screens::SettingsScreen>();
+    auto* scroll = settings_screen.ui().SettingsScroll;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    take(QStringLiteral("settings-pad"));
+    settings_screen.ui().PadOathBtn->click();
+    take(QStringLiteral("settings-pad-popup"), settings_screen.pad_section().popup());
+    window.screens().show_guide();
+    take(QStringLiteral("guide-pad"));
 }
 
 TEST_P(ScreenPictures, AnActionWithoutAKey) {

@@ -1,3 +1,4 @@
+#include "fake_pad_source.h"
 #include "screen_fixture.h"
 
 #include "screens/action_tags.h"
@@ -115,6 +116,21 @@ TEST_F(GuideScreenTest, AnActionWhoseKeyWentElsewhereShowsUnbound) {
     EXPECT_TRUE(guide.ui().OathSectionContent->text().contains(QStringLiteral("[未绑定]")));
     EXPECT_FALSE(guide.ui().OathSectionContent->text().contains(QStringLiteral("[J]")));
     EXPECT_TRUE(guide.ui().BombSectionContent->text().contains(QStringLiteral("[J]")));
+}
+
+TEST_F(GuideScreenTest, WhileAControllerIsConnectedTheTagsNameItsButtonsToo) {
+    screens_test::FakePadSource pad;
+    GuideScreen guide(&world.action_map);
+    guide.set_pad(&pad, &world.key_binds->pad_bindings());
+    const auto oath_text = [&guide] { return guide.ui().OathSectionContent->text(); };
+    EXPECT_TRUE(oath_text().contains(QStringLiteral("[J]"))) << "no controller, keys only";
+    pad.plug(true);
+    EXPECT_TRUE(oath_text().contains(QStringLiteral("[J（手柄 A）]"))) << oath_text().toStdString();
+    EXPECT_TRUE(
+        guide.ui().MoveSectionContent->text().contains(QStringLiteral("[W（手柄 十字键上）]")));
+    pad.plug(false);
+    EXPECT_TRUE(oath_text().contains(QStringLiteral("[J]")));
+    EXPECT_FALSE(oath_text().contains(QStringLiteral("手柄")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_pad_source.h"
 #include "fake_room_client.h"
 #include "input/default_actions.h"
 #include "input/input_action_map.h"
@@ -46,6 +47,7 @@ struct ScreenWorld {
         s.settings = settings.get();
         s.action_map = &action_map;
         s.key_binds = key_binds.get();
+        s.pad = &pad;
         s.rejoin_ticket = &rejoin_ticket;
         s.server_url = QStringLiteral("wss://game.test:2567");
         s.make_client =
@@ -95,6 +97,8 @@ struct ScreenWorld {
     std::unique_ptr<settings::KeyBindManager> key_binds;
     // Kept beside the settings, as the program keeps it.
     settings::RejoinTicket rejoin_ticket{data_dir.path()};
+    // No controller plugged in until a test plugs one.
+    FakePadSource pad;
     platform::FrameLoop frame_loop;
     room::RoomHolder holder;
     std::shared_ptr<test_support::FakeRoomClient> client =

@@ -1,3 +1,4 @@
+#include "fake_pad_source.h"
 #include "screen_fixture.h"
 
 #include "input/action_names.h"
@@ -5,6 +6,7 @@
 #include "screens/settings_screen.h"
 #include "settings/config_error.h"
 #include "settings/widgets/key_bind_popup.h"
+#include "settings/widgets/pad_bind_popup.h"
 #include "sound/mix_levels.h"
 #include "ui_settings.h"
 
@@ -419,6 +421,66 @@ TEST_F(SettingsScreenTest, ANicknameThatCouldNotBeSavedIsShownAsUnsavedUntilItIs
     EXPECT_FALSE(screen->ui().UnsavedNotice->isVisibleTo(screen.get()));
     settings::SettingsManager next_start(world.data_dir.path());
     EXPECT_EQ(next_start.get_player_nickname(), QStringLiteral("新名字"));
+}
+
+class PadSectionTest : public SettingsScreenTest {
+protected:
+    SettingsScreen& open_with_pad() {
+        SettingsScreen& shown = open();
+        shown.set_pad_source(&pad);
+        return shown;
+    }
+    screens_test::FakePadSource pad;
+};
+
+TEST_F(PadSectionTest, WithoutAControllerTheButtonsShowTheBindingsButWait) {
+    open_with_pad();
+    EXPECT_EQ(screen->ui().PadOathBtn->text(), QStringLiteral("宣誓 [A]"));
+    EXPECT_EQ(screen->ui().PadMoveUpBtn->text(), QStringLiteral("上 [十字键上]"));
+    EXPECT_FALSE(screen->ui().PadOathBtn->isEnabled());
+    EXPECT_TRUE(screen->ui().PadHint->text().startsWith(QStringLiteral("未连接手柄")));
+    pad.plug(true);
+    EXPECT_TRUE(screen->ui().PadOathBtn->isEnabled());
+    EXPECT_FALSE(screen->ui().PadHint->text().contains(QStringLiteral("未连接")));
+}
+
+// The pressed button is bound and saved at once; the action that had it is
+// left without one and says so; the menus do not act on the press meanwhile.
+TEST_F(PadSectionTest, APressedButtonIsBoundAndTheActionThatHadItShowsUnbound) {
+    open_with_pad();
+    pad.plug(true);
+    screen->ui().PadPlaceBombBtn->click();
+    settings::PadBindPopup* popup = screen->pad_section().popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(pad.is_capturing());
+    pad.press(input::PadButton::a);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(pad.is_capturing());
+    EXPECT_EQ(screen->ui().PadPlaceBombBtn->text(), QStringLiteral("炸弹 [A]"));
+    EXPECT_EQ(screen->ui().PadOathBtn->text(), QStringLiteral("宣誓 [未绑定]"));
+    EXPECT_TRUE(screen->ui().PadOathBtn->property("unbound").toBool());
+    // Kept for the next run.
+    input::InputActionMap fresh_map;
+    input::add_default_actions(fresh_map);
+    settings::KeyBindManager reloaded(fresh_map, world.data_dir.path());
+    EXPECT_EQ(reloaded.pad_bindings().action_of(input::PadButton::a), QStringLiteral("place_bomb"));
+    // A press with no popup binds nothing.
+    pad.press(input::PadButton::y);
+    EXPECT_EQ(world.key_binds->pad_bindings().action_of(input::PadButton::y),
+              QStringLiteral("suspicion"));
+}
+
+TEST_F(PadSectionTest, UnpluggingWhileThePopupWaitsClosesItWithoutABinding) {
+    open_with_pad();
+    pad.plug(true);
+    screen->ui().PadOathBtn->click();
+    ASSERT_TRUE(screen->pad_section().popup()->isVisible());
+    pad.plug(false);
+    EXPECT_FALSE(screen->pad_section().popup()->isVisible());
+    EXPECT_TRUE(screen->pad_section().pending_action().isEmpty());
+    EXPECT_FALSE(pad.is_capturing());
+    EXPECT_EQ(world.key_binds->pad_bindings(), input::PadBindings::defaults());
 }
 
 } // namespace
