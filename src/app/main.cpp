@@ -15,6 +15,8 @@
 #include "room/room_holder.h"
 #include "room/schemas/game_schemas.h"
 #include "screens/screen_manager.h"
+#include "settings/client_beside_owner.h"
+#include "settings/instance_slot.h"
 #include "settings/key_bind_manager.h"
 #include "settings/rejoin_ticket.h"
 #include "settings/settings_manager.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -67,14 +70,24 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     platform::FrameLoop frame_loop;
     room::RoomHolder holder;
-    settings::SettingsManager settings;
-    // Beside the settings: the room to go back into after a stop unasked.
-    const settings::RejoinTicket rejoin_ticket(settings::SettingsManager::default_data_dir());
+    // Each running client of the user is a player of its own: the first one
+    // owns the settings, the others read them and keep their own player id
+    // and rejoin ticket (see InstanceSlot). The slot is held until exit.
+    const QString data_dir = settings::SettingsManager::default_data_dir();
+    const settings::InstanceSlot slot = settings::InstanceSlot::claim(data_dir);
+    settings::SettingsManager settings(data_dir);
     input::InputActionMap action_map;
     input::add_default_actions(action_map);
     action_map.install_application_filter();
     // Applies the saved bindings now, so every key name shown reflects them.
-    settings::KeyBindManager key_binds(action_map);
+    settings::KeyBindManager key_binds(action_map, data_dir);
+    settings::set_up_client_beside_owner(slot, settings, key_binds, random);
+    // The room to go back into after a stop unasked, in this client's own
+    // folder; a client without a slot keeps none.
+    std::optional<settings::RejoinTicket> rejoin_ticket;
+    if (slot.claimed()) {
+        rejoin_ticket.emplace(slot.folder());
+    }
     sound::AudioSystem audio(app::AssetRoot::find(QCoreApplication::applicationDirPath()), random);
     audio.mix().apply(
         {settings.get_effects_volume(), settings.get_music_volume(), settings.get_sound_muted()});
@@ -88,7 +101,7 @@ int main(int argc, char** argv) {
     // The game controller, read from the first frame on.
     app::PadControls pad(frame_loop, action_map, key_binds);
     services.pad = &pad.source();
-    services.rejoin_ticket = &rejoin_ticket;
+    services.rejoin_ticket = rejoin_ticket ? &*rejoin_ticket : nullptr;
     services.server_url = room::build_server_url();
     services.make_client = app::colyseus_client_factory();
     services.root_type = &room::schemas::game_state_type();

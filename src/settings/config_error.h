@@ -14,6 +14,9 @@ enum class ConfigError : int {
     cannot_write = 4,
     // The disk (or the user's quota) has no room left for the new file.
     disk_full = 5,
+    // Another client of the same user runs on these files and owns them
+    // (see InstanceSlot): this one writes nothing over them.
+    owned_by_other_client = 6,
 };
 
 [[nodiscard]] constexpr int error_code(ConfigError error) {

@@ -100,18 +100,31 @@ bool SettingsManager::is_valid_player_id(const QString& id) {
     return true;
 }
 
-QString SettingsManager::get_player_id() const {
-    const std::optional<QString> stored = _config.text(SETTINGS_SECTION, PLAYER_ID_KEY);
-    if (stored && is_valid_player_id(*stored)) {
-        return *stored;
-    }
-    const auto random = make_random();
+QString SettingsManager::make_player_id(platform::RandomSource& random) {
     const auto alphabet_size = static_cast<std::uint32_t>(std::strlen(PLAYER_ID_CHARS));
     QString id;
     id.reserve(PLAYER_ID_LENGTH);
     for (int i = 0; i < PLAYER_ID_LENGTH; ++i) {
-        id += QLatin1Char(PLAYER_ID_CHARS[random->next_u32() % alphabet_size]);
+        id += QLatin1Char(PLAYER_ID_CHARS[random.next_u32() % alphabet_size]);
     }
+    return id;
+}
+
+void SettingsManager::use_own_player_id(const QString& id) {
+    if (is_valid_player_id(id)) {
+        _own_player_id = id;
+    }
+}
+
+QString SettingsManager::get_player_id() const {
+    if (!_own_player_id.isEmpty()) {
+        return _own_player_id;
+    }
+    const std::optional<QString> stored = _config.text(SETTINGS_SECTION, PLAYER_ID_KEY);
+    if (stored && is_valid_player_id(*stored)) {
+        return *stored;
+    }
+    const QString id = make_player_id(*make_random());
     _edit(PLAYER_ID_KEY,
           [id](ConfigStore& store) { store.set_text(SETTINGS_SECTION, PLAYER_ID_KEY, id); });
     // A failed save still leaves the id answered from memory for this run,

@@ -78,6 +78,11 @@ public:
     // at once (a failed save still leaves it answered from memory).
     [[nodiscard]] QString get_player_id() const;
 
+    // A client beside the one that owns the settings (see InstanceSlot)
+    // plays under a player id of its own, which get_player_id then answers;
+    // an invalid id changes nothing.
+    void use_own_player_id(const QString& id);
+
     // Trims the nickname, makes it the fallback nickname and stores it in
     // memory; nothing is written until save.
     void set_player_nickname(const QString& nickname);
@@ -111,6 +116,8 @@ public:
     void set_music_volume(int percent);
     void set_sound_muted(bool muted);
 
+    // A new random player id.
+    [[nodiscard]] static QString make_player_id(platform::RandomSource& random);
     // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
     [[nodiscard]] static bool is_valid_player_id(const QString& id);
 
@@ -132,6 +139,7 @@ private:
     // The changes made since the last save that succeeded, by key, so that a
     // reload can put them back.
     mutable QHash<QString, std::function<void(ConfigStore&)>> _unsaved_edits;
+    QString _own_player_id;
 };
 
 // Prints the lines of a failed save: failure_text followed by the code, then
