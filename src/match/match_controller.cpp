@@ -152,7 +152,12 @@ void MatchController::_apply_room_ready() {
         _ui.set_latency_ms(latency);
     }
     if (_rejoin_ticket != nullptr) {
-        _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket);
+        _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket, _frame_loop);
+        // Back in the seat after a restart: the server named the figure only
+        // to the run that stopped, so the figure is the one its ticket kept.
+        if (_my_entity_id.isEmpty()) {
+            _my_entity_id = _rejoin_keeper->earlier_entity_id();
+        }
     }
 
     // From here on the result overlay's leave and rematch, the map's ready
@@ -196,6 +201,9 @@ void MatchController::_on_assign(const QVariant& payload) {
     _eliminated_my_entity_id.clear();
     _known_entity_ids.clear();
     _known_entity_index.clear();
+    if (_rejoin_keeper != nullptr) {
+        _rejoin_keeper->set_own_entity_id(_my_entity_id);
+    }
     if (_has_room()) {
         _send_nickname();
         _update_state_display();
@@ -212,6 +220,9 @@ void MatchController::_on_eliminated(const QVariant& payload) {
     }
     _eliminated_my_entity_id = _my_entity_id;
     _my_entity_id.clear();
+    if (_rejoin_keeper != nullptr) {
+        _rejoin_keeper->set_own_entity_id(_my_entity_id);
+    }
     _append_local_feed(fields.value(QStringLiteral("message")).toString());
     if (_has_room()) {
         _update_state_display();

@@ -126,29 +126,51 @@ void RoomBrowser::_offer_rejoin() {
     if (_services.rejoin_ticket == nullptr) {
         return;
     }
-    const auto entry = _services.rejoin_ticket->load();
-    if (!entry) {
+    _rejoin_entry = _services.rejoin_ticket->load();
+    if (!_rejoin_entry) {
         return;
     }
-    _rejoin_room_id = entry->room_id;
-    _rejoin_token = entry->reconnection_token;
-    await_result(_client->check_seat_kept(_rejoin_room_id, _rejoin_token),
-                 [this](const room::PendingResult& result) {
-                     if (result.state() != room::PendingResult::State::Success) {
-                         _forget_rejoin(QStringLiteral("上次的房间已不再为你保留座位"));
-                         return;
-                     }
-                     _show_rejoin(QStringLiteral("上次的房间还为你保留着座位"), true);
-                 });
+    if (_rejoin_on_entry) {
+        _on_rejoin_pressed();
+        return;
+    }
+    await_result(
+        _client->check_seat_kept(_rejoin_entry->room_id, _rejoin_entry->reconnection_token),
+        [this](const room::PendingResult& result) {
+            if (result.state() != room::PendingResult::State::Success) {
+                _forget_rejoin(QStringLiteral("上次的房间已不再为你保留座位"));
+                return;
+            }
+            _rejoin_offered = true;
+            _update_rejoin_countdown();
+        });
+}
+
+void RoomBrowser::_update_rejoin_countdown() {
+    if (!_rejoin_offered || !_rejoin_entry) {
+        return;
+    }
+    const std::int64_t left = _services.rejoin_ticket->seat_ms_left(*_rejoin_entry);
+    if (left <= 0) {
+        _forget_rejoin(QStringLiteral("上次的房间已不再为你保留座位"));
+        return;
+    }
+    const QString text =
+        QStringLiteral("上次的房间还为你保留着座位（座位还保留 %1 秒）").arg((left + 999) / 1000);
+    if (_ui->RejoinText->text() != text) {
+        _show_rejoin(text, true);
+    }
 }
 
 void RoomBrowser::_on_rejoin_pressed() {
-    if (_rejoin_room_id.isEmpty() || _services.root_type == nullptr) {
+    if (!_rejoin_entry || _services.root_type == nullptr) {
         return;
     }
+    _rejoin_offered = false;
     _show_rejoin(QStringLiteral("重新加入中…"), true);
     _ui->RejoinBtn->setEnabled(false);
-    await_result(_client->rejoin(*_services.root_type, _rejoin_room_id, _rejoin_token),
+    await_result(_client->rejoin(*_services.root_type, _rejoin_entry->room_id,
+                                 _rejoin_entry->reconnection_token),
                  [this](const room::PendingResult& result) {
                      if (result.state() != room::PendingResult::State::Success) {
                          _forget_rejoin(QStringLiteral("无法重新加入上次的房间：%1")
@@ -160,8 +182,8 @@ void RoomBrowser::_on_rejoin_pressed() {
 }
 
 void RoomBrowser::_forget_rejoin(const QString& text) {
-    _rejoin_room_id.clear();
-    _rejoin_token.clear();
+    _rejoin_entry.reset();
+    _rejoin_offered = false;
     static_cast<void>(_services.rejoin_ticket->clear());
     _show_rejoin(text, false);
 }
@@ -206,6 +228,7 @@ void RoomBrowser::_show_welcome(const QString& nickname) {
 // Listing ------------------------------------------------------------------
 
 void RoomBrowser::_on_frame(double delta_sec) {
+    _update_rejoin_countdown();
     if (_client == nullptr || _list_refresh_timer <= 0.0) {
         return;
     }

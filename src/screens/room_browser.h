@@ -2,12 +2,14 @@
 
 #include "screens/screen.h"
 #include "screens/screen_services.h"
+#include "settings/rejoin_ticket.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -59,6 +61,10 @@ public:
     // menu without one), starts the first listing and, without a nickname,
     // opens the nickname prompt.
     void enter() override;
+    // Set before enter: goes straight back into the room of the rejoin
+    // ticket instead of first asking whether the seat is kept (the player
+    // took the title menu's offer).
+    void rejoin_on_entry() { _rejoin_on_entry = true; }
 
     [[nodiscard]] const Ui::Lobby& ui() const { return *_ui; }
     [[nodiscard]] const QList<RoomRow>& room_rows() const { return _rows; }
@@ -111,6 +117,8 @@ private:
     // and what became of it have a box of their own, so the status line
     // keeps showing what it must.
     void _offer_rejoin();
+    // Counts the offer's seconds down; once they run out the offer goes.
+    void _update_rejoin_countdown();
     void _on_rejoin_pressed();
     void _forget_rejoin(const QString& text);
     void _show_rejoin(const QString& text, bool offered);
@@ -126,8 +134,10 @@ private:
     QPointer<QWidget> _header_row;
     QList<QWidget*> _row_widgets;
     QList<RoomRow> _rows;
-    QString _rejoin_room_id;
-    QString _rejoin_token;
+    std::optional<settings::RejoinTicket::Entry> _rejoin_entry;
+    // The seat check answered yes and the offer shows with its countdown.
+    bool _rejoin_offered = false;
+    bool _rejoin_on_entry = false;
 };
 
 } // namespace screens

@@ -26,6 +26,15 @@ ScreenManager::~ScreenManager() {
 void ScreenManager::show_title() {
     auto* screen = new TitleScreen();
     screen->set_notice(std::exchange(_title_notice, QString()));
+    _rejoin_on_entry = false;
+    if (_services.rejoin_ticket != nullptr) {
+        screen->offer_rejoin(*_services.rejoin_ticket, _services.frame_loop);
+    }
+    // The room browser that follows the connection goes straight back in.
+    connect(screen, &TitleScreen::rejoin_pressed, this, [this] {
+        _rejoin_on_entry = true;
+        show_connecting();
+    });
     connect(screen, &TitleScreen::enter_lobby_pressed, this, &ScreenManager::show_connecting);
     connect(screen, &TitleScreen::guide_pressed, this, &ScreenManager::show_guide);
     connect(screen, &TitleScreen::settings_pressed, this, &ScreenManager::show_settings);
@@ -43,6 +52,9 @@ void ScreenManager::show_connecting() {
 
 void ScreenManager::show_room_browser() {
     auto* screen = new RoomBrowser(_services);
+    if (std::exchange(_rejoin_on_entry, false)) {
+        screen->rejoin_on_entry();
+    }
     connect(screen, &RoomBrowser::room_joined, this, &ScreenManager::show_match);
     connect(screen, &RoomBrowser::back_pressed, this, &ScreenManager::show_title);
     _show(ScreenKind::room_browser, screen);

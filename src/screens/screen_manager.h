@@ -65,6 +65,8 @@ private:
     ScreenServices _services;
     MatchScreenFactory _match_screen_factory;
     QString _title_notice;
+    // The title's rejoin was pressed: the next room browser rejoins at once.
+    bool _rejoin_on_entry = false;
     QPointer<Screen> _current;
     ScreenKind _current_kind = ScreenKind::none;
 };

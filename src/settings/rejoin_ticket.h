@@ -19,19 +19,37 @@ namespace settings {
 // with care: in its own file ("rejoin.cfg", beside the settings) readable by
 // the user alone, replaced atomically, never logged, and forgotten once it is
 // older than MAX_AGE_MS (the server keeps a dropped seat for seconds, not
-// hours), so a stale token never lies about.
+// hours), so a stale token never lies about. A file that another user could
+// have written or can read is not trusted and is deleted.
+//
+// Beside the token it keeps what the client cannot learn again from the
+// server after a restart: the session the seat belongs to and the player's
+// own figure, which the server names only once, when the match starts.
 class RejoinTicket {
 public:
     static constexpr const char* FILE_NAME = "rejoin.cfg";
     static constexpr const char* SECTION = "rejoin";
     static constexpr const char* KEY_ROOM_ID = "room_id";
     static constexpr const char* KEY_TOKEN = "reconnection_token";
+    static constexpr const char* KEY_SESSION_ID = "session_id";
+    static constexpr const char* KEY_ENTITY_ID = "entity_id";
     static constexpr const char* KEY_SAVED_AT = "saved_at_ms";
     static constexpr std::int64_t MAX_AGE_MS = 10 * 60 * 1000;
+    // How long the game server keeps the seat of a player whose connection
+    // ended unasked (the development server's window). The ticket is saved
+    // again while the client runs (see RejoinKeeper), so after a crash the
+    // seat is kept for at least this long after the ticket's time.
+    static constexpr std::int64_t SEAT_KEPT_MS = 20'000;
 
     struct Entry {
         QString room_id;
         QString reconnection_token;
+        // The seat's session; empty in a ticket that does not name it.
+        QString session_id;
+        // The player's own figure in the running match; empty when none.
+        QString entity_id;
+        // When the ticket was last saved, on the wall clock.
+        std::int64_t saved_at_ms = 0;
     };
 
     // Milliseconds of the wall clock since the epoch; tests pass their own.
@@ -45,11 +63,19 @@ public:
     [[nodiscard]] QString path() const { return _path; }
 
     // The ticket on disk, when there is a whole one that is not too old. A
-    // ticket that is unreadable, incomplete or too old is deleted.
+    // ticket that is unreadable, incomplete, too old, dated in the future,
+    // not the user's own or open to other users is deleted (the last two
+    // say so in the log).
     [[nodiscard]] std::optional<Entry> load() const;
-    // Keeps the room and its latest token; on failure the file on disk (if
-    // any) is left as it was.
-    [[nodiscard]] ConfigError keep(const QString& room_id, const QString& reconnection_token) const;
+    // Keeps the room and its latest token (and, when given, the session and
+    // the own figure), dated now; on failure the file on disk (if any) is
+    // left as it was.
+    [[nodiscard]] ConfigError keep(const QString& room_id, const QString& reconnection_token,
+                                   const QString& session_id = {},
+                                   const QString& entity_id = {}) const;
+    // Milliseconds the server still keeps the seat of this ticket, counted
+    // from its time; zero or less once it may be gone.
+    [[nodiscard]] std::int64_t seat_ms_left(const Entry& entry) const;
     // Forgets the ticket; nothing to forget is success.
     [[nodiscard]] ConfigError clear() const;
 

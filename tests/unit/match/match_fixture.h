@@ -66,6 +66,7 @@ protected:
         controller =
             std::make_unique<match::MatchController>(holder, nullptr, &music, loop, clock, map, ui);
         controller->set_player_input(player_input());
+        controller->set_rejoin_ticket(rejoin_ticket);
         connect_outputs();
         controller->start();
     }
@@ -123,6 +124,8 @@ protected:
     platform::FrameLoop loop;
     platform::ManualClock clock;
     std::unique_ptr<match::MatchController> controller;
+    // Where the controller keeps the joined room; none keeps nothing.
+    const settings::RejoinTicket* rejoin_ticket = nullptr;
     QStringList logs;
     int title_requests = 0;
     int room_browser_requests = 0;

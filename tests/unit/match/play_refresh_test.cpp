@@ -7,6 +7,9 @@
 #include "room/schemas/bomb.h"
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
+#include "settings/rejoin_ticket.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,72 @@ TEST_F(PlayRefreshTest, DefuseIsIgnoredForFourSecondsAfterThePunishment) {
     press(QStringLiteral("defuse"));
     EXPECT_EQ(sent_types(), QStringList{"defuse"});
 }
+
+// A program killed mid-match and started again takes its seat back through
+// the rejoin ticket; the server named the figure only to the run that was
+// killed, so the figure comes from the ticket, and only from a ticket of this
+// same seat.
+struct RestartCase {
+    const char* name;
+    QString ticket_session;
+    QString ticket_room;
+    bool figure_back;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayAfterRestartTest : public PlayRefreshTest,
+                             public testing::WithParamInterface<RestartCase> {
+protected:
+    // The controller keeps the ticket until its end, so it goes first.
+    void TearDown() override { controller.reset(); }
+
+    QTemporaryDir dir;
+    const settings::RejoinTicket ticket{dir.path()};
+};
+
+TEST_P(PlayAfterRestartTest, TheFigureOfTheTicketIsThePlayersOwnAgain) {
+    ASSERT_EQ(
+        ticket.keep(GetParam().ticket_room, QStringLiteral("tok1"), GetParam().ticket_session, ME),
+        settings::ConfigError::none);
+    rejoin_ticket = &ticket;
+    room->set_reconnection_token(QStringLiteral("tok2"));
+    set_phase(QStringLiteral("playing"));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
+    room->set_field(GS::serverTimeMs, FakeRoom::number(100'000));
+    add_entity(ME, "1", 100, 100);
+    add_entity("near", "21", 130, 100);
+    start();
+    tick();
+    const bool back = GetParam().figure_back;
+    ASSERT_NE(figure(ME), nullptr);
+    // The map marks the own figure (its stage light and radius circles).
+    EXPECT_EQ(map.last(QStringLiteral("set_entities")).value(1).toString(), back ? ME : QString());
+    EXPECT_EQ(list_item(ME).value(QStringLiteral("is_me")).toBool(), back);
+    EXPECT_EQ(ring("near"), back ? QStringLiteral("preferred") : QString());
+
+    room->clear_sent();
+    actions.action_press(QStringLiteral("move_right"));
+    frame();
+    actions.action_press(QStringLiteral("oath"));
+    frame();
+    frame();
+    const QStringList expected_sent = back ? QStringList{"move", "oath"} : QStringList{};
+    EXPECT_EQ(sent_types(), expected_sent);
+    // The figure stays the player's when the ticket is saved again.
+    EXPECT_EQ(ticket.load()->entity_id, back ? ME : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restart, PlayAfterRestartTest,
+    testing::Values(
+        RestartCase{"same_seat", QStringLiteral("session-me"), QStringLiteral("room-1"), true},
+        RestartCase{"another_session", QStringLiteral("session-old"), QStringLiteral("room-1"),
+                    false},
+        RestartCase{"another_room", QStringLiteral("session-me"), QStringLiteral("room-9"), false}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayRefreshTest, MovesAndSwearingReachTheRoomOncePerChangeAndPress) {
     start_playing();

@@ -5,8 +5,13 @@
 
 #include "file_io.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <limits>
+
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -73,9 +78,106 @@ TEST_F(RejoinTicketTest, DamagedOrForeignContentIsForgotten) {
     };
     for (const QByteArray& bytes : cases) {
         write_all(ticket().path(), bytes);
+        // Private, so that it is the content that is refused.
+        QFile::setPermissions(ticket().path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_FALSE(ticket().load().has_value()) << bytes.constData();
         EXPECT_FALSE(QFileInfo::exists(ticket().path())) << bytes.constData();
     }
+}
+
+TEST_F(RejoinTicketTest, KeepsTheSessionAndTheOwnFigureBesideTheToken) {
+    ASSERT_EQ(ticket().keep("room1", "tok1", "sess_1", "e12"), ConfigError::none);
+    const auto entry = ticket().load();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->session_id, QStringLiteral("sess_1"));
+    EXPECT_EQ(entry->entity_id, QStringLiteral("e12"));
+    EXPECT_EQ(entry->saved_at_ms, _now_ms);
+    EXPECT_EQ(ticket().keep("room1", "tok1", "sess_1", "e 12"), ConfigError::cannot_write);
+}
+
+// Times at the edges of a 64-bit integer must neither overflow the age nor
+// pass as fresh.
+TEST_F(RejoinTicketTest, TimesOutsideTheirRangeAreForgottenWithoutArithmeticOnThem) {
+    struct Case {
+        const char* name;
+        const char* saved_at;
+    };
+    const Case cases[] = {
+        {"smallest integer", "-9223372036854775808"},
+        {"negative", "-1"},
+        {"largest integer", "9223372036854775807"},
+        {"just after now", "1800000000001"},
+    };
+    for (const Case& c : cases) {
+        write_all(ticket().path(),
+                  QByteArray("[rejoin]\nroom_id = \"room1\"\nreconnection_token = \"t\"\n"
+                             "saved_at_ms = ") +
+                      c.saved_at + "\n");
+        QFile::setPermissions(ticket().path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_FALSE(ticket().load().has_value()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(ticket().path())) << c.name;
+    }
+    // The seat's time left is as careful with the values of an entry.
+    for (const std::int64_t saved_at : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
+                                        std::numeric_limits<std::int64_t>::max()}) {
+        RejoinTicket::Entry entry;
+        entry.saved_at_ms = saved_at;
+        EXPECT_EQ(ticket().seat_ms_left(entry), 0) << saved_at;
+    }
+}
+
+TEST_F(RejoinTicketTest, TheSeatIsCountedDownFromTheTicketsTime) {
+    ASSERT_EQ(ticket().keep("room1", "tok1"), ConfigError::none);
+    const auto entry = ticket().load();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(ticket().seat_ms_left(*entry), RejoinTicket::SEAT_KEPT_MS);
+    _now_ms += 7'500;
+    EXPECT_EQ(ticket().seat_ms_left(*entry), RejoinTicket::SEAT_KEPT_MS - 7'500);
+    _now_ms += RejoinTicket::SEAT_KEPT_MS;
+    EXPECT_EQ(ticket().seat_ms_left(*entry), 0);
+}
+
+// A credential is taken only from the user's own private file.
+TEST_F(RejoinTicketTest, AFileOthersCanReadOrWriteIsDiscarded) {
+    struct Case {
+        const char* name;
+        QFileDevice::Permissions extra;
+    };
+    const Case cases[] = {
+        {"readable by the group", QFileDevice::ReadGroup},
+        {"readable by everyone", QFileDevice::ReadOther},
+        {"writable by the group", QFileDevice::WriteGroup},
+        {"writable by everyone", QFileDevice::WriteOther},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ticket().keep("room1", "tok1"), ConfigError::none);
+        ASSERT_TRUE(QFile::setPermissions(ticket().path(), QFileDevice::ReadOwner |
+                                                               QFileDevice::WriteOwner | c.extra));
+        EXPECT_FALSE(ticket().load().has_value()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(ticket().path())) << c.name;
+    }
+}
+
+TEST_F(RejoinTicketTest, ALinkInPlaceOfTheFileIsDiscarded) {
+    const QString elsewhere = _dir.filePath("elsewhere.cfg");
+    ASSERT_EQ(RejoinTicket(_dir.path(), [this] { return _now_ms; }).keep("room1", "tok1"),
+              ConfigError::none);
+    ASSERT_TRUE(QFile::rename(ticket().path(), elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, ticket().path()));
+    EXPECT_FALSE(ticket().load().has_value());
+    EXPECT_FALSE(QFileInfo(ticket().path()).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere)) << "only the link goes";
+}
+
+TEST_F(RejoinTicketTest, AFileOfAnotherUserIsDiscarded) {
+    // Only root can give a file to another user.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file another user owns";
+    }
+    ASSERT_EQ(ticket().keep("room1", "tok1"), ConfigError::none);
+    ASSERT_EQ(::chown(QFile::encodeName(ticket().path()).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(ticket().load().has_value());
+    EXPECT_FALSE(QFileInfo::exists(ticket().path()));
 }
 
 TEST_F(RejoinTicketTest, AFailedWriteKeepsTheTicketThatWasThere) {

@@ -295,8 +295,12 @@ TEST_P(MatchScreenRejoinTicket, KeepsTheRoomAndItsLatestTokenUntilTheStayEnds) {
     app::MatchScreen& screen = open(room);
     EXPECT_EQ(kept("room"), QStringLiteral("roomA"));
     EXPECT_EQ(kept("token"), QStringLiteral("tokenOne"));
-    // Each reconnection hands out a new token, which replaces the old one.
+    // Each reconnection hands out a new token, which replaces the old one
+    // (the file is written at most once a second).
     room->set_reconnection_token(QStringLiteral("tokenTwo"));
+    for (int i = 0; i < 61; ++i) {
+        world.frame_loop.advance(1.0 / 60.0);
+    }
     EXPECT_EQ(kept("token"), QStringLiteral("tokenTwo"));
     room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
     room->apply({QStringLiteral("phase:replace")});

@@ -601,7 +601,7 @@ TEST_F(RoomBrowserTest, EnterCreatesAndEscapeGoesBack) {
 
 class RoomBrowserRejoinTest : public RoomBrowserTest {
 protected:
-    RoomBrowserRejoinTest() : ticket(world.data_dir.path()) {}
+    RoomBrowserRejoinTest() : ticket(world.data_dir.path(), [this] { return now_ms; }) {}
 
     RoomBrowser& open_with_ticket() {
         EXPECT_EQ(ticket.keep("room7", "tok7"), settings::ConfigError::none);
@@ -628,6 +628,7 @@ protected:
                    : QString();
     }
 
+    std::int64_t now_ms = 1'800'000'000'000;
     settings::RejoinTicket ticket;
 };
 
@@ -644,8 +645,12 @@ TEST_F(RoomBrowserRejoinTest, OffersToGoBackInWhileTheServerKeepsTheSeat) {
     ASSERT_TRUE(offered());
     EXPECT_TRUE(rejoin_button()->isEnabled());
     EXPECT_EQ(rejoin_button()->text(), QStringLiteral("重新加入"));
-    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间还为你保留着座位"));
+    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间还为你保留着座位（座位还保留 20 秒）"));
     EXPECT_EQ(browser->ui().RejoinText->textFormat(), Qt::PlainText);
+    // The seconds count down with the frames.
+    now_ms += 4'200;
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间还为你保留着座位（座位还保留 16 秒）"));
     // The welcome stays in the status line beside the offer.
     EXPECT_EQ(status(), QStringLiteral("欢迎你：甲"));
 
@@ -690,6 +695,35 @@ TEST_F(RoomBrowserRejoinTest, AFailedRejoinSaysWhyAndTheOfferGoes) {
     EXPECT_EQ(status(), QStringLiteral("欢迎你：甲"));
     EXPECT_EQ(joined->count(), 0);
     EXPECT_FALSE(ticket.load().has_value());
+}
+
+TEST_F(RoomBrowserRejoinTest, WhenTheSecondsRunOutTheOfferGoesAndTheTicketIsForgotten) {
+    open_with_ticket();
+    ASSERT_TRUE(client().succeed(client().last_of(Op::check_seat_kept)));
+    ScreenWorld::settle();
+    ASSERT_TRUE(offered());
+    now_ms += settings::RejoinTicket::SEAT_KEPT_MS;
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(rejoin_text(), QStringLiteral("上次的房间已不再为你保留座位"));
+    EXPECT_FALSE(ticket.load().has_value());
+}
+
+TEST_F(RoomBrowserRejoinTest, TakenFromTheTitleMenuItRejoinsWithoutAskingFirst) {
+    EXPECT_EQ(ticket.keep("room7", "tok7"), settings::ConfigError::none);
+    world.configure_nickname(QStringLiteral("甲"));
+    browser = std::make_unique<RoomBrowser>(services_with_ticket());
+    joined = std::make_unique<QSignalSpy>(browser.get(), &RoomBrowser::room_joined);
+    browser->rejoin_on_entry();
+    browser->enter();
+    EXPECT_EQ(client().count_of(Op::check_seat_kept), 0);
+    ASSERT_EQ(client().count_of(Op::rejoin), 1);
+    EXPECT_EQ(client().last_of(Op::rejoin).target, QStringLiteral("room7"));
+    EXPECT_EQ(rejoin_text(), QStringLiteral("重新加入中…"));
+    auto room = room::Room::make<test_support::FakeRoom>();
+    ASSERT_TRUE(client().succeed_join(client().last_of(Op::rejoin), room));
+    ScreenWorld::settle();
+    EXPECT_EQ(joined->count(), 1);
 }
 
 TEST_F(RoomBrowserRejoinTest, WithoutANicknameThePromptAndTheOfferBothShow) {

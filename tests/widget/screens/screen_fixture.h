@@ -95,8 +95,10 @@ struct ScreenWorld {
     std::unique_ptr<settings::SettingsManager> settings;
     input::InputActionMap action_map;
     std::unique_ptr<settings::KeyBindManager> key_binds;
+    // The wall clock of the rejoin ticket, moved by hand.
+    std::int64_t now_ms = 1'800'000'000'000;
     // Kept beside the settings, as the program keeps it.
-    settings::RejoinTicket rejoin_ticket{data_dir.path()};
+    settings::RejoinTicket rejoin_ticket{data_dir.path(), [this] { return now_ms; }};
     // No controller plugged in until a test plugs one.
     FakePadSource pad;
     platform::FrameLoop frame_loop;

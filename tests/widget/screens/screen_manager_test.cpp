@@ -135,6 +135,78 @@ TEST_F(ScreenManagerTest, TheWholeWayToAMatchAndBack) {
     EXPECT_EQ(world.holder.client, connection_client);
 }
 
+// After a run that stopped unasked, the title menu offers the kept seat with
+// the seconds it is still kept, and taking it goes straight back in.
+class TitleRejoinTest : public ScreenManagerTest {
+protected:
+    void show_title_with_ticket() {
+        ASSERT_EQ(world.rejoin_ticket.keep("room7", "tok7"), settings::ConfigError::none);
+        manager.show_title();
+    }
+    [[nodiscard]] bool offered() {
+        const Ui::Title& ui = current<screens::TitleScreen>().ui();
+        return ui.RejoinBox->isVisibleTo(&current<screens::TitleScreen>()) &&
+               ui.RejoinBtn->isVisibleTo(&current<screens::TitleScreen>());
+    }
+    [[nodiscard]] QString offer_text() {
+        return current<screens::TitleScreen>().ui().RejoinText->text();
+    }
+    void frame_after_ms(std::int64_t ms) {
+        world.now_ms += ms;
+        world.frame_loop.advance(1.0 / 60.0);
+    }
+};
+
+TEST_F(TitleRejoinTest, TheOfferCountsTheKeptSecondsDown) {
+    show_title_with_ticket();
+    ASSERT_TRUE(offered());
+    EXPECT_EQ(current<screens::TitleScreen>().ui().RejoinBtn->text(), QStringLiteral("重新加入"));
+    EXPECT_EQ(offer_text(), QStringLiteral("上次的对局还为你保留着座位：座位还保留 20 秒"));
+    EXPECT_EQ(current<screens::TitleScreen>().ui().RejoinText->textFormat(), Qt::PlainText);
+    frame_after_ms(5'500);
+    EXPECT_EQ(offer_text(), QStringLiteral("上次的对局还为你保留着座位：座位还保留 15 秒"));
+    frame_after_ms(14'400);
+    EXPECT_EQ(offer_text(), QStringLiteral("上次的对局还为你保留着座位：座位还保留 1 秒"));
+    frame_after_ms(100);
+    EXPECT_FALSE(offered()) << "the seat is no longer kept";
+    EXPECT_FALSE(world.rejoin_ticket.load().has_value());
+}
+
+TEST_F(TitleRejoinTest, WithoutATicketNothingIsOffered) {
+    manager.show_title();
+    EXPECT_FALSE(offered());
+}
+
+TEST_F(TitleRejoinTest, TakingTheOfferConnectsAndRejoinsWithoutAskingFirst) {
+    world.configure_nickname(QStringLiteral("小明"));
+    show_title_with_ticket();
+    click(current<screens::TitleScreen>().ui().RejoinBtn);
+    ASSERT_EQ(manager.current_kind(), ScreenKind::connecting);
+    auto connection_client = world.next_client;
+    ASSERT_TRUE(connection_client->succeed_listing(connection_client->last_of(Op::list_rooms), {}));
+    ScreenWorld::settle();
+    ASSERT_EQ(manager.current_kind(), ScreenKind::room_browser);
+    EXPECT_EQ(connection_client->count_of(Op::check_seat_kept), 0);
+    ASSERT_EQ(connection_client->count_of(Op::rejoin), 1);
+    EXPECT_EQ(connection_client->last_of(Op::rejoin).target, QStringLiteral("room7"));
+    auto room = std::make_shared<test_support::FakeRoom>();
+    ASSERT_TRUE(connection_client->succeed_join(connection_client->last_of(Op::rejoin), room));
+    ScreenWorld::settle();
+    EXPECT_EQ(manager.current_kind(), ScreenKind::match);
+    EXPECT_EQ(world.holder.room, room);
+
+    // The lobby entered the usual way afterwards only asks about the seat.
+    emit current<StubMatchScreen>().ended();
+    ScreenWorld::settle();
+    ASSERT_EQ(world.rejoin_ticket.keep("room7", "tok8"), settings::ConfigError::none);
+    click(current<screens::TitleScreen>().ui().EnterLobbyBtn);
+    auto next = world.next_client;
+    ASSERT_TRUE(next->succeed_listing(next->last_of(Op::list_rooms), {}));
+    ScreenWorld::settle();
+    EXPECT_EQ(next->count_of(Op::rejoin), 0);
+    EXPECT_EQ(next->count_of(Op::check_seat_kept), 1);
+}
+
 TEST_F(ScreenManagerTest, ATitleNoticeShowsOnceAsPlainTextAndGoesWhenThePlayerMovesOn) {
     const auto notice = [this]() -> const QLabel& {
         return *current<screens::TitleScreen>().ui().Notice;
