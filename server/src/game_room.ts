@@ -47,6 +47,8 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
 
   /** Nicknames by session id, for as long as the client stays in the room. */
   private readonly nicknames = new Map<string, string>();
+  /** The "player_id" each session joined with, for tests to tell players apart. */
+  private readonly playerIds = new Map<string, string>();
   /**
    * Players whose connection dropped and whose seat is kept for them, with
    * the messages sent to them meanwhile, which they get when they are back.
@@ -100,7 +102,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     roomRegistry.add(this);
   }
 
-  override onJoin(client: Client, _options: unknown): void {
+  override onJoin(client: Client, options: unknown): void {
     if (this.state.phase !== "lobby") throw new ServerError(JOIN_REFUSED, "对局已经开始，无法加入");
     const seats = this.seats();
     let seat = seats.find((s) => !s.sessionId);
@@ -111,6 +113,8 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     if (!seat) throw new ServerError(JOIN_REFUSED, "房间已满");
     seat.sessionId = client.sessionId;
     seat.ready = false;
+    const playerId = field(options, "player_id");
+    if (typeof playerId === "string") this.playerIds.set(client.sessionId, playerId.slice(0, 64));
     if (!this.state.hostSessionId) this.state.hostSessionId = client.sessionId;
     this.state.clientCount = this.clients.length;
   }
@@ -164,6 +168,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
     this.endedByServer.delete(client.sessionId);
     this.replaced.delete(client.sessionId);
     this.nicknames.delete(client.sessionId);
+    this.playerIds.delete(client.sessionId);
     this.match?.humanLeft(client.sessionId);
     const seat = this.seats().find((s) => s.sessionId === client.sessionId);
     if (seat) clearSeat(seat);
@@ -194,6 +199,7 @@ export class GameRoom extends Room<{ state: GameState; metadata: RoomMetadata }>
       metadata: this.metadata,
       clients: this.clients.map((c) => c.sessionId),
       away: [...this.away.keys()],
+      playerIds: Object.fromEntries(this.playerIds),
       figures: this.match
         ? [...this.match.figures.values()].map((f) => ({
             id: f.id, number: f.number, human: f.human, sessionId: f.sessionId, nickname: f.nickname, alive: f.alive,

@@ -76,6 +76,7 @@ void RejoinKeeper::save_now() {
     const auto room = _room.lock();
     _unsaved = false;
     _since_save_sec = 0.0;
+    _since_alive_sec = 0.0;
     report(
         _ticket.keep(room->room_id(), room->reconnection_token(), room->session_id(), _entity_id),
         "保存重新加入信息失败");
@@ -83,13 +84,15 @@ void RejoinKeeper::save_now() {
 
 void RejoinKeeper::on_frame(double delta_sec) {
     _since_save_sec += delta_sec;
+    _since_alive_sec += delta_sec;
     if (!active()) {
         return;
     }
-    const bool due = _unsaved ? _since_save_sec >= MIN_SAVE_INTERVAL_SEC
-                              : _since_save_sec >= ALIVE_SAVE_INTERVAL_SEC;
-    if (due) {
+    if (_unsaved && _since_save_sec >= MIN_SAVE_INTERVAL_SEC) {
         save_now();
+    } else if (_since_alive_sec >= ALIVE_MARK_INTERVAL_SEC) {
+        _since_alive_sec = 0.0;
+        report(_ticket.mark_alive(), "标记重新加入信息失败");
     }
 }
 

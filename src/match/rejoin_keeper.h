@@ -31,14 +31,15 @@ namespace match {
 // The file is written at most once per MIN_SAVE_INTERVAL_SEC, however often
 // the server changes the token, and the latest values always reach it (a
 // change inside the interval is written when the interval ends). While the
-// membership lasts it is also written again every ALIVE_SAVE_INTERVAL_SEC,
-// so that its time tells a later start when this program was last alive,
-// from which the seat's remaining time is counted.
+// membership lasts it is also marked alive (its modification time, not its
+// content) every ALIVE_MARK_INTERVAL_SEC, so that a later start knows when
+// this program was last alive, from which the seat's remaining time is
+// counted.
 class RejoinKeeper : public QObject {
     Q_OBJECT
 public:
     static constexpr double MIN_SAVE_INTERVAL_SEC = 1.0;
-    static constexpr double ALIVE_SAVE_INTERVAL_SEC = 2.0;
+    static constexpr double ALIVE_MARK_INTERVAL_SEC = 2.0;
 
     RejoinKeeper(std::shared_ptr<room::Room> room, const settings::RejoinTicket& ticket,
                  platform::FrameLoop& frame_loop, QObject* parent = nullptr);
@@ -67,6 +68,7 @@ private:
     // Seconds since the last write; starts past the limit so that the first
     // write happens at once.
     double _since_save_sec = MIN_SAVE_INTERVAL_SEC;
+    double _since_alive_sec = 0.0;
     bool _unsaved = false;
     bool _finished = false;
     bool _cleared = false;

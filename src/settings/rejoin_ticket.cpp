@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -116,8 +118,25 @@ std::optional<RejoinTicket::Entry> RejoinTicket::load() const {
         static_cast<void>(clear());
         return std::nullopt;
     }
-    return Entry{*room_id, *token, session_id.value_or(QString()), entity_id.value_or(QString()),
-                 *saved_at};
+    // The modification time says when the program was last alive; a time
+    // outside [saved_at, now] is not believed.
+    const std::int64_t modified = info.lastModified().toMSecsSinceEpoch();
+    const std::int64_t alive_at = std::clamp(modified, *saved_at, now);
+    return Entry{*room_id,  *token,  session_id.value_or(QString()), entity_id.value_or(QString()),
+                 *saved_at, alive_at};
+}
+
+ConfigError RejoinTicket::mark_alive() const {
+    QFile file(_path);
+    if (!file.exists()) {
+        return ConfigError::none;
+    }
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(_now(), Qt::UTC);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !file.setFileTime(now, QFileDevice::FileModificationTime)) {
+        return ConfigError::cannot_write;
+    }
+    return ConfigError::none;
 }
 
 ConfigError RejoinTicket::keep(const QString& room_id, const QString& reconnection_token,
@@ -142,11 +161,11 @@ ConfigError RejoinTicket::keep(const QString& room_id, const QString& reconnecti
 
 std::int64_t RejoinTicket::seat_ms_left(const Entry& entry) const {
     const std::int64_t now = _now();
-    if (entry.saved_at_ms < 0 || entry.saved_at_ms > now ||
-        now - entry.saved_at_ms >= SEAT_KEPT_MS) {
+    const std::int64_t alive_at = std::max(entry.saved_at_ms, entry.alive_at_ms);
+    if (alive_at < 0 || alive_at > now || now - alive_at >= SEAT_KEPT_MS) {
         return 0;
     }
-    return SEAT_KEPT_MS - (now - entry.saved_at_ms);
+    return SEAT_KEPT_MS - (now - alive_at);
 }
 
 ConfigError RejoinTicket::clear() const {

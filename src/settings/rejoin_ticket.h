@@ -36,9 +36,9 @@ public:
     static constexpr const char* KEY_SAVED_AT = "saved_at_ms";
     static constexpr std::int64_t MAX_AGE_MS = 10 * 60 * 1000;
     // How long the game server keeps the seat of a player whose connection
-    // ended unasked (the development server's window). The ticket is saved
-    // again while the client runs (see RejoinKeeper), so after a crash the
-    // seat is kept for at least this long after the ticket's time.
+    // ended unasked (the development server's window). While the client runs
+    // the ticket is marked alive every few seconds (see RejoinKeeper), so
+    // after a crash the seat is kept for at least this long after that mark.
     static constexpr std::int64_t SEAT_KEPT_MS = 20'000;
 
     struct Entry {
@@ -50,6 +50,9 @@ public:
         QString entity_id;
         // When the ticket was last saved, on the wall clock.
         std::int64_t saved_at_ms = 0;
+        // When the program that kept it was last known to run: the file's
+        // modification time (see mark_alive), never before saved_at_ms.
+        std::int64_t alive_at_ms = 0;
     };
 
     // Milliseconds of the wall clock since the epoch; tests pass their own.
@@ -73,8 +76,12 @@ public:
     [[nodiscard]] ConfigError keep(const QString& room_id, const QString& reconnection_token,
                                    const QString& session_id = {},
                                    const QString& entity_id = {}) const;
+    // Says that the program keeping the ticket still runs, without writing
+    // it again: the file's modification time becomes now. Nothing to mark is
+    // success.
+    [[nodiscard]] ConfigError mark_alive() const;
     // Milliseconds the server still keeps the seat of this ticket, counted
-    // from its time; zero or less once it may be gone.
+    // from when its program was last known to run; zero once it may be gone.
     [[nodiscard]] std::int64_t seat_ms_left(const Entry& entry) const;
     // Forgets the ticket; nothing to forget is success.
     [[nodiscard]] ConfigError clear() const;

@@ -24,6 +24,14 @@ describe("control channel for game situations", () => {
     await room.leave();
   });
 
+  it("tells which player id each session joined with", async () => {
+    const host = await server.client().create("game", createOptions({ player_id: "hostPlayerId0001" }));
+    const guest = await server.client().joinById(host.roomId, { player_id: "guestPlayerId002" });
+    const described = (await server.control("GET", `/__test/rooms/${host.roomId}/state`)).body;
+    assert.deepEqual(described.playerIds, { [host.sessionId]: "hostPlayerId0001", [guest.sessionId]: "guestPlayerId002" });
+    await leaveAll([guest, host]);
+  });
+
   it("places, exposes and explodes bombs on demand", async () => {
     const { rooms, roomId, entityIds, robotIds } = await startPausedMatch(server, 2, 3);
     const far = await server.control("POST", `/__test/rooms/${roomId}/bomb`, { placerId: entityIds[0], targetId: robotIds[0] });

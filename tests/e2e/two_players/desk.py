@@ -7,11 +7,15 @@ Every wait is bounded: it blocks in the accessibility event loop between
 looks and fails with what it was waiting for once its time is up.
 """
 
+import json
 import os
 import re
 import select
+import ssl
 import subprocess
 import time
+import urllib.error
+import urllib.request
 
 import pyatspi
 from gi.repository import GLib
@@ -115,16 +119,21 @@ def _matches(name, wanted):
 
 
 class Player:
-    """One client process with its own settings folder and its own place on
-    the screen."""
+    """One client process with its own place on the screen. `home` is the
+    user's home folder, which holds the client's data folder: players given
+    the same home are two clients of one user on one machine, as ./run and
+    ./run --second are."""
 
-    def __init__(self, label, client, work, geometry, pictures, environment=None):
+    def __init__(self, label, client, work, geometry, pictures, environment=None, home=None):
         self.label = label
+        self.client = client
+        self.work = work
         self.geometry = geometry  # (x, y, width, height)
         self.pictures = pictures
-        home = os.path.join(work, label)
+        home = home or os.path.join(work, label)
         for sub in ("data", "config", "cache", "runtime"):
             os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+        self.data_dir = os.path.join(home, "data")
         env = dict(os.environ)
         env.update(
             {
@@ -139,11 +148,29 @@ class Player:
             }
         )
         env.update(environment or {})
-        self.log_path = os.path.join(work, f"{label}.log")
+        self.env = env
+        self.runs = 0
+        self.process = None
+        self._log = None
+        self.start()
+
+    def start(self):
+        """Starts the client (again, after a kill): a new process, window and
+        accessibility tree; each run has its own log."""
+        self.runs += 1
+        suffix = "" if self.runs == 1 else f"-run{self.runs}"
+        self.log_path = os.path.join(self.work, f"{self.label}{suffix}.log")
         self._log = open(self.log_path, "w")
-        self.process = subprocess.Popen([client], env=env, stdout=self._log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([self.client], env=self.env, stdout=self._log, stderr=subprocess.STDOUT)
         self.window = None
         self._app = None
+
+    def kill_hard(self):
+        """Ends the client as a crash would (SIGKILL: nothing of its own runs)
+        and reaps it, so that its process is gone, not a zombie."""
+        self.process.kill()
+        self.process.wait()
+        self._log.close()
 
     # --- the process, its window and its accessibility tree -------------
 
@@ -347,10 +374,14 @@ class Player:
 
 
 class DevServer:
-    """The development server on the address that the client compiles in."""
+    """The development server on the address that the client compiles in.
+    With "--test-control" among the extra options, control() reads and
+    changes its rooms."""
 
     def __init__(self, repo, port, log_path, extra=()):
         tls = os.path.join(repo, ".dev-tls")
+        self.port = port
+        self._tls = ssl.create_default_context(cafile=os.path.join(tls, "ca.pem"))
         self._log = open(log_path, "w")
         self.process = subprocess.Popen(
             [
@@ -385,3 +416,26 @@ class DevServer:
     def stop(self):
         end_process(self.process)
         self._log.close()
+
+    def control(self, path, body=None):
+        """A request to the control channel (GET, or POST with a JSON body);
+        the answer's JSON."""
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(
+            f"https://127.0.0.1:{self.port}{path}",
+            data=data,
+            headers={"Content-Type": "application/json"} if data is not None else {},
+            method="GET" if data is None else "POST",
+        )
+        try:
+            with urllib.request.urlopen(request, context=self._tls, timeout=10) as answer:
+                return json.loads(answer.read())
+        except urllib.error.HTTPError as error:
+            raise Failure(f"control {path}: HTTP {error.code} {error.read()[:200]!r}") from None
+
+    def only_room(self):
+        """The state of the one live room, as the server describes it."""
+        rooms = self.control("/__test/rooms")
+        if len(rooms) != 1:
+            raise Failure(f"expected one room on the server, found {rooms}")
+        return self.control(f"/__test/rooms/{rooms[0]}/state")

@@ -3,6 +3,11 @@ and the room browser into one room, both ready, a match played to its result
 table, and both back in the room browser. Player one's window is 1280x720,
 player two's 960x540; each step leaves a screenshot of both windows.
 
+Both clients run for one user and share one data folder, as ./run and
+./run --second do: they must still be two players (two player ids on the
+server), and the second must neither offer a rejoin into the first one's room
+nor disturb the first one's seat by checking it.
+
 Runs inside an X display and a D-Bus session of its own (two_players_test.sh).
 """
 
@@ -11,6 +16,8 @@ import os
 import re
 import sys
 import traceback
+
+import time
 
 from desk import BUTTON, LABEL, TEXT, DevServer, Failure, Player, wait_until
 
@@ -32,10 +39,22 @@ UNREADY = "取消"
 RESULT_HEADER = "存活时间"
 RESULT_LEAVE = re.compile(r"^(离开房间|返回大厅|返回房间列表)$")
 ROOM_NAME = "双人测试房"
+BACK = "返回"
+REJOIN = "重新加入"
+LEFT_ROOM = re.compile(r"^已退出房间")
 
 
 def welcome(nickname):
     return f"欢迎你：{nickname}"
+
+
+def stays_true(what, probe, seconds):
+    """Fails as soon as probe() is false within the next `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        # A timeout of 0 looks once and fails at once.
+        wait_until(what, probe, timeout=0)
+        time.sleep(0.1)
 
 
 class Steps:
@@ -53,8 +72,10 @@ class Steps:
 
 
 def play(args):
-    one = Player("one", args.client, args.work, (0, 0, 1280, 720), args.pictures)
-    two = Player("two", args.client, args.work, (1280, 0, 960, 540), args.pictures)
+    # One user's home, so one data folder for both clients.
+    home = os.path.join(args.work, "desk")
+    one = Player("one", args.client, args.work, (0, 0, 1280, 720), args.pictures, home=home)
+    two = Player("two", args.client, args.work, (1280, 0, 960, 540), args.pictures, home=home)
     players = (one, two)
     server = None
     steps = Steps(players)
@@ -73,7 +94,7 @@ def play(args):
         two.wait_for(BUTTON, ENTER_LOBBY)
 
         server = DevServer(
-            args.repo, args.port, os.path.join(args.work, "server.log"), ("--seed", "7", "--time-scale", "3")
+            args.repo, args.port, os.path.join(args.work, "server.log"), ("--seed", "7", "--time-scale", "3", "--test-control")
         )
 
         # One enters with the mouse, two with the keyboard.
@@ -103,6 +124,25 @@ def play(args):
         one.wait_for(BUTTON, READY)
         steps.shot("room-created", one)
 
+        # Two goes back to the menu and into the room browser again: the
+        # room that one is in is not two's to go back into, and looking at
+        # the list leaves one's seat alone.
+        two.click(BUTTON, BACK)
+        two.wait_for(BUTTON, ENTER_LOBBY)
+        if two.widgets(BUTTON, REJOIN):
+            raise Failure("two's title menu offers a rejoin into one's room")
+        two.click(BUTTON, ENTER_LOBBY)
+        two.wait_for(LABEL, welcome("Bob"))
+        two.wait_for(LABEL, ROOM_NAME)
+        stays_true(
+            "two offering no rejoin and one still in its room",
+            lambda: not two.widgets(BUTTON, REJOIN)
+            and one.widgets(BUTTON, LEAVE_ROOM)
+            and not one.widgets(LABEL, LEFT_ROOM),
+            seconds=3,
+        )
+        steps.shot("two-sees-no-rejoin-offer")
+
         # Two finds it in the list and joins.
         two.click(BUTTON, REFRESH)
         two.wait_for(LABEL, ROOM_NAME)
@@ -110,6 +150,9 @@ def play(args):
         two.wait_for(BUTTON, LEAVE_ROOM)
         two.wait_for(BUTTON, READY)
         steps.shot("both-in-room")
+        player_ids = server.only_room()["playerIds"]
+        if len(player_ids) != 2 or len(set(player_ids.values())) != 2:
+            raise Failure(f"the two clients did not join as two players: {player_ids}")
 
         # Both ready: the match starts.
         one.click(BUTTON, READY)

@@ -4,9 +4,11 @@
 # browser with mouse clicks and key presses; a screenshot of each window at
 # every step goes into the pictures folder.
 #
-#   two_players_test.sh <repository> <client program> <server port> <pictures folder>
+#   two_players_test.sh <repository> <client program> <server port> <pictures folder> [<scenario>]
+#
+# The scenario is a script beside this one (two_players.py by default).
 set -euo pipefail
-repo=$1 client=$2 port=$3 pictures=$4
+repo=$1 client=$2 port=$3 pictures=$4 scenario=${5:-two_players.py}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The client talks to the endpoint compiled into it. A network namespace of
@@ -30,5 +32,5 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Player one's window at 1280x720 and player two's at 960x540, side by side.
 xvfb-run --auto-servernum --server-args="-screen 0 2240x720x24 -nolisten tcp" \
-    dbus-run-session -- /usr/bin/python3 "$here/two_players.py" \
+    dbus-run-session -- /usr/bin/python3 "$here/$scenario" \
     --repo "$repo" --client "$client" --port "$port" --pictures "$pictures" --work "$work"

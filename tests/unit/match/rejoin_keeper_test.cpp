@@ -1,6 +1,6 @@
 // The rejoin ticket follows the room: kept with the latest token, session and
 // own figure while a match may still be played, written at most once a second
-// without losing the latest values, dated again while the program lives, and
+// without losing the latest values, marked alive while the program lives, and
 // cleared by the end of the membership, by a finished match and by the
 // keeper's own orderly end.
 #include "match/rejoin_keeper.h"
@@ -86,15 +86,25 @@ TEST_F(RejoinKeeperTest, WritesAtMostOnceASecondAndTheLastValueStillArrives) {
     EXPECT_EQ(kept_token(), "last");
 }
 
-TEST_F(RejoinKeeperTest, WhileTheProgramLivesTheTicketIsDatedAgain) {
-    RejoinKeeper keeper(room, ticket, frame_loop);
-    const std::int64_t first = ticket.load()->saved_at_ms;
-    run_for(RejoinKeeper::ALIVE_SAVE_INTERVAL_SEC + 0.1);
-    const auto later = ticket.load();
+TEST_F(RejoinKeeperTest, WhileTheProgramLivesTheTicketIsMarkedAliveWithoutARewrite) {
+    int writes = 0;
+    const settings::RejoinTicket counted(
+        dir.path(), [this] { return now_ms; },
+        [&writes](const QString& path, const QByteArray& bytes) {
+            ++writes;
+            return settings::RejoinTicket::write_private_file(path, bytes);
+        });
+    RejoinKeeper keeper(room, counted, frame_loop);
+    const auto first = counted.load();
+    ASSERT_TRUE(first.has_value());
+    run_for(RejoinKeeper::ALIVE_MARK_INTERVAL_SEC * 3 + 0.1);
+    const auto later = counted.load();
     ASSERT_TRUE(later.has_value());
-    EXPECT_GE(later->saved_at_ms - first,
-              static_cast<std::int64_t>(RejoinKeeper::ALIVE_SAVE_INTERVAL_SEC * 1000) - 20);
-    EXPECT_GE(ticket.seat_ms_left(*later), settings::RejoinTicket::SEAT_KEPT_MS - 200);
+    EXPECT_EQ(writes, 1) << "marked alive, never rewritten";
+    EXPECT_EQ(later->saved_at_ms, first->saved_at_ms);
+    EXPECT_GE(later->alive_at_ms - first->saved_at_ms,
+              static_cast<std::int64_t>(RejoinKeeper::ALIVE_MARK_INTERVAL_SEC * 3 * 1000) - 20);
+    EXPECT_GE(counted.seat_ms_left(*later), settings::RejoinTicket::SEAT_KEPT_MS - 200);
 }
 
 TEST_F(RejoinKeeperTest, KeepsTheOwnFigureAndAStartInTheSameSeatFindsIt) {

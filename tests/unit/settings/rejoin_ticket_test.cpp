@@ -126,6 +126,27 @@ TEST_F(RejoinTicketTest, TimesOutsideTheirRangeAreForgottenWithoutArithmeticOnTh
     }
 }
 
+TEST_F(RejoinTicketTest, MarkedAliveTheSeatCountsFromTheMarkAndTheContentStays) {
+    ASSERT_EQ(ticket().keep("room1", "tok1", "sess1", "e1"), ConfigError::none);
+    const QByteArray before = read_all(ticket().path());
+    _now_ms += 15'000;
+    ASSERT_EQ(ticket().mark_alive(), ConfigError::none);
+    EXPECT_EQ(read_all(ticket().path()), before);
+    _now_ms += 5'000;
+    const auto entry = ticket().load();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->alive_at_ms, _now_ms - 5'000);
+    EXPECT_EQ(ticket().seat_ms_left(*entry), RejoinTicket::SEAT_KEPT_MS - 5'000);
+    // A mark in the future is not believed beyond now.
+    _now_ms += 60'000;
+    ASSERT_EQ(ticket().mark_alive(), ConfigError::none);
+    _now_ms -= 60'000;
+    EXPECT_EQ(ticket().load()->alive_at_ms, _now_ms);
+    ASSERT_EQ(ticket().clear(), ConfigError::none);
+    EXPECT_EQ(ticket().mark_alive(), ConfigError::none) << "nothing to mark";
+    EXPECT_FALSE(QFileInfo::exists(ticket().path()));
+}
+
 TEST_F(RejoinTicketTest, TheSeatIsCountedDownFromTheTicketsTime) {
     ASSERT_EQ(ticket().keep("room1", "tok1"), ConfigError::none);
     const auto entry = ticket().load();
