@@ -7,6 +7,7 @@
 //   defuse_blocked      2,000 "defuse_blocked" messages beside the server's
 //                       20 patches a second
 //   figures             five patches of a state with 3,000 moving figures
+//   figures_at_cap      the same with 256 figures, the most the screen takes
 //   calm                no flood: the server's 20 patches a second, the
 //                       baseline of the frames and paints themselves
 // Prints the main-thread time of the whole second, its longest single step,
@@ -185,17 +186,18 @@ void calm_second(Screen& screen) {
     }
 }
 
-void flood_figures(Screen& screen) {
-    screen.add_figures(3'000);
+void flood_figures(Screen& screen, int count) {
+    screen.add_figures(count);
     for (int patch = 0; patch < 5 && !screen.ended; ++patch) {
         screen.timed([&] {
-            for (int i = 0; i < 3'000; ++i) {
+            for (int i = 0; i < count; ++i) {
                 screen.room->set_entity_field(QStringLiteral("e%1").arg(i), EF::x,
                                               FakeRoom::number(20 + (i * 37 + patch * 5) % 600));
             }
             screen.room->set_field(GS::serverTimeMs, FakeRoom::number(patch * 50));
             screen.room->apply(
                 {QStringLiteral("entities:change"), QStringLiteral("serverTimeMs:replace")});
+            QCoreApplication::processEvents();
         });
         for (int f = 0; f < 3 && !screen.ended; ++f) {
             screen.timed([&] { screen.frame(); });
@@ -220,7 +222,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(flood, "calm") == 0) {
         calm_second(screen);
     } else if (std::strcmp(flood, "figures") == 0) {
-        flood_figures(screen);
+        flood_figures(screen, 3'000);
+    } else if (std::strcmp(flood, "figures_at_cap") == 0) {
+        flood_figures(screen, 256);
     } else {
         std::fprintf(stderr, "unknown flood %s\n", flood);
         return 2;

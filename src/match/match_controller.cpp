@@ -281,6 +281,26 @@ void MatchController::_on_room_error(const room::RoomError& /*error*/) {
     _go_back_to_title();
 }
 
+void MatchController::_end_for_too_many_figures(std::size_t figure_count) {
+    const room::RoomError reason =
+        room::make_error(room::ErrorCode::TooManyFigures,
+                         QStringLiteral("the state holds %1 figures, at most %2 are shown")
+                             .arg(figure_count)
+                             .arg(MAX_FIGURES));
+    room::log_error(reason);
+    // The server frees the seat at once; the room's own end is not waited for.
+    _room->leave();
+    _feed.clear_all();
+    _holder.clear_room();
+    _holder.client.reset();
+    _release_room();
+    _ui.set_reconnecting(std::nullopt);
+    _ui.set_latency_ms(std::nullopt);
+    // Last: the screen change may replace this controller.
+    emit membership_lost(room::player_sentence(reason));
+    emit exit_to_title_requested();
+}
+
 void MatchController::_go_back_to_title() {
     _feed.clear_local();
     _holder.clear_room();
@@ -605,6 +625,10 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         return;
     }
 
+    if (entities->size() > MAX_FIGURES) {
+        _end_for_too_many_figures(entities->size());
+        return;
+    }
     FigureRecords figures = _build_figure_records(*entities);
     _targets.select(figures, _my_entity_id,
                     state.field(GS::bombPlaceRange).to_number(TargetSelection::DEFAULT_BOMB_RANGE));

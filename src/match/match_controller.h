@@ -99,6 +99,12 @@ public:
         "winnerEntityId:replace",
     };
     static constexpr int LOBBY_SLOT_COUNT = 8;
+    // The most figures the match screen takes. A match has at most 8 humans
+    // and a few dozen robots; 256 leaves room for several times that, and
+    // 256 markers still draw within a 60 Hz frame (twice as many would not).
+    // A state with more is no game this client can show (a fault or an
+    // attack): the room ends with a reason instead of freezing the screen.
+    static constexpr std::size_t MAX_FIGURES = 256;
     static constexpr std::int64_t DEFUSE_PENALTY_MS = 4000;
     static constexpr Rgba DEFUSE_PENALTY_NOTE_COLOUR{1.0, 0.82, 0.2, 1.0};
     static constexpr Rgba NO_BAR_COLOUR{1.0, 1.0, 1.0, 1.0};
@@ -214,6 +220,9 @@ private:
     void _on_room_leave();
     void _on_room_error(const room::RoomError& error);
     void _go_back_to_title();
+    // The state holds more figures than MAX_FIGURES: leave the room and show
+    // the title with the reason.
+    void _end_for_too_many_figures(std::size_t figure_count);
     void _leave();
     void _send_ready();
     void _send_nickname();

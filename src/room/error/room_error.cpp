@@ -138,6 +138,8 @@ QString player_sentence(const RoomError& error) {
         return QStringLiteral("服务器没有发送房间状态的类型描述");
     case ErrorCode::ServerError:
         return server_sentence(error.server_code, QStringLiteral("服务器报告了错误（错误码 %1）"));
+    case ErrorCode::TooManyFigures:
+        return QStringLiteral("服务器发来的角色过多，超出了客户端能显示的上限");
     case ErrorCode::SendRefused:
         return QStringLiteral("消息无法发送");
     case ErrorCode::SendTooLarge:
@@ -202,6 +204,8 @@ const char* code_name(ErrorCode code) {
         return "NoTypeDescription";
     case ErrorCode::ServerError:
         return "ServerError";
+    case ErrorCode::TooManyFigures:
+        return "TooManyFigures";
     case ErrorCode::SendRefused:
         return "SendRefused";
     case ErrorCode::SendTooLarge:

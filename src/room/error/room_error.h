@@ -41,6 +41,8 @@ enum class ErrorCode {
     UnknownSerializer,
     NoTypeDescription,
     ServerError,
+    // The state holds more figures than the match screen takes.
+    TooManyFigures,
     SendRefused,
     SendTooLarge,
 };

@@ -249,6 +249,60 @@ TEST_F(PlayRefreshTest, AKillAfterTheOwnBombWasDefusedIsNotConfirmed) {
               QStringLiteral("你成功击杀了 #23"));
 }
 
+struct FigureCountCase {
+    const char* name;
+    std::size_t figures;
+    bool room_ends;
+};
+
+[[maybe_unused]] void PrintTo(const FigureCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigureCapTest : public PlayRefreshTest,
+                      public ::testing::WithParamInterface<FigureCountCase> {};
+
+// Up to MAX_FIGURES figures are shown; a state with more ends the room at
+// once, before any of them is built, with the reason for the player.
+TEST_P(FigureCapTest, MoreFiguresThanTheScreenTakesEndTheRoomWithAReason) {
+    const FigureCountCase& c = GetParam();
+    start_playing();
+    QStringList reasons;
+    QObject::connect(controller.get(), &match::MatchController::membership_lost,
+                     [&](const QString& reason) { reasons.append(reason); });
+    // The player and three robots are there already.
+    for (std::size_t i = 4; i < c.figures; ++i) {
+        add_entity(QStringLiteral("robot-%1").arg(i), QString::number(i),
+                   static_cast<double>(i % 600), 200);
+    }
+    room->apply({QStringLiteral("entities:add"), QStringLiteral("serverTimeMs:replace")});
+    if (!c.room_ends) {
+        EXPECT_EQ(static_cast<std::size_t>(map.last_figures().size()), c.figures);
+        EXPECT_EQ(title_requests, 0);
+        EXPECT_TRUE(holder.has_room());
+        EXPECT_TRUE(reasons.isEmpty());
+        return;
+    }
+    EXPECT_EQ(map.count(QStringLiteral("set_entities")), 0);
+    EXPECT_EQ(ui.count(QStringLiteral("set_entity_list")), 0);
+    EXPECT_EQ(room->leave_calls(), 1);
+    EXPECT_EQ(title_requests, 1);
+    EXPECT_FALSE(holder.has_room());
+    EXPECT_EQ(holder.client, nullptr);
+    EXPECT_EQ(reasons, QStringList{room::player_sentence(
+                           room::make_error(room::ErrorCode::TooManyFigures, QString()))});
+    EXPECT_EQ(reasons.value(0), QStringLiteral("服务器发来的角色过多，超出了客户端能显示的上限"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, FigureCapTest,
+    ::testing::Values(FigureCountCase{"AtTheLimit", match::MatchController::MAX_FIGURES, false},
+                      FigureCountCase{"OneBeyond", match::MatchController::MAX_FIGURES + 1, true},
+                      FigureCountCase{"ThreeThousand", 3'000, true}),
+    [](const ::testing::TestParamInfo<FigureCountCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(PlayRefreshTest, DefuseIsIgnoredForFourSecondsAfterThePunishment) {
     start_playing();
     frame();
