@@ -9,6 +9,7 @@ void LivenessMonitor::start(std::int64_t now_ms) {
     _last_heard_ms = now_ms;
     // The first ping goes out at once, so the readout has a value early.
     _next_ping_ms = now_ms;
+    _due_ms = now_ms;
     _ping_sent_ms.reset();
 }
 
@@ -35,10 +36,16 @@ LivenessMonitor::Action LivenessMonitor::poll(std::int64_t now_ms) {
     if (!_running) {
         return Action::None;
     }
+    if (now_ms - _due_ms > _timing.hold_up_tolerance_ms) {
+        // The client could not listen meanwhile: what the server sent may
+        // be waiting unread, so the silence so far proves nothing.
+        _last_heard_ms = std::max(_last_heard_ms, now_ms);
+    }
     if (now_ms - _last_heard_ms >= _timing.silence_limit_ms) {
         stop();
         return Action::Dead;
     }
+    Action action = Action::None;
     if (now_ms >= _next_ping_ms) {
         _next_ping_ms = now_ms + _timing.ping_period_ms;
         // A ping still unanswered keeps its time: the round trip is measured
@@ -46,9 +53,10 @@ LivenessMonitor::Action LivenessMonitor::poll(std::int64_t now_ms) {
         if (!_ping_sent_ms) {
             _ping_sent_ms = now_ms;
         }
-        return Action::SendPing;
+        action = Action::SendPing;
     }
-    return Action::None;
+    _due_ms = std::min(_next_ping_ms, _last_heard_ms + _timing.silence_limit_ms);
+    return action;
 }
 
 std::optional<std::int64_t> LivenessMonitor::next_poll_ms() const {

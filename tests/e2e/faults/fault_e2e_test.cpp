@@ -258,6 +258,41 @@ TEST_F(FaultE2e, AStallThatForcesAReconnectionKeepsTheSeatAndEveryCueOnce) {
     stall_keeps_the_seat_and_every_cue_once(true);
 }
 
+// The main thread held up three times the silence limit, as a refresh of a
+// huge state did under the sanitizers: nothing is read meanwhile, so the
+// overdue liveness check must not take the quiet for a dead server. Once the
+// thread resumes, the server answers and the seat stays, without a
+// reconnection; a server that freezes afterwards is still found in time.
+TEST_F(FaultE2e, AHeldUpMainThreadIsNoDeadServer) {
+    start_server();
+    const room::LivenessTiming liveness{.ping_period_ms = 300, .silence_limit_ms = 1000};
+    join_match(quick_policy(3), liveness);
+    QSignalSpy attempts(room.get(), &room::Room::reconnecting);
+    const qint64 latencies_before = ui.count(QStringLiteral("set_latency_ms"));
+
+    // The hold-up itself: the main thread does nothing else meanwhile.
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 3 * liveness.silence_limit_ms) {
+    }
+    QElapsedTimer after;
+    after.start();
+    ASSERT_FALSE(wait_until([&] { return !attempts.isEmpty(); }, 2 * liveness.silence_limit_ms));
+    EXPECT_TRUE(room->is_joined());
+    EXPECT_GT(ui.count(QStringLiteral("set_latency_ms")), latencies_before)
+        << "the server answered the pings after the hold-up";
+
+    const auto pid = static_cast<pid_t>(server->pid());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    after.restart();
+    const bool found =
+        wait_until([&] { return !attempts.isEmpty(); }, 4 * liveness.silence_limit_ms);
+    const qint64 found_after_ms = after.elapsed();
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(found) << "a frozen server is still found after a hold-up";
+    EXPECT_GE(found_after_ms, liveness.silence_limit_ms - 2 * liveness.ping_period_ms);
+}
+
 TEST_F(FaultE2e, WithTwoHundredMillisecondsEachWayEachMoveArrivesOnceInOrder) {
     start_server();
     join_match(quick_policy(3));

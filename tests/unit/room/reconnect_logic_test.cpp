@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include <map>
 #include <vector>
 
@@ -99,18 +101,93 @@ TEST_F(LivenessMonitorTest, AnyFrameKeepsTheConnectionAliveWithoutAPingAnswer) {
         monitor.frame_received(now);
         ASSERT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
     }
-    // A frame counts from when it came: silence after the last one still ends it.
-    EXPECT_NE(monitor.poll(69999), LivenessMonitor::Action::Dead);
+    // A frame counts from when it came: silence after the last one still ends
+    // it, with the polls made when they are due.
+    for (const std::int64_t now : {63000, 66000, 69000, 69999}) {
+        EXPECT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
+    }
     EXPECT_EQ(monitor.poll(70000), LivenessMonitor::Action::Dead);
 }
 
 TEST_F(LivenessMonitorTest, StartingAgainCountsSilenceFromTheNewConnection) {
     monitor.start(0);
+    for (const std::int64_t now : {0, 3000, 6000, 9000}) {
+        ASSERT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
+    }
     EXPECT_EQ(monitor.poll(10000), LivenessMonitor::Action::Dead);
     monitor.start(30000);
     EXPECT_EQ(monitor.poll(30000), LivenessMonitor::Action::SendPing);
-    EXPECT_NE(monitor.poll(39999), LivenessMonitor::Action::Dead);
+    for (const std::int64_t now : {33000, 36000, 39000, 39999}) {
+        EXPECT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
+    }
     EXPECT_EQ(monitor.poll(40000), LivenessMonitor::Action::Dead);
+}
+
+struct HoldUpCase {
+    const char* name;
+    // The last frame came at 0; the main thread was held up from held_from
+    // until resumed, when the overdue poll runs.
+    std::int64_t held_from;
+    std::int64_t resumed;
+};
+
+[[maybe_unused]] void PrintTo(const HoldUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LivenessHoldUpTest : public LivenessMonitorTest,
+                           public ::testing::WithParamInterface<HoldUpCase> {};
+
+// A main thread held up longer than the silence limit (a huge refresh, a
+// slow sanitizer build) finds the server's frames waiting once it resumes:
+// the overdue poll gives no verdict, and the frames that waited keep the
+// connection. A server that really went quiet is still found, one silence
+// limit after the client could listen again.
+TEST_P(LivenessHoldUpTest, AHeldUpMainThreadIsNoSilenceOfTheServer) {
+    const HoldUpCase& c = GetParam();
+    monitor.start(0);
+    std::int64_t now = 0;
+    while (now < c.held_from) {
+        ASSERT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
+        now = *monitor.next_poll_ms();
+    }
+    EXPECT_NE(monitor.poll(c.resumed), LivenessMonitor::Action::Dead);
+    // The backlog is read: the connection lives on.
+    monitor.frame_received(c.resumed + 1);
+    EXPECT_NE(monitor.poll(*monitor.next_poll_ms()), LivenessMonitor::Action::Dead);
+
+    // From here on nothing comes: dead at the limit after the last frame, with
+    // every poll on time.
+    const std::int64_t dead_at = c.resumed + 1 + 10000;
+    for (now = *monitor.next_poll_ms(); now < dead_at; now = *monitor.next_poll_ms()) {
+        ASSERT_NE(monitor.poll(now), LivenessMonitor::Action::Dead) << now;
+    }
+    EXPECT_EQ(now, dead_at);
+    EXPECT_EQ(monitor.poll(now), LivenessMonitor::Action::Dead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, LivenessHoldUpTest,
+    ::testing::Values(HoldUpCase{"HeldFromTheStartPastTheLimit", 0, 12000},
+                      HoldUpCase{"HeldAfterSomeQuietPastTheLimit", 6000, 19000},
+                      HoldUpCase{"HeldOverTheDeadline", 9000, 10600},
+                      HoldUpCase{"HeldForAMinute", 3000, 63000}),
+    [](const ::testing::TestParamInfo<HoldUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LivenessMonitorTest, TimerJitterWithinTheToleranceIsNoHoldUp) {
+    monitor.start(0);
+    std::int64_t now = 0;
+    // Every poll a little late: silence is still counted, dead after the limit.
+    while (true) {
+        const auto action = monitor.poll(now);
+        if (action == LivenessMonitor::Action::Dead) {
+            break;
+        }
+        now = *monitor.next_poll_ms() + 40;
+        ASSERT_LT(now, 20000) << "never found dead";
+    }
+    EXPECT_GE(now, 10000);
+    EXPECT_LE(now, 10040);
 }
 
 // A lobby with two seats, two figures and a kill feed, as the tests change it.
