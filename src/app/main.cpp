@@ -23,6 +23,8 @@
 #include "sound/audio_system.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -38,6 +40,9 @@ int answer(const app::CommandLine& command_line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // How long the start takes, told once the window is up.
+    QElapsedTimer since_start;
+    since_start.start();
     // Help and the version are answered before anything needs a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -112,6 +117,12 @@ int main(int argc, char** argv) {
     // Its buttons drive the menus except while a match is played.
     pad.set_in_play([&window] { return window.is_match_in_play(); });
     window.show();
+    // Runs once the event loop has shown the window.
+    QTimer::singleShot(0, &window, [&since_start] {
+        std::printf("[Client] 窗口已打开（启动用时 %.2f 秒）\n",
+                    static_cast<double>(since_start.elapsed()) / 1000.0);
+        std::fflush(stdout);
+    });
     frame_loop.start();
     return QApplication::exec();
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 
 namespace sound {
@@ -18,6 +20,26 @@ void log_line(const char* what, const char* detail) {
     std::fflush(stdout);
 }
 
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes every step of a failed device search to standard error (eight
+// lines when a machine has no sound card), and SDL reports the failure once
+// more through its own error text, which this program logs. When SDL has
+// loaded ALSA, its diagnostics are silenced so that one line says it all.
+void silence_alsa_diagnostics() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) {
+        return;
+    }
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto* set_handler =
+            reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set_handler(&say_nothing);
+    }
+    dlclose(alsa);
+}
+
 } // namespace
 
 MixerAudio::MixerAudio(int channel_count) {
@@ -26,15 +48,16 @@ MixerAudio::MixerAudio(int channel_count) {
     // client could then be stopped neither by Ctrl+C nor by a plain kill.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log_line("音频初始化失败", SDL_GetError());
+        log_line(NO_DEVICE_LINE, SDL_GetError());
         return;
     }
     _sdl_audio_started = true;
+    silence_alsa_diagnostics();
     // Decoders for the formats the assets use; mp3 and ogg load on demand
     // anyway, so a missing one only shows when a file of that kind is loaded.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(OUTPUT_FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
-        log_line("打开音频输出失败", Mix_GetError());
+        log_line(NO_DEVICE_LINE, Mix_GetError());
         return;
     }
     _open = true;

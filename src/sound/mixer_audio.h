@@ -3,10 +3,13 @@
 namespace sound {
 
 // Opens SDL's audio subsystem and the SDL2_mixer output for the life of the
-// object (Qt owns the window, so nothing else of SDL is started). Failures are
-// logged; the client then runs silent.
+// object (Qt owns the window, so nothing else of SDL is started). Without a
+// sound device it logs one line, "[Sound] " NO_DEVICE_LINE ": " and the
+// reason, and the client runs silent.
 class MixerAudio {
 public:
+    static constexpr const char* NO_DEVICE_LINE = "没有可用的声音设备，本次运行不出声";
+
     // Channels for sound effects, one per player of the pool.
     explicit MixerAudio(int channel_count);
     ~MixerAudio();

@@ -97,12 +97,14 @@ expect_line() {
     [[ "$line" =~ $2 ]] || fail "$3: expected /$2/, got '$line'"
 }
 
-# Reads a run's output up to its stand-in's line; sets client_pid and
-# client_port, and checks that the server listened when the client opened.
+# Reads a run's output up to its stand-in's line; sets client_pid,
+# client_port and lines_before_client (the lines read), and checks that the server listened when the client opened.
 expect_client() { # fd what
     local regex='^stand-in client ([0-9]+) port ([0-9]+) (listening|silent)$'
     client_pid="" client_port=""
+    lines_before_client=()
     while next_line "$1"; do
+        lines_before_client+=("$line")
         if [[ "$line" =~ $regex ]]; then
             client_pid=${BASH_REMATCH[1]} client_port=${BASH_REMATCH[2]}
             [ "${BASH_REMATCH[3]}" = listening ] || fail "$2: the server did not listen when the client opened"
@@ -133,6 +135,16 @@ expect_client "$first" "first run"
 first_client=$client_pid port=$client_port
 server=$(server_pid)
 [ -n "$server" ] && server_answers "$server" "$port" || fail "no running server recorded after the first run"
+# One line per step with the time it took, in the order the steps run.
+steps=$(printf '%s\n' "${lines_before_client[@]}")
+server_step="^Development server start: listening on wss://127\.0\.0\.1:$port, log in $work/state/dev-server\.log \([0-9]+\.[0-9] s\)\.$"
+client_step="^Client start: $work/client$"
+server_at=$(grep -nE "$server_step" <<<"$steps" | cut -d: -f1)
+client_at=$(grep -nE "$client_step" <<<"$steps" | cut -d: -f1)
+[ "$(wc -w <<<"$server_at")" -eq 1 ] || fail "first run: not one timed server start line in: $steps"
+[ "$(wc -w <<<"$client_at")" -eq 1 ] || fail "first run: not one client start line in: $steps"
+[ -n "$server_at" ] && [ -n "$client_at" ] && [ "$server_at" -lt "$client_at" ] ||
+    fail "first run: the server start does not come before the client start: $steps"
 
 start_run second --
 expect_line "$second" "^The development server already runs on wss://127\.0\.0\.1:$port: opening another client\.$" "second run"
@@ -242,6 +254,26 @@ start_run old_node "FAKE_NODE_VERSION=v18.19.0" "PATH=$work/fake-node:$PATH" --
 expect_line "$old_node" '^Node\.js 20 or newer is needed for the development server, but the node on the PATH is v18\.19\.0' "./run with node 18"
 expect_line "$old_node" '^\[exit 1\]$' "./run with node 18: one line, then the end"
 [ -e "$work/state/dev-server.state" ] && fail "./run with node 18 started a server"
+
+echo "== the client build's progress"
+# Ninja's lines as the build prints them through a pipe, with a compiler
+# message between two steps.
+ninja_output=$(
+    for i in $(seq 1 8); do
+        echo "[$i/8] Building CXX object src/part$i.cpp.o"
+        [ "$i" = 3 ] && echo "src/part3.cpp:7:1: warning: unused variable 'x'"
+    done
+    echo "ninja: no work to do."
+)
+# tty|expected output, lines joined by '#'
+while IFS='|' read -r tty expected; do
+    got=$(awk -v tty="$tty" -v title="Client build" -f "$repo/tools/build_progress.awk" <<<"$ninja_output" |
+        sed 's/\r/<CR>/g; s/\x1b\[K/<EL>/g' | paste -sd'#')
+    [ "$got" = "$expected" ] || fail "progress with tty=$tty: expected '$expected', got '$got'"
+done <<'EOF'
+0|Client build: 25% (2 of 8 steps)#src/part3.cpp:7:1: warning: unused variable 'x'#Client build: 50% (4 of 8 steps)#Client build: 75% (6 of 8 steps)
+1|<CR><EL>Client build: 12% (1 of 8 steps)<CR><EL>Client build: 25% (2 of 8 steps)<CR><EL>Client build: 37% (3 of 8 steps)<CR><EL>src/part3.cpp:7:1: warning: unused variable 'x'#<CR><EL>Client build: 50% (4 of 8 steps)<CR><EL>Client build: 62% (5 of 8 steps)<CR><EL>Client build: 75% (6 of 8 steps)<CR><EL>Client build: 87% (7 of 8 steps)<CR><EL>Client build: 100% (8 of 8 steps)<CR><EL>
+EOF
 
 if [ $failures -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -18,7 +18,11 @@
 
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -222,5 +226,112 @@ TEST(MixerVolume, PercentsScaleTheFullGainAndAreClamped) {
     EXPECT_EQ(sound::MixerLevels::mixer_volume(250, 0.5), MIX_MAX_VOLUME / 2);
     EXPECT_EQ(sound::MixerLevels::mixer_volume(-20, 0.5), 0);
 }
+
+// What the program writes to standard output and standard error while it
+// runs, both caught in one file.
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _saved_out = dup(STDOUT_FILENO);
+        _saved_err = dup(STDERR_FILENO);
+        _file = std::tmpfile();
+        dup2(fileno(_file), STDOUT_FILENO);
+        dup2(fileno(_file), STDERR_FILENO);
+    }
+    ~CapturedOutput() {
+        restore();
+        std::fclose(_file);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    QStringList lines() {
+        restore();
+        std::rewind(_file);
+        QByteArray text;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, _file)) {
+            text.append(buffer, static_cast<qsizetype>(n));
+        }
+        return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore() {
+        if (_saved_out < 0) {
+            return;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(_saved_out, STDOUT_FILENO);
+        dup2(_saved_err, STDERR_FILENO);
+        close(_saved_out);
+        close(_saved_err);
+        _saved_out = _saved_err = -1;
+    }
+
+    std::FILE* _file = nullptr;
+    int _saved_out = -1;
+    int _saved_err = -1;
+};
+
+struct NoDeviceCase {
+    const char* name;
+    // SDL's audio driver; ALSA is given an empty configuration, so it finds
+    // no device on any machine, with or without a sound card.
+    const char* driver;
+};
+
+void PrintTo(const NoDeviceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WithoutASoundDevice : public testing::TestWithParam<NoDeviceCase> {
+protected:
+    WithoutASoundDevice() {
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        _saved_driver = driver;
+        qputenv("SDL_AUDIODRIVER", GetParam().driver);
+        QFile empty(_dir.filePath(QStringLiteral("alsa.conf")));
+        EXPECT_TRUE(empty.open(QIODevice::WriteOnly));
+        qputenv("ALSA_CONFIG_PATH", empty.fileName().toLocal8Bit());
+    }
+    ~WithoutASoundDevice() override {
+        qputenv("SDL_AUDIODRIVER", _saved_driver);
+        qunsetenv("ALSA_CONFIG_PATH");
+    }
+
+    QTemporaryDir _dir;
+    QByteArray _saved_driver;
+};
+
+TEST_P(WithoutASoundDevice, TheClientSaysSoInOneLineAndRunsSilent) {
+    CapturedOutput output;
+    {
+        MixerAudio audio(sound::SoundEffects::POOL_SIZE);
+        EXPECT_FALSE(audio.is_open());
+        MixerSoundBackend backend(audio, QStringLiteral(CLIENT_SOURCE_DIR));
+        backend.load_sounds(
+            sound::SoundEffectsPreloads::get_streams().value(QStringLiteral("oath")));
+        EXPECT_EQ(backend.loaded_count(), 0);
+    }
+    const QStringList lines = output.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.first().startsWith(
+        QStringLiteral("[Sound] %1: ").arg(QString::fromUtf8(MixerAudio::NO_DEVICE_LINE))))
+        << lines.first().toStdString();
+}
+
+constexpr NoDeviceCase NO_DEVICE_CASES[] = {
+    {"alsa_without_a_card", "alsa"},
+    {"a_driver_this_sdl_lacks", "no-such-driver"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sound, WithoutASoundDevice, testing::ValuesIn(NO_DEVICE_CASES),
+                         [](const testing::TestParamInfo<NoDeviceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
