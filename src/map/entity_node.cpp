@@ -438,6 +438,38 @@ void EntityNode::start_death_fly_out() {
     _figure->play_death();
 }
 
+void EntityNode::set_out(bool out) {
+    if (out == _out || _dead) {
+        return;
+    }
+    _out = out;
+    if (_out_tag == nullptr) {
+        _out_tag = new LabelPanel(this);
+        _out_tag->setObjectName(QStringLiteral("OutTag"));
+        _out_tag->set_font(theme::ui_font(13, true));
+        _out_tag->set_text(QStringLiteral("出局"));
+        _out_tag->set_text_color(QColor::fromRgbF(1, 1, 1, 1));
+        _out_tag->set_style({.background = QColor::fromRgbF(0.62, 0.1, 0.1, 0.92),
+                             .border = QColor::fromRgbF(1, 1, 1, 0.6),
+                             .border_width = 1.0,
+                             .corner_radius = 4.0});
+        const QSizeF label = _out_tag->label_size();
+        const QSizeF size(label.width() + 10.0, label.height() + 2.0);
+        _out_tag->set_size(size);
+        _out_tag->setPos(-size.width() / 2.0, OUT_TAG_Y - size.height() / 2.0);
+        _out_tag->setZValue(Z_FOOT_NOTE);
+    }
+    _out_tag->setVisible(out);
+    _visual_pivot->setOpacity(out ? OUT_FIGURE_OPACITY : 1.0);
+    _stage_light->setVisible(!out && _is_me);
+    if (out) {
+        _bomb_ring->hide();
+        _target_ring->hide();
+        _radius_circle->hide();
+        _bomb_radius_circle->hide();
+    }
+}
+
 bool EntityNode::step_fly_out(double delta_sec, QSizeF map_size) {
     if (!_dead) {
         return false;

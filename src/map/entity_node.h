@@ -67,6 +67,9 @@ public:
     static constexpr double EMOTE_ANCHOR_Y = -66.0;
     static constexpr double FOOT_NOTE_Y = 22.0;
     static constexpr double STAGE_LIGHT_Y = 15.0;
+    // The tag of an out figure, over its body, and how much the figure dims.
+    static constexpr double OUT_TAG_Y = -22.0;
+    static constexpr double OUT_FIGURE_OPACITY = 0.35;
     // Room kept between a panel and the map's edge.
     static constexpr double EDGE_ROOM = 3.0;
 
@@ -98,6 +101,13 @@ public:
     // The figure is gone: the marker jumps up, turns and falls off the map,
     // above everything else; it ignores every update from now on.
     void start_death_fly_out();
+    // Marks the figure as out of the match (while the result table shows):
+    // the figure dims, its rings and light go and a tag says "出局"; false
+    // brings the figure back as it was.
+    void set_out(bool out);
+    [[nodiscard]] bool is_out() const { return _out; }
+    // The tag of an out figure; none until the figure was first marked.
+    [[nodiscard]] LabelPanel* out_tag() { return _out_tag; }
     // One frame of the fly-out; true when the marker has left the map by
     // more than FLY_OUT_MARGIN and is to be released.
     [[nodiscard]] bool step_fly_out(double delta_sec, QSizeF map_size);
@@ -152,6 +162,7 @@ private:
     QGraphicsObject* _emote_anchor = nullptr;
     LabelPanel* _head_panel = nullptr;
     LabelPanel* _foot_note_panel = nullptr;
+    LabelPanel* _out_tag = nullptr;
     QSequentialAnimationGroup* _head_display = nullptr;
     QSequentialAnimationGroup* _foot_note_sequence = nullptr;
     characters::AnimationPlayer* _animations = nullptr;
@@ -166,6 +177,7 @@ private:
     double _map_width = 0.0;
     int _facing = 1;
     bool _dead = false;
+    bool _out = false;
     QPointF _velocity;
     double _angular_speed = 0.0;
 };

@@ -45,6 +45,7 @@ QString css(const QColor& c) {
 
 // Result table columns: minimum widths; the last takes what remains.
 constexpr int COLUMN_WIDTHS[] = {48, 100, 80, 0};
+constexpr int ROW_MARGIN = 6;
 
 const char* PANEL_STYLE_SHEET = R"(
 QWidget#GameMap { background: #161c27; }
@@ -57,7 +58,8 @@ QPushButton#ReadyBtn {
 QPushButton#ReadyBtn:hover { background: #38b468; }
 QPushButton#ReadyBtn:pressed { background: #27844c; }
 QWidget#GameOverOverlay { background: rgba(5, 8, 14, 150); }
-QLabel#GameOverTitle { color: white; font-size: 28px; font-weight: bold; }
+QLabel#GameOverTitle, QLabel#GameOverOutcome { color: white; font-size: 28px; font-weight: bold; }
+QWidget#OwnResultRow { background: rgba(0, 0, 0, 140); border-radius: 6px; }
 QPushButton#LeaveBtn, QPushButton#RematchBtn {
     color: white; font-size: 17px; font-weight: bold; border-radius: 10px; padding: 6px 18px;
 }
@@ -160,6 +162,10 @@ QWidget& GameMap::ready_overlay() {
 
 QWidget& GameMap::game_over_overlay() {
     return *_ui->GameOverOverlay;
+}
+
+QLabel& GameMap::outcome_label() {
+    return *_ui->GameOverOutcome;
 }
 
 QSize GameMap::map_area_size() const {
@@ -419,21 +425,34 @@ void GameMap::_clear_result_rows() {
     }
 }
 
-void GameMap::_add_result_row(const QStringList& texts, const QColor* colour) {
+void GameMap::_add_result_row(const QStringList& texts, const QColor* colour, bool is_own) {
     auto* row = new QWidget(_ui->ResultTable);
-    row->setObjectName(QStringLiteral("ResultRow"));
+    // The own row's colour alone reads at about 2 : 1 on either panel, so a
+    // dark band behind it marks the row and lets its colour stand out.
+    row->setObjectName(is_own ? QStringLiteral("OwnResultRow") : QStringLiteral("ResultRow"));
+    row->setAttribute(Qt::WA_StyledBackground, is_own);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Every row keeps the band's margins, so the columns line up.
+    layout->setContentsMargins(ROW_MARGIN, 0, ROW_MARGIN, 0);
     layout->setSpacing(12);
+    const bool header = colour == nullptr;
+    const QColor text = header ? theme::text_colour() : *colour;
+    // The label's own sheet: the program's sheet gives every widget one
+    // colour and size, which would beat a palette or a font set here.
+    const QString sheet =
+        QStringLiteral("color: %1; font-size: 17px; font-weight: %2; "
+                       "background: transparent;")
+            .arg(css(text), header ? QStringLiteral("bold") : QStringLiteral("normal"));
     for (int column = 0; column < 4; ++column) {
         auto* label = new QLabel(texts.value(column), row);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(theme::ui_font(17, colour == nullptr));
+        label->setFont(theme::ui_font(17, header));
+        label->setStyleSheet(sheet);
         if (COLUMN_WIDTHS[column] > 0) {
             label->setMinimumWidth(COLUMN_WIDTHS[column]);
         }
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour != nullptr ? *colour : theme::text_colour());
+        palette.setColor(QPalette::WindowText, text);
         label->setPalette(palette);
         layout->addWidget(label, COLUMN_WIDTHS[column] > 0 ? 0 : 1);
     }
@@ -454,6 +473,10 @@ QList<QList<QLabel*>> GameMap::result_rows() const {
 void GameMap::set_game_over(const match::GameOverView& game_over) {
     _game_over_item->setVisible(game_over.show);
     _game_over_dim->setVisible(game_over.show);
+    // Behind the table, the figures that are out of the match say so.
+    for (auto it = _markers.cbegin(); it != _markers.cend(); ++it) {
+        it->node->set_out(game_over.show && game_over.out_entity_ids.contains(it.key()));
+    }
     if (!game_over.show) {
         return;
     }
@@ -461,7 +484,7 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
     _clear_result_rows();
     _add_result_row({QStringLiteral("玩家"), QStringLiteral("昵称"), QStringLiteral("存活时间"),
                      QStringLiteral("结局")},
-                    nullptr);
+                    nullptr, false);
     const QColor own = game_over.is_winner ? own_row_won() : own_row_lost();
     const QColor other = other_row();
     for (const match::ResultRowRecord& row : game_over.result_rows) {
@@ -469,9 +492,15 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
             !game_over.own_entity_id.isEmpty() && game_over.own_entity_id == row.entityId;
         _add_result_row({QStringLiteral("#%1").arg(row.publicNumber), row.nickname,
                          QStringLiteral("%1 秒").arg(row.survivalSec, 0, 'f', 1), row.outcome},
-                        is_own ? &own : &other);
+                        is_own ? &own : &other, is_own);
     }
     _apply_panel_style(game_over.is_winner ? PanelStyle::Win : PanelStyle::Lose);
+    // Only a player who had a figure in the match has an outcome.
+    const bool took_part = !game_over.own_entity_id.isEmpty();
+    _ui->GameOverOutcome->setText(!took_part            ? QString()
+                                  : game_over.is_winner ? QStringLiteral("你赢了！")
+                                                        : QStringLiteral("你输了"));
+    _ui->GameOverOutcome->setVisible(took_part);
 }
 
 } // namespace map

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] PanelStyle panel_style() const { return _panel_style; }
     // The result table's rows, the header first, each with its four labels.
     [[nodiscard]] QList<QList<QLabel*>> result_rows() const;
+    // The line beside the title that tells the player the outcome.
+    [[nodiscard]] QLabel& outcome_label();
     [[nodiscard]] const GroupNode& entity_layer() const { return *_entity_layer; }
 
     // The per-frame work, also run by the frame loop: smoothing, the fly-out,
@@ -126,7 +128,8 @@ private:
     [[nodiscard]] bool _in_a_shelter(double x, double y) const;
     void _release(EntityNode* node);
     void _apply_panel_style(PanelStyle style);
-    void _add_result_row(const QStringList& texts, const QColor* colour);
+    // The header row has no colour of its own.
+    void _add_result_row(const QStringList& texts, const QColor* colour, bool is_own);
     void _clear_result_rows();
     void _place_game_over_item();
 

@@ -22,6 +22,7 @@
 #include "sound/music_player.h"
 
 #include <QMetaType>
+#include <QSet>
 
 namespace match {
 
@@ -580,7 +581,15 @@ void MatchController::_refresh_finished(const StateRecord& state) {
                      (winner_id == _my_entity_id || winner_id == _eliminated_my_entity_id);
     const QString own_id = _my_entity_id.isEmpty() ? _eliminated_my_entity_id : _my_entity_id;
 
-    GameOverView game_over{.show = true, .own_entity_id = own_id, .is_winner = won};
+    // The figures that went out with the patch that ended the match were
+    // never shown as out by a playing refresh: the table marks them now.
+    const room::StateMap* entities = state.field(GS::entities).map();
+    _ui.set_entity_list(_build_final_entity_list(entities, own_id));
+
+    GameOverView game_over{.show = true,
+                           .own_entity_id = own_id,
+                           .is_winner = won,
+                           .out_entity_ids = _figures_out_at_the_end(entities)};
     if (const room::StateList* result_rows = state.field(GS::resultRows).list()) {
         for (const StateValue& element : result_rows->items()) {
             const StateRecord* row = element.record();
@@ -745,6 +754,50 @@ FigureListItems MatchController::_build_entity_list() {
             .entity_id = known.entity_id,
             .publicNumber = known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
             .is_me = known.entity_id == _my_entity_id,
+            .is_eliminated = true,
+        });
+    }
+    return items;
+}
+
+QStringList MatchController::_figures_out_at_the_end(const room::StateMap* entities) const {
+    QStringList out;
+    for (const KnownEntity& known : _known_entity_ids) {
+        if (entities == nullptr || !entities->contains(known.entity_id.toStdString())) {
+            out.append(known.entity_id);
+        }
+    }
+    return out;
+}
+
+FigureListItems MatchController::_build_final_entity_list(const room::StateMap* entities,
+                                                          const QString& own_id) const {
+    FigureListItems items;
+    QSet<QString> present;
+    if (entities != nullptr) {
+        for (const auto& entry : entities->entries()) {
+            const QString key = QString::fromStdString(entry.key);
+            if (!_known_entity_index.contains(key)) {
+                continue;
+            }
+            present.insert(key);
+            const KnownEntity& known = _known_entity_ids[_known_entity_index.value(key)];
+            items.append(FigureListItem{
+                .entity_id = key,
+                .publicNumber =
+                    known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
+                .is_me = key == own_id,
+            });
+        }
+    }
+    for (const KnownEntity& known : _known_entity_ids) {
+        if (present.contains(known.entity_id)) {
+            continue;
+        }
+        items.append(FigureListItem{
+            .entity_id = known.entity_id,
+            .publicNumber = known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
+            .is_me = known.entity_id == own_id,
             .is_eliminated = true,
         });
     }

@@ -239,6 +239,12 @@ private:
     void _refresh_playing(const room::StateRecord& state);
     [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
     [[nodiscard]] FigureListItems _build_entity_list();
+    // At the end of the match: the figures seen in it that the state no
+    // longer holds (the last of them left in the patch that ended it), as
+    // ids, and the figure list with them marked as out.
+    [[nodiscard]] QStringList _figures_out_at_the_end(const room::StateMap* entities) const;
+    [[nodiscard]] FigureListItems _build_final_entity_list(const room::StateMap* entities,
+                                                           const QString& own_id) const;
     [[nodiscard]] bool _player_has_sworn() const;
     void _remember_entity(const QString& entity_id, const QString& public_number);
     // A known figure whose key stays in the entity map without a record.

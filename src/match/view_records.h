@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -98,6 +99,9 @@ struct GameOverView {
     QList<ResultRowRecord> result_rows;
     QString own_entity_id;
     bool is_winner = false;
+    // Figures of the match that are no longer in the room state: the map
+    // marks their markers as out while the table shows.
+    QStringList out_entity_ids;
 
     friend bool operator==(const GameOverView&, const GameOverView&) = default;
 };

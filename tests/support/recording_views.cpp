@@ -85,6 +85,7 @@ void RecordingGameMap::set_death_anim_enabled(bool on) {
 }
 
 void RecordingGameMap::set_game_over(const match::GameOverView& game_over) {
+    _last_game_over = game_over;
     QVariantList rows;
     for (const match::ResultRowRecord& row : game_over.result_rows) {
         rows.append(QVariantMap{

@@ -60,9 +60,12 @@ public:
 
     // The figures of the last set_entities, in the order given.
     [[nodiscard]] const match::FigureRecords& last_figures() const { return _last_figures; }
+    // The whole view of the last set_game_over (its record holds the first four fields).
+    [[nodiscard]] const match::GameOverView& last_game_over() const { return _last_game_over; }
 
 private:
     match::FigureRecords _last_figures;
+    match::GameOverView _last_game_over;
 };
 
 // A side panel that records every call made to it.

@@ -673,10 +673,54 @@ TEST_F(RefreshTest, FinishedRefreshBuildsResultRowsWithDefaults) {
                                             {QStringLiteral("survivalSec"), 0.0},
                                             {QStringLiteral("outcome"), QString()},
                                             {QStringLiteral("entityId"), QString()}}));
-    // The figures, the list and the defuse prompt stay as play left them.
+    // The figures and the defuse prompt stay as play left them; the list
+    // marks the figures that went out (none were seen here).
     EXPECT_EQ(map.count(QStringLiteral("set_entities")), 0);
-    EXPECT_EQ(ui.count(QStringLiteral("set_entity_list")), 0);
+    EXPECT_EQ(ui.last(QStringLiteral("set_entity_list")), QVariantList{QVariantList{}});
     EXPECT_EQ(ui.count(QStringLiteral("set_defuse_prompt")), 0);
+}
+
+// The last human out and the player's own figure leave the state in the patch
+// that ends the match, so no playing refresh ever showed them as out.
+TEST_F(RefreshTest, FinishedRefreshMarksTheFiguresThatWentOutWithTheEnd) {
+    set_phase(QStringLiteral("playing"));
+    start();
+    assign(QStringLiteral("e1"));
+    add_entity(QStringLiteral("e1"), QStringLiteral("1"));
+    add_entity(QStringLiteral("e2"), QStringLiteral("2"));
+    add_entity(QStringLiteral("e3"), QStringLiteral("3"));
+    add_entity(QStringLiteral("e4"), QStringLiteral("4"));
+    tick();
+    room->remove_entity(QStringLiteral("e4"));
+    tick();
+    room->remove_entity(QStringLiteral("e1"));
+    room->remove_entity(QStringLiteral("e3"));
+    room->set_field(GS::winnerEntityId, FakeRoom::text(QStringLiteral("e2")));
+    set_phase(QStringLiteral("finished"));
+    tick();
+
+    EXPECT_EQ(map.last_game_over().out_entity_ids,
+              (QStringList{QStringLiteral("e1"), QStringLiteral("e3"), QStringLiteral("e4")}));
+    EXPECT_EQ(map.last_game_over().own_entity_id, QStringLiteral("e1"));
+    EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e1"),
+                                              QStringLiteral("e3"), QStringLiteral("e4")}));
+    const QVariantList items = ui.last_entity_list();
+    ASSERT_EQ(items.size(), 4);
+    const auto flags = [&items](int i) {
+        const QVariantMap item = items[i].toMap();
+        return std::pair{item.value(QStringLiteral("is_me")).toBool(),
+                         item.value(QStringLiteral("is_eliminated")).toBool()};
+    };
+    EXPECT_EQ(flags(0), std::pair(false, false));
+    // The player's own figure keeps its mark while it is shown as out.
+    EXPECT_EQ(flags(1), std::pair(true, true));
+    EXPECT_EQ(flags(2), std::pair(false, true));
+    EXPECT_EQ(flags(3), std::pair(false, true));
+
+    // Back in the lobby nothing is marked any more.
+    set_phase(QStringLiteral("lobby"));
+    tick();
+    EXPECT_TRUE(map.last_game_over().out_entity_ids.isEmpty());
 }
 
 // Branch C, playing ---------------------------------------------------------------------

@@ -465,10 +465,11 @@ TEST_F(GameMapTest, ResultTableRowsColoursAndPanelStyles) {
     EXPECT_EQ(rows[2][1]->text(), QStringLiteral("玩家"));
     EXPECT_EQ(rows[2][2]->text(), QStringLiteral("0.0 秒"));
     for (QLabel* label : rows[1]) {
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), GameMap::own_row_lost());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(),
+                  GameMap::own_row_lost().rgba());
     }
     for (QLabel* label : rows[2]) {
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), GameMap::other_row());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), GameMap::other_row().rgba());
     }
     EXPECT_GE(rows[1][0]->minimumWidth(), 48);
     EXPECT_GE(rows[1][1]->minimumWidth(), 100);
@@ -480,14 +481,16 @@ TEST_F(GameMapTest, ResultTableRowsColoursAndPanelStyles) {
     map.set_game_over(won);
     rows = map.result_rows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1][0]->palette().color(QPalette::WindowText), GameMap::own_row_won());
+    EXPECT_EQ(rows[1][0]->palette().color(QPalette::WindowText).rgba(),
+              GameMap::own_row_won().rgba());
     EXPECT_EQ(map.panel_style(), GameMap::PanelStyle::Win);
 
     match::GameOverView nobody = lost;
     nobody.own_entity_id.clear();
     map.set_game_over(nobody);
     for (const QList<QLabel*>& row : map.result_rows().mid(1)) {
-        EXPECT_EQ(row[0]->palette().color(QPalette::WindowText), GameMap::other_row());
+        EXPECT_EQ(row[0]->palette().color(QPalette::WindowText).rgba(),
+                  GameMap::other_row().rgba());
     }
 
     map.findChild<QPushButton*>("LeaveBtn");
