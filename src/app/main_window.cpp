@@ -3,6 +3,8 @@
 #include "app/match_screen.h"
 #include "match/match_controller.h"
 
+#include <QCloseEvent>
+
 namespace app {
 
 MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices match,
@@ -22,6 +24,10 @@ MainWindow::MainWindow(const screens::ScreenServices& services, MatchServices ma
         });
         connect(screen, &MatchScreen::exit_to_title_requested, &manager,
                 &screens::ScreenManager::show_title);
+        connect(screen, &MatchScreen::close_confirmed, this, [this] {
+            _close_confirmed = true;
+            close();
+        });
         return screen;
     });
     _screens.show_title();
@@ -31,7 +37,18 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::is_match_in_play() const {
     auto* match = qobject_cast<MatchScreen*>(currentWidget());
-    return match != nullptr && match->controller().current_phase() == QLatin1String("playing");
+    // While the leave question shows, the pad answers it like a menu.
+    return match != nullptr && match->controller().current_phase() == QLatin1String("playing") &&
+           !match->leave_confirmation().is_asking();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    auto* match = qobject_cast<MatchScreen*>(_screens.current_screen());
+    if (!_close_confirmed && match != nullptr && match->ask_before_closing()) {
+        event->ignore();
+        return;
+    }
+    QStackedWidget::closeEvent(event);
 }
 
 } // namespace app

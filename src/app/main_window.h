@@ -26,8 +26,14 @@ public:
     // controller's buttons belong to the game rather than to the menus.
     [[nodiscard]] bool is_match_in_play() const;
 
+protected:
+    // During a running match the match screen asks first; the window closes
+    // once the player confirms.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     MatchServices _match;
+    bool _close_confirmed = false;
     screens::ScreenManager _screens;
 };
 

@@ -1,5 +1,6 @@
 #include "app/match_screen.h"
 
+#include "app/leave_confirmation.h"
 #include "controls/on_screen_controls.h"
 #include "input/input_util.h"
 #include "map/game_map.h"
@@ -48,8 +49,7 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
             &match::MatchController::on_connect_pressed);
     connect(ui, &panel::GameUI::ready_pressed, controller,
             &match::MatchController::on_ready_pressed);
-    connect(ui, &panel::GameUI::leave_room_pressed, controller,
-            &match::MatchController::on_leave_room_pressed);
+    connect(ui, &panel::GameUI::leave_room_pressed, this, &MatchScreen::_on_leave_room_pressed);
     connect(ui, &panel::GameUI::capacity_changed, controller,
             &match::MatchController::on_capacity_changed);
     connect(ui, &panel::GameUI::bot_count_changed, controller,
@@ -66,6 +66,9 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
             &MatchScreen::membership_lost);
     connect(controller, &match::MatchController::exit_to_title_requested, this,
             &MatchScreen::exit_to_title_requested);
+    _leave_confirmation = new LeaveConfirmation(this);
+    connect(_leave_confirmation, &LeaveConfirmation::leave_confirmed, this,
+            &MatchScreen::_on_leave_confirmed);
     if (sound::SoundEffects* sound = services.sound) {
         connect(controller, &match::MatchController::cue_raised, this,
                 [sound](const QString& category) { sound->play_random_from_dir(category); });
@@ -80,6 +83,33 @@ panel::GameUI& MatchScreen::game_ui() {
 
 void MatchScreen::enter() {
     _controller->start();
+}
+
+void MatchScreen::_on_leave_room_pressed() {
+    if (!_controller->leaving_forfeits()) {
+        _controller->on_leave_room_pressed();
+        return;
+    }
+    _leave_way = LeaveWay::room;
+    _leave_confirmation->ask();
+}
+
+bool MatchScreen::ask_before_closing() {
+    if (!_controller->leaving_forfeits()) {
+        return false;
+    }
+    // One question: closing while it shows makes closing what it asks about.
+    _leave_way = LeaveWay::window;
+    _leave_confirmation->ask();
+    return true;
+}
+
+void MatchScreen::_on_leave_confirmed() {
+    if (_leave_way == LeaveWay::window) {
+        emit close_confirmed();
+    } else {
+        _controller->on_leave_room_pressed();
+    }
 }
 
 void MatchScreen::resizeEvent(QResizeEvent* event) {

@@ -320,6 +320,11 @@ void MatchController::on_connect_pressed() {
     emit exit_to_room_browser_requested();
 }
 
+bool MatchController::leaving_forfeits() const {
+    return _room_bound && _has_room() && _current_phase == PHASE_PLAYING &&
+           _eliminated_my_entity_id.isEmpty();
+}
+
 void MatchController::on_leave_room_pressed() {
     if (_room_bound) {
         _leave();

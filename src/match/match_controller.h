@@ -144,6 +144,10 @@ public:
         return _eliminated_my_entity_id;
     }
     [[nodiscard]] const QString& current_phase() const { return _current_phase; }
+    // Whether leaving the room now loses the match: during play (its start
+    // countdown included) while the player has not been put out. Leaving
+    // the lobby or the result table costs nothing.
+    [[nodiscard]] bool leaving_forfeits() const;
     [[nodiscard]] double countdown_remaining() const { return _countdown_remaining; }
     [[nodiscard]] std::int64_t defuse_penalty_until_ms() const { return _defuse_penalty_until_ms; }
     [[nodiscard]] bool bgm_started_for_game() const { return _bgm_started_for_game; }

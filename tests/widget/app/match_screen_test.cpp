@@ -1,6 +1,7 @@
 #include "layout_checks.h"
 #include "screens/screen_fixture.h"
 
+#include "app/leave_confirmation.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/match_screen.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](MatchScreenTest& test, app::MatchScreen& screen, FakeRoom& room) {
                        room.set_leave_hook([&room] { room.end_membership(); });
                        test.panel_button(screen, "LeaveBtn")->click();
+                       // In play, leaving asks first.
+                       screen.leave_confirmation().leave_button().click();
                        EXPECT_EQ(test.window.screens().current_kind(), ScreenKind::room_browser);
                    }},
         TicketCase{"the_match_ends",
@@ -515,6 +519,179 @@ TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting)
     ASSERT_NE(latency, nullptr);
     EXPECT_EQ(latency->palette().color(QPalette::WindowText).rgba(),
               panel::latency_fair_colour().rgba());
+    qApp->setStyleSheet(QString());
+}
+
+// Leaving a running match, by the side panel's button or by closing the
+// window, asks once with staying focused; each answer does what it says.
+enum class LeaveWay { panel_button, window_close };
+enum class Answer { stay_button, escape, leave };
+
+struct LeaveCase {
+    const char* name;
+    LeaveWay way;
+    Answer answer;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A match screen whose room is in play, with the player's own figure.
+class InPlay : public MatchScreenTest {
+protected:
+    app::MatchScreen& open_in_play() {
+        auto room = lobby_room();
+        _room = room;
+        app::MatchScreen& screen = open(room);
+        room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+        room->set_entity_field(QStringLiteral("me"), room::schemas::GameStateEntityFields::x,
+                               FakeRoom::number(100));
+        room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:add")});
+        room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
+        return screen;
+    }
+
+    void request(app::MatchScreen& screen, LeaveWay way) {
+        if (way == LeaveWay::panel_button) {
+            panel_button(screen, "LeaveBtn")->click();
+        } else {
+            window.close();
+        }
+    }
+
+    std::shared_ptr<FakeRoom> _room;
+};
+
+class LeavingARunningMatch : public InPlay, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingARunningMatch, AsksOnceWithStayingFocusedAndDoesWhatTheAnswerSays) {
+    const LeaveCase& c = GetParam();
+    app::MatchScreen& screen = open_in_play();
+    app::LeaveConfirmation& question = screen.leave_confirmation();
+    ASSERT_TRUE(screen.controller().leaving_forfeits());
+    EXPECT_FALSE(question.is_asking());
+    EXPECT_TRUE(window.is_match_in_play());
+
+    request(screen, c.way);
+    EXPECT_TRUE(question.is_asking());
+    // A gamepad answers the question as it drives a menu.
+    EXPECT_FALSE(window.is_match_in_play());
+    EXPECT_EQ(question.question().text(), QStringLiteral("对局进行中，离开将判负。确定离开吗？"));
+    EXPECT_EQ(window.focusWidget(), &question.stay_button());
+    EXPECT_TRUE(question.geometry().contains(screen.rect()));
+    // Nothing has happened yet, and asking again asks no second time.
+    EXPECT_EQ(_room->leave_calls(), 0);
+    EXPECT_TRUE(window.isVisible());
+    request(screen, c.way);
+    EXPECT_EQ(screen.findChildren<app::LeaveConfirmation*>().size(), 1);
+    EXPECT_EQ(window.focusWidget(), &question.stay_button());
+
+    const QPointer<app::LeaveConfirmation> asked = &question;
+    switch (c.answer) {
+    case Answer::stay_button:
+        QTest::keyClick(&question.stay_button(), Qt::Key_Space);
+        break;
+    case Answer::escape:
+        QTest::keyClick(&question.stay_button(), Qt::Key_Escape);
+        break;
+    case Answer::leave:
+        question.leave_button().click();
+        break;
+    }
+    // Answered, the question is gone (with the screen, once it is left).
+    EXPECT_FALSE(question.is_asking());
+    ScreenWorld::settle();
+    EXPECT_TRUE(asked.isNull() || !asked->is_asking());
+    const bool leaves = c.answer == Answer::leave;
+    if (c.way == LeaveWay::panel_button) {
+        EXPECT_EQ(_room->leave_calls(), leaves ? 1 : 0);
+        EXPECT_TRUE(window.isVisible());
+    } else {
+        EXPECT_EQ(window.isVisible(), !leaves);
+    }
+    if (!leaves) {
+        EXPECT_EQ(window.screens().current_kind(), ScreenKind::match);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, LeavingARunningMatch,
+    testing::Values(LeaveCase{"button_then_stay", LeaveWay::panel_button, Answer::stay_button},
+                    LeaveCase{"button_then_escape", LeaveWay::panel_button, Answer::escape},
+                    LeaveCase{"button_then_leave", LeaveWay::panel_button, Answer::leave},
+                    LeaveCase{"close_then_stay", LeaveWay::window_close, Answer::stay_button},
+                    LeaveCase{"close_then_escape", LeaveWay::window_close, Answer::escape},
+                    LeaveCase{"close_then_leave", LeaveWay::window_close, Answer::leave}),
+    [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// Where leaving costs nothing, it happens at once.
+struct FreeLeaveCase {
+    const char* name;
+    std::function<void(FakeRoom&)> reach;
+};
+
+void PrintTo(const FreeLeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LeavingWithoutAQuestion : public InPlay, public testing::WithParamInterface<FreeLeaveCase> {};
+
+TEST_P(LeavingWithoutAQuestion, TheButtonLeavesAndTheWindowClosesAtOnce) {
+    app::MatchScreen& screen = open_in_play();
+    GetParam().reach(*_room);
+    EXPECT_FALSE(screen.controller().leaving_forfeits());
+    _room->set_leave_hook({});
+    panel_button(screen, "LeaveBtn")->click();
+    EXPECT_FALSE(screen.leave_confirmation().is_asking());
+    EXPECT_EQ(_room->leave_calls(), 1);
+    window.close();
+    EXPECT_FALSE(screen.leave_confirmation().is_asking());
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, LeavingWithoutAQuestion,
+    testing::Values(FreeLeaveCase{"in_the_lobby",
+                                  [](FakeRoom& room) {
+                                      room.set_field(GS::phase,
+                                                     FakeRoom::text(QStringLiteral("lobby")));
+                                      room.apply({QStringLiteral("phase:replace")});
+                                  }},
+                    FreeLeaveCase{"at_the_result_table",
+                                  [](FakeRoom& room) {
+                                      room.set_field(GS::phase,
+                                                     FakeRoom::text(QStringLiteral("finished")));
+                                      room.apply({QStringLiteral("phase:replace")});
+                                  }},
+                    FreeLeaveCase{"once_put_out",
+                                  [](FakeRoom& room) {
+                                      room.deliver(QStringLiteral("eliminated"),
+                                                   QVariantMap{{QStringLiteral("message"),
+                                                                QStringLiteral("出局")}});
+                                  }}),
+    [](const testing::TestParamInfo<FreeLeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InPlay, PicturesOfTheLeaveQuestion) {
+    app::apply_look(*qApp);
+    app::MatchScreen& screen = open_in_play();
+    panel_button(screen, "LeaveBtn")->click();
+    for (const QSize size : {QSize(1280, 720), QSize(960, 540)}) {
+        window.resize(size);
+        ScreenWorld::settle();
+        QApplication::processEvents();
+        const QString file =
+            QStringLiteral(CLIENT_BINARY_DIR "/pictures/match-leave-question-%1x%2.png")
+                .arg(size.width())
+                .arg(size.height());
+        QDir().mkpath(QFileInfo(file).path());
+        EXPECT_TRUE(app_test::picture_of(window).save(file));
+        EXPECT_TRUE(screen.leave_confirmation().geometry().contains(screen.rect()));
+        const QStringList cut = app_test::cut_off_widgets(screen.leave_confirmation());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+        const QStringList boxes = app_test::texts_with_missing_glyphs(screen.leave_confirmation());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
+    }
     qApp->setStyleSheet(QString());
 }
 
