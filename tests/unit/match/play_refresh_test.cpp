@@ -370,8 +370,15 @@ TEST_P(PlayAfterRestartTest, TheFigureOfTheTicketIsThePlayersOwnAgain) {
     actions.action_press(QStringLiteral("oath"));
     frame();
     frame();
-    const QStringList expected_sent = back ? QStringList{"move", "oath"} : QStringList{};
+    press(QStringLiteral("suspicion"));
+    press(QStringLiteral("place_bomb"));
+    const QStringList expected_sent =
+        back ? QStringList{"move", "oath", "suspicion", "placeBomb"} : QStringList{};
     EXPECT_EQ(sent_types(), expected_sent);
+    if (back) {
+        EXPECT_EQ(room->sent().last().payload.value(QStringLiteral("targetId")).toString(),
+                  QStringLiteral("near"));
+    }
     // The figure stays the player's when the ticket is saved again.
     EXPECT_EQ(ticket.load()->entity_id, back ? ME : QString());
 }
