@@ -2,6 +2,7 @@
 
 #include "room/colyseus/host_name_check.h"
 #include "room/colyseus/received_close_code.h"
+#include "room/colyseus/refused_upgrade.h"
 #include "room/colyseus/tls_configuration.h"
 #include "room/root_difference.h"
 
@@ -432,6 +433,12 @@ RoomError ColyseusRoom::connection_failure() const {
         return make_error(ErrorCode::ConnectionClosed,
                           QStringLiteral("closed before the join: %1").arg(_socket.closeReason()),
                           effective_close_code());
+    }
+    // A server that refused the upgrade with an HTTP status did answer.
+    if (const std::optional<int> status = RefusedUpgrade::status_from(_socket_error)) {
+        return make_error(ErrorCode::HttpStatus,
+                          QStringLiteral("the socket upgrade was refused: %1").arg(_socket_error),
+                          *status);
     }
     return make_error(ErrorCode::ServerUnreachable,
                       _socket_error.isEmpty() ? QStringLiteral("closed") : _socket_error);
