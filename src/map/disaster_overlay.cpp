@@ -81,10 +81,11 @@ QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) c
     if (!draws_tint() || _map_area == nullptr || _shelters.isEmpty()) {
         return out;
     }
-    // The markers' scale, so that a figure the world counts inside a shelter
-    // is drawn inside its disc.
-    const std::optional<double> scale = world_scale(QSizeF(_map_area->size()), _world_w, _world_h);
-    if (!scale) {
+    // The markers' placement, so that a figure the world counts inside a
+    // shelter is drawn inside its disc.
+    const std::optional<WorldPlacement> placement =
+        place_world(QSizeF(_map_area->size()), _world_w, _world_h);
+    if (!placement) {
         return out;
     }
     const QPointF offset = _map_area->mapToGlobal(QPointF(0, 0)) - mapToGlobal(QPointF(0, 0));
@@ -92,8 +93,8 @@ QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) c
         0.15, 0.55, 0.2, static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
     out.reserve(_shelters.size());
     for (const match::ShelterRecord& shelter : _shelters) {
-        out.append(
-            Disc{offset + QPointF(shelter.x, shelter.y) * *scale, shelter.radius * *scale, colour});
+        out.append(Disc{offset + placement->to_area(QPointF(shelter.x, shelter.y)),
+                        shelter.radius * placement->scale, colour});
     }
     return out;
 }

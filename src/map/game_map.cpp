@@ -111,7 +111,10 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     _game_over_dim = _scene->addRect(QRectF(), Qt::NoPen, QColor(5, 8, 14, 150));
     _game_over_dim->setZValue(Z_RESULT_OVERLAY - 0.5);
     _game_over_dim->hide();
-    connect(_ui->MapCanvas, &MapCanvas::area_resized, this, [this] { _place_game_over_item(); });
+    connect(_ui->MapCanvas, &MapCanvas::area_resized, this, [this] {
+        _place_game_over_item();
+        _show_world_rect();
+    });
     _apply_panel_style(PanelStyle::Lose);
 
     connect(_ui->LeaveBtn, &QPushButton::clicked, this, &GameMap::game_over_leave_pressed);
@@ -172,19 +175,32 @@ QSize GameMap::map_area_size() const {
     return _ui->MapCanvas->area_size();
 }
 
-QPointF GameMap::map_scale() {
+WorldPlacement GameMap::world_placement() {
     const QSize area = map_area_size();
     if (area.width() <= 0 || area.height() <= 0) {
-        return {1.0, 1.0};
+        return {};
     }
     // A world of no size would put every marker at an infinite place; the
     // markers stay where the last valid world put them instead.
-    const std::optional<double> scale = world_scale(QSizeF(area), _world_w, _world_h);
-    if (!scale) {
-        return _last_valid_scale;
+    const std::optional<WorldPlacement> placement = place_world(QSizeF(area), _world_w, _world_h);
+    if (!placement) {
+        return _last_valid_placement;
     }
-    _last_valid_scale = QPointF(*scale, *scale);
-    return _last_valid_scale;
+    _last_valid_placement = *placement;
+    return _last_valid_placement;
+}
+
+QPointF GameMap::map_scale() {
+    const double scale = world_placement().scale;
+    return {scale, scale};
+}
+
+void GameMap::_show_world_rect() {
+    const std::optional<WorldPlacement> placement =
+        place_world(QSizeF(map_area_size()), _world_w, _world_h);
+    if (placement) {
+        _ui->MapCanvas->set_world_rect(placement->world_rect(_world_w, _world_h));
+    }
 }
 
 void GameMap::resizeEvent(QResizeEvent* event) {
@@ -205,12 +221,8 @@ void GameMap::set_world_config(const match::WorldConfig& config) {
     _suspicion_radius = config.suspicion_radius;
     _bomb_place_range = config.bomb_place_range;
     _bomb_place_tolerance = config.bomb_place_tolerance;
-    // The map area takes the world's shape, letterboxed in the panel, so
-    // that one scale serves both axes and the world still fills the area.
-    if (config.world_w > 0 && config.world_h > 0) {
-        _ui->MapHolder->set_ratio(static_cast<double>(config.world_w) / config.world_h);
-    }
     _disaster_overlay->set_world_size(config.world_w, config.world_h);
+    _show_world_rect();
 }
 
 void GameMap::set_disaster(const match::DisasterView& disaster) {
@@ -289,9 +301,9 @@ void GameMap::_release(EntityNode* node) {
 }
 
 void GameMap::_sync_markers() {
-    const QPointF scale = map_scale();
-    const double suspicion_px = _suspicion_radius * scale.x();
-    const double bomb_px = _bomb_place_range * scale.x();
+    const WorldPlacement placement = world_placement();
+    const double suspicion_px = _suspicion_radius * placement.scale;
+    const double bomb_px = _bomb_place_range * placement.scale;
     const bool warning = _disaster_phase == QLatin1String("warning");
     const double area_width = map_area_size().width();
 
@@ -301,7 +313,7 @@ void GameMap::_sync_markers() {
 
     for (const match::FigureEntry& entry : _figures) {
         const match::FigureDisplayRecord& e = entry.record;
-        const QPointF target(e.x * scale.x(), e.y * scale.y());
+        const QPointF target = placement.to_area(QPointF(e.x, e.y));
         const bool is_me = entry.entity_id == _own_entity_id;
         const bool circles = DRAW_RADIUS_CIRCLES == DebugRadiusCircles::ALL ||
                              (DRAW_RADIUS_CIRCLES == DebugRadiusCircles::PLAYER && is_me);
@@ -361,7 +373,7 @@ void GameMap::_sync_markers() {
 }
 
 void GameMap::step_frame(double delta_sec) {
-    const QPointF scale = map_scale();
+    const WorldPlacement placement = world_placement();
     const QSizeF area = map_area_size();
     for (auto it = _markers.begin(); it != _markers.end();) {
         MarkerRecord& record = *it;
@@ -375,7 +387,7 @@ void GameMap::step_frame(double delta_sec) {
             ++it;
             continue;
         }
-        const QPointF target(record.prev_ex * scale.x(), record.prev_ey * scale.y());
+        const QPointF target = placement.to_area(QPointF(record.prev_ex, record.prev_ey));
         record.pos += (target - record.pos) * LERP_WEIGHT;
         record.node->set_display_position(record.pos);
         ++it;

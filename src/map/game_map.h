@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/action_key_name.h"
+#include "map/world_scale.h"
 #include "match/game_map_view.h"
 
 #include <QHash>
@@ -83,9 +84,12 @@ public:
     void set_self_foot_note(const QString& text, const match::Rgba& colour) override;
     void set_bomb_ring_timing(const match::BombRingTiming& timing) override;
 
+    // Where the world lies in the map area (place_world): scale 1 at the
+    // area's corner while the area has no size, and the last valid
+    // placement while the world's size is 0 or less.
+    [[nodiscard]] WorldPlacement world_placement();
     // The scale from world units to map-area pixels, the same along both
-    // axes (world_scale): (1, 1) while the map area has no size, and the
-    // last valid scale while the world's size is 0 or less.
+    // axes.
     [[nodiscard]] QPointF map_scale();
     [[nodiscard]] QSize map_area_size() const;
 
@@ -124,6 +128,8 @@ protected:
 
 private:
     void _fixed_update(double step_sec);
+    // Shows the world's floor where the world lies, with bars beside it.
+    void _show_world_rect();
     void _sync_markers();
     [[nodiscard]] bool _in_a_shelter(double x, double y) const;
     void _release(EntityNode* node);
@@ -147,7 +153,7 @@ private:
     double _suspicion_radius = 52.0;
     double _bomb_place_range = 48.0;
     double _bomb_place_tolerance = 13.0;
-    QPointF _last_valid_scale{1.0, 1.0};
+    WorldPlacement _last_valid_placement;
     QString _disaster_phase = QStringLiteral("calm");
     QList<match::ShelterRecord> _shelters;
     bool _fly_out_enabled = false;

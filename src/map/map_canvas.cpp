@@ -6,6 +6,8 @@
 #include <QRadialGradient>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace map {
 
 MapCanvas::MapCanvas(QWidget* parent) : QGraphicsView(parent) {
@@ -36,6 +38,14 @@ void MapCanvas::resizeEvent(QResizeEvent* event) {
     emit area_resized(size);
 }
 
+void MapCanvas::set_world_rect(const QRectF& rect) {
+    if (rect != _world_rect) {
+        _world_rect = rect;
+        paint_ground(viewport()->size());
+        resetCachedContent();
+    }
+}
+
 void MapCanvas::paint_ground(QSize size) {
     if (size.isEmpty()) {
         _ground = QPixmap();
@@ -44,27 +54,33 @@ void MapCanvas::paint_ground(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient floor(0, 0, 0, size.height());
+    // Beside a world of another shape than the area: a plain bar in the
+    // panel's own colour.
+    painter.fillRect(image.rect(), QColor(22, 28, 39));
+    const QRectF world = _world_rect.isEmpty() ? QRectF(image.rect()) : _world_rect;
+    painter.setClipRect(world);
+    QLinearGradient floor(world.topLeft(), world.bottomLeft());
     floor.setColorAt(0.0, QColor(52, 86, 74));
     floor.setColorAt(1.0, QColor(38, 66, 60));
-    painter.fillRect(image.rect(), floor);
-    // Soft tiles, a world grid of 40 units, so that movement reads at a glance.
-    const double step = size.width() / 16.0;
+    painter.fillRect(world, floor);
+    // Soft tiles, sixteen across the world (40 units of a 640-unit world),
+    // so that movement reads at a glance.
+    const double step = world.width() / 16.0;
     painter.setPen(QPen(QColor(255, 255, 255, 18), 1.0));
-    for (double x = step; x < size.width(); x += step) {
-        painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
+    for (double x = world.left() + step; x < world.right(); x += step) {
+        painter.drawLine(QPointF(x, world.top()), QPointF(x, world.bottom()));
     }
-    for (double y = step; y < size.height(); y += step) {
-        painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    for (double y = world.top() + step; y < world.bottom(); y += step) {
+        painter.drawLine(QPointF(world.left(), y), QPointF(world.right(), y));
     }
     // A gentle vignette keeps the eye on the middle.
-    QRadialGradient vignette(QPointF(size.width() / 2.0, size.height() / 2.0), size.width() * 0.7);
+    QRadialGradient vignette(world.center(), std::max(world.width(), world.height()) * 0.7);
     vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
     vignette.setColorAt(1.0, QColor(0, 0, 0, 90));
-    painter.fillRect(image.rect(), vignette);
+    painter.fillRect(world, vignette);
     painter.setPen(QPen(QColor(255, 255, 255, 40), 2.0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(1, 1, size.width() - 2, size.height() - 2));
+    painter.drawRect(world.adjusted(1, 1, -1, -1));
     painter.end();
     _ground = QPixmap::fromImage(image);
 }

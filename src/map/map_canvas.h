@@ -17,6 +17,11 @@ public:
 
     // The map area in pixels.
     [[nodiscard]] QSize area_size() const { return viewport()->size(); }
+    // Where the world lies in the area: the floor is drawn there, and the
+    // rest of the area, where the world's shape leaves room, is a plain bar.
+    // An empty rectangle (as at first) gives the floor the whole area.
+    void set_world_rect(const QRectF& rect);
+    [[nodiscard]] QRectF world_rect() const { return _world_rect; }
 
 signals:
     void area_resized(QSize size);
@@ -29,6 +34,7 @@ private:
     void paint_ground(QSize size);
 
     QPixmap _ground;
+    QRectF _world_rect;
 };
 
 } // namespace map

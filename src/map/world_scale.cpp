@@ -4,11 +4,14 @@
 
 namespace map {
 
-std::optional<double> world_scale(QSizeF area, double world_w, double world_h) {
+std::optional<WorldPlacement> place_world(QSizeF area, double world_w, double world_h) {
     if (area.width() <= 0.0 || area.height() <= 0.0 || world_w <= 0.0 || world_h <= 0.0) {
         return std::nullopt;
     }
-    return std::min(area.width() / world_w, area.height() / world_h);
+    const double scale = std::min(area.width() / world_w, area.height() / world_h);
+    const QPointF origin((area.width() - world_w * scale) / 2.0,
+                         (area.height() - world_h * scale) / 2.0);
+    return WorldPlacement{scale, origin};
 }
 
 } // namespace map

@@ -8,6 +8,7 @@
 #include "map/label_panel.h"
 #include "map/map_canvas.h"
 #include "map/radius_circle.h"
+#include "map/world_scale.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "platform/random_source.h"
@@ -569,15 +570,24 @@ protected:
     GameMap map{loop, clock, random};
 };
 
-TEST_P(DrawnAgreesWithTheWorld, TheMapAreaTakesTheWorldsShapeWithOneScale) {
-    const QSize area = map.map_area_size();
-    const double world_ratio = double(GetParam().world_w) / GetParam().world_h;
-    EXPECT_NEAR(double(area.width()) / area.height(), world_ratio, 0.01);
-    const QPointF scale = map.map_scale();
-    EXPECT_EQ(scale.x(), scale.y());
-    // The world fills the area to the last pixel or so.
-    EXPECT_NEAR(GetParam().world_w * scale.x(), area.width(), 1.0);
-    EXPECT_NEAR(GetParam().world_h * scale.y(), area.height(), 1.0);
+TEST_P(DrawnAgreesWithTheWorld, TheWorldIsCentredInTheMapAreaWithOneScale) {
+    const QSizeF area = map.map_area_size();
+    const map::WorldPlacement placement = map.world_placement();
+    EXPECT_EQ(map.map_scale(), QPointF(placement.scale, placement.scale));
+    const QRectF world = placement.world_rect(GetParam().world_w, GetParam().world_h);
+    // As large as fits: it touches two opposite edges, with equal bars
+    // beside or above and below it.
+    EXPECT_GE(world.left(), -1e-9);
+    EXPECT_GE(world.top(), -1e-9);
+    EXPECT_NEAR(world.left(), area.width() - world.right(), 1e-9);
+    EXPECT_NEAR(world.top(), area.height() - world.bottom(), 1e-9);
+    EXPECT_TRUE(std::abs(world.width() - area.width()) < 1e-9 ||
+                std::abs(world.height() - area.height()) < 1e-9);
+    // The floor is drawn where the world is; the overlays keep the whole
+    // area, so the result table has its room whatever the world's shape.
+    EXPECT_EQ(map.canvas().world_rect(), world);
+    map.set_game_over({.show = true});
+    EXPECT_EQ(map.game_over_item().geometry(), QRectF(QPointF(0, 0), area));
 }
 
 TEST_P(DrawnAgreesWithTheWorld, AFigureIsDrawnInsideAShelterExactlyWhenItStandsInIt) {
