@@ -2,8 +2,9 @@
 
 namespace room {
 
-void PendingResult::succeed_with_listings(QList<RoomListing> listings) {
+void PendingResult::succeed_with_listings(QList<RoomListing> listings, qsizetype left_out) {
     _listings = std::move(listings);
+    _listings_left_out = left_out;
     finish(State::Success);
 }
 

@@ -28,13 +28,15 @@ public:
     // Why it failed, and the sentence the player reads for it.
     [[nodiscard]] const RoomError& error() const { return _error; }
     [[nodiscard]] QString error_text() const { return player_sentence(_error); }
-    // Data of a listing: the entries (empty when the server sent no list).
+    // Data of a listing: the entries kept (empty when the server sent no
+    // list), and how many more the server listed.
     [[nodiscard]] const QList<RoomListing>& listings() const { return _listings; }
+    [[nodiscard]] qsizetype listings_left_out() const { return _listings_left_out; }
     // Data of a create or join: the joined room, shared with whoever keeps it.
     [[nodiscard]] const std::shared_ptr<Room>& joined_room() const { return _room; }
 
     // Completion, used by the room service implementations.
-    void succeed_with_listings(QList<RoomListing> listings);
+    void succeed_with_listings(QList<RoomListing> listings, qsizetype left_out = 0);
     void succeed_with_room(std::shared_ptr<Room> room);
     // Success with no data, for a question that is answered yes.
     void succeed();
@@ -50,6 +52,7 @@ private:
     State _state = State::Pending;
     RoomError _error;
     QList<RoomListing> _listings;
+    qsizetype _listings_left_out = 0;
     std::shared_ptr<Room> _room;
 };
 

@@ -8,59 +8,34 @@
 #include "room/room_holder.h"
 #include "room/room_listing.h"
 #include "screens/nickname_prompt.h"
+#include "screens/room_row_record.h"
 #include "settings/rejoin_ticket.h"
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 #include "ui_lobby.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace screens {
 
 namespace {
 
-constexpr int CELL_SPACING = 8;
-constexpr int NAME_MIN_WIDTH = 120;
-constexpr int BOTS_MIN_WIDTH = 50;
-constexpr int PLAYERS_MIN_WIDTH = 48;
-constexpr int JOIN_WIDTH = 56;
-
-QLabel* make_cell(const QString& text, int min_width, QWidget* row) {
-    auto* cell = new QLabel(row);
-    // Room names come from other players.
-    cell->setTextFormat(Qt::PlainText);
-    cell->setText(text);
-    cell->setMinimumWidth(min_width);
-    return cell;
-}
-
-QWidget* make_row(QWidget* list, QHBoxLayout*& layout) {
-    auto* row = new QWidget(list);
-    layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(CELL_SPACING);
-    return row;
-}
-
-bool metadata_true(const QVariantMap& metadata, const char* key) {
-    const QVariant value = metadata.value(QLatin1String(key));
-    return value.isValid() && value.toBool();
-}
-
-int metadata_int(const QVariantMap& metadata, const char* key) {
-    const QVariant value = metadata.value(QLatin1String(key));
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        return 0;
+// What the player reads when a join by id fails. A refusal by the server
+// (the room is full, locked, gone or its match has begun) reads as the
+// room's state; a failure to reach the server at all must not, since the
+// room may be fine and the fault is the connection.
+QString join_failure_text(const room::RoomError& error) {
+    switch (error.code) {
+    case room::ErrorCode::Matchmaking:
+    case room::ErrorCode::JoinRefused:
+        return QStringLiteral("房间已满或已开局，无法加入");
+    default:
+        return room::player_sentence(error);
     }
-    return static_cast<int>(std::clamp(number, -1.0e9, 1.0e9));
 }
 
 } // namespace
@@ -77,6 +52,15 @@ RoomBrowser::RoomBrowser(const ScreenServices& services, QWidget* parent)
     _ui->PlayerSpin->setValue(PLAYER_MIN);
     _ui->BotSpin->setRange(BOT_MIN, BOT_MAX);
     _ui->BotSpin->setValue(BOT_DEFAULT);
+    // The field's own limit counts UTF-16 units, where a character outside
+    // the basic plane takes two; the change check keeps the limit in
+    // characters, as the server counts them.
+    _ui->RoomNameEdit->setMaxLength(ROOM_NAME_MAX_LENGTH * 2);
+    _ui->RoomNameHint->setText(QStringLiteral("最多 %1 个字").arg(ROOM_NAME_MAX_LENGTH));
+    connect(_ui->RoomNameEdit, &QLineEdit::textChanged, this, &RoomBrowser::_limit_room_name);
+    _list_rows = new RoomListRows(*_ui->RoomList, *_ui->RoomListLayout);
+    connect(_list_rows, &RoomListRows::join_pressed, this, &RoomBrowser::_on_join_pressed);
+    connect(_list_rows, &RoomListRows::rows_made, this, &RoomBrowser::_update_focus_order);
     set_default_button(_ui->CreateBtn);
     set_back_button(_ui->BackBtn);
     set_first_focus(_ui->RoomNameEdit);
@@ -163,22 +147,23 @@ void RoomBrowser::_update_rejoin_countdown() {
 }
 
 void RoomBrowser::_on_rejoin_pressed() {
-    if (!_rejoin_entry || _services.root_type == nullptr) {
+    if (!_rejoin_entry || _services.root_type == nullptr || _request_waiting) {
         return;
     }
     _rejoin_offered = false;
     _show_rejoin(QStringLiteral("重新加入中…"), true);
-    _ui->RejoinBtn->setEnabled(false);
-    await_result(_client->rejoin(*_services.root_type, _rejoin_entry->room_id,
-                                 _rejoin_entry->reconnection_token),
-                 [this](const room::PendingResult& result) {
-                     if (result.state() != room::PendingResult::State::Success) {
-                         _forget_rejoin(QStringLiteral("无法重新加入上次的房间：%1")
-                                            .arg(room::player_sentence(result.error())));
-                         return;
-                     }
-                     _take_joined_room(result);
-                 });
+    _set_request_waiting(true);
+    await_join_result(_client->rejoin(*_services.root_type, _rejoin_entry->room_id,
+                                      _rejoin_entry->reconnection_token),
+                      [this](const room::PendingResult& result) {
+                          if (result.state() != room::PendingResult::State::Success) {
+                              _set_request_waiting(false);
+                              _forget_rejoin(QStringLiteral("无法重新加入上次的房间：%1")
+                                                 .arg(room::player_sentence(result.error())));
+                              return;
+                          }
+                          _take_joined_room(result);
+                      });
 }
 
 void RoomBrowser::_forget_rejoin(const QString& text) {
@@ -191,7 +176,7 @@ void RoomBrowser::_forget_rejoin(const QString& text) {
 void RoomBrowser::_show_rejoin(const QString& text, bool offered) {
     _ui->RejoinText->setText(text);
     _ui->RejoinBtn->setVisible(offered);
-    _ui->RejoinBtn->setEnabled(offered);
+    _ui->RejoinBtn->setEnabled(offered && !_request_waiting);
     _ui->RejoinBox->show();
 }
 
@@ -222,7 +207,15 @@ void RoomBrowser::_show_save_notice(const QString& text) {
 }
 
 void RoomBrowser::_show_welcome(const QString& nickname) {
-    _set_status(QStringLiteral("欢迎你：%1").arg(nickname));
+    _set_status(QStringLiteral("欢迎你：%1").arg(settings::one_line_text(nickname)));
+}
+
+void RoomBrowser::_limit_room_name(const QString& text) {
+    if (settings::code_point_length(text) > ROOM_NAME_MAX_LENGTH) {
+        const QString cut = settings::first_code_points(text, ROOM_NAME_MAX_LENGTH);
+        _ui->RoomNameEdit->setText(cut);
+        _ui->RoomNameEdit->setCursorPosition(static_cast<int>(cut.size()));
+    }
 }
 
 // Listing ------------------------------------------------------------------
@@ -242,103 +235,69 @@ void RoomBrowser::_on_frame(double delta_sec) {
 }
 
 void RoomBrowser::_start_listing(std::function<void()> on_done) {
+    const quint64 serial = ++_listings_started;
     await_result(_client->list_rooms(QString::fromLatin1(ROOM_NAME)),
-                 [this, on_done = std::move(on_done)](const room::PendingResult& result) {
-                     _show_listing(result);
+                 [this, serial, on_done = std::move(on_done)](const room::PendingResult& result) {
+                     _show_listing(serial, result);
                      if (on_done) {
                          on_done();
                      }
                  });
 }
 
-void RoomBrowser::_show_listing(const room::PendingResult& result) {
-    _clear_rows();
-    _add_header_row();
-    if (result.state() == room::PendingResult::State::Success) {
-        for (const room::RoomListing& entry : result.listings()) {
-            _add_room_row(entry);
-        }
-    }
-    // Keeps the focus order: the list's buttons come after RefreshBtn.
-    QWidget* previous = _ui->RefreshBtn;
-    for (const RoomRow& row : _rows) {
-        setTabOrder(previous, row.join);
-        previous = row.join;
-    }
-    setTabOrder(previous, _ui->BackBtn);
+void RoomBrowser::_show_listing(quint64 serial, const room::PendingResult& result) {
     // The automatic refresh starts once the first listing has completed.
     if (_list_refresh_timer <= 0.0 && _client != nullptr) {
         _list_refresh_timer = LIST_REFRESH_SEC;
     }
-}
-
-void RoomBrowser::_clear_rows() {
-    _rows.clear();
-    for (QWidget* row : std::as_const(_row_widgets)) {
-        _ui->RoomListLayout->removeWidget(row);
-        // A "进入" press that is being handled may be what rebuilds the list.
-        row->hide();
-        row->deleteLater();
+    // A slow listing that completes after a newer one knows less than what
+    // is shown: a room it lists may be gone, one it lacks may be new.
+    if (serial < _newest_listing_shown) {
+        return;
     }
-    _row_widgets.clear();
-    // The trailing stretch goes too; it is added again after the rows.
-    while (QLayoutItem* item = _ui->RoomListLayout->takeAt(0)) {
-        delete item;
+    _newest_listing_shown = serial;
+    if (result.state() == room::PendingResult::State::Success) {
+        _list_rows->show_rows(room_row_records(result.listings(), result.listings_left_out(),
+                                               room::LISTING_KEPT_MAX));
+        _end_listing_failure();
+        return;
     }
+    // A failed refresh leaves the rooms of the last good listing in place;
+    // the status line says why the list did not change.
+    if (_list_rows->header_row() == nullptr) {
+        _list_rows->show_rows({});
+    }
+    _show_listing_failure(result.error());
 }
 
-void RoomBrowser::_add_header_row() {
-    QHBoxLayout* layout = nullptr;
-    QWidget* row = make_row(_ui->RoomList, layout);
-    row->setProperty("role", QStringLiteral("list-header"));
-    QLabel* name = make_cell(QStringLiteral("房间名"), NAME_MIN_WIDTH, row);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(name, 1);
-    layout->addWidget(make_cell(QStringLiteral("机器人数"), BOTS_MIN_WIDTH, row));
-    layout->addWidget(make_cell(QStringLiteral("玩家数"), PLAYERS_MIN_WIDTH, row));
-    auto* spare = new QWidget(row);
-    spare->setFixedWidth(JOIN_WIDTH);
-    layout->addWidget(spare);
-    _ui->RoomListLayout->addWidget(row);
-    _ui->RoomListLayout->addStretch(1);
-    _row_widgets.append(row);
-    _header_row = row;
+void RoomBrowser::_show_listing_failure(const room::RoomError& error) {
+    const bool already_shown =
+        !_listing_failure_text.isEmpty() && _ui->Status->text() == _listing_failure_text;
+    if (!already_shown) {
+        _status_before_listing_failure = _ui->Status->text();
+    }
+    _listing_failure_text =
+        QStringLiteral("刷新房间列表失败：%1").arg(room::player_sentence(error));
+    _set_status(_listing_failure_text);
 }
 
-void RoomBrowser::_add_room_row(const room::RoomListing& entry) {
-    QHBoxLayout* layout = nullptr;
-    QWidget* row = make_row(_ui->RoomList, layout);
-    row->setProperty("role", QStringLiteral("list-row"));
+void RoomBrowser::_end_listing_failure() {
+    if (!_listing_failure_text.isEmpty() && _ui->Status->text() == _listing_failure_text) {
+        _set_status(_status_before_listing_failure);
+    }
+    _listing_failure_text.clear();
+    _status_before_listing_failure.clear();
+}
 
-    const QVariant name_value = entry.metadata.value(QStringLiteral("roomName"));
-    const QString name =
-        name_value.isValid() && !name_value.isNull() ? name_value.toString() : entry.room_id;
-    RoomRow cells;
-    cells.name = make_cell(name, NAME_MIN_WIDTH, row);
-    // A long name is cut at the column's edge instead of widening the list.
-    cells.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cells.bot_count =
-        make_cell(QString::number(metadata_int(entry.metadata, "botCount")), BOTS_MIN_WIDTH, row);
-    const int max_clients = entry.max_client_count.value_or(0);
-    cells.players = make_cell(QStringLiteral("%1/%2").arg(entry.client_count).arg(max_clients),
-                              PLAYERS_MIN_WIDTH, row);
-    cells.join = new QPushButton(QStringLiteral("进入"), row);
-    cells.join->setFixedWidth(JOIN_WIDTH);
-    cells.join->setProperty("role", QStringLiteral("row-button"));
-    cells.join->setEnabled(entry.client_count < max_clients && !entry.room_id.isEmpty() &&
-                           !metadata_true(entry.metadata, "isPlaying"));
-    const QString room_id = entry.room_id;
-    connect(cells.join, &QPushButton::clicked, this,
-            [this, room_id] { _on_join_pressed(room_id); });
-
-    layout->addWidget(cells.name, 1);
-    layout->addWidget(cells.bot_count);
-    layout->addWidget(cells.players);
-    layout->addWidget(cells.join);
-    // Rows go above the trailing stretch.
-    _ui->RoomListLayout->insertWidget(_ui->RoomListLayout->count() - 1, row);
-    _row_widgets.append(row);
-    _rows.append(cells);
+void RoomBrowser::_update_focus_order() {
+    // Keeps the focus order: the list's buttons come after RefreshBtn. Rows
+    // are made once and reused, so this runs only when rows were made.
+    QWidget* previous = _ui->RefreshBtn;
+    for (const RoomRow& row : _list_rows->all_rows()) {
+        setTabOrder(previous, row.join);
+        previous = row.join;
+    }
+    setTabOrder(previous, _ui->BackBtn);
 }
 
 void RoomBrowser::_on_refresh_pressed() {
@@ -437,7 +396,18 @@ void RoomBrowser::_on_nickname_cancelled() {
 
 // Requests -----------------------------------------------------------------
 
+void RoomBrowser::_set_request_waiting(bool waiting) {
+    _request_waiting = waiting;
+    _ui->CreateBtn->setEnabled(!waiting);
+    _ui->QuickMatchBtn->setEnabled(!waiting);
+    _ui->RejoinBtn->setEnabled(!waiting && _rejoin_offered);
+    _list_rows->set_joining_allowed(!waiting);
+}
+
 void RoomBrowser::_create() {
+    if (_request_waiting) {
+        return;
+    }
     QString name = settings::trimmed_text(_ui->RoomNameEdit->text());
     if (name.isEmpty()) {
         name = _placeholder_name;
@@ -449,13 +419,12 @@ void RoomBrowser::_create() {
                            .arg(raw_players)
                            .arg(players)
                            .arg(bots));
-    _ui->CreateBtn->setEnabled(false);
     _set_status(QStringLiteral("创建房间中…"));
     if (_services.root_type == nullptr) {
         _set_status(QStringLiteral("错误：无法加载 schema"));
-        _ui->CreateBtn->setEnabled(true);
         return;
     }
+    _set_request_waiting(true);
     QVariantMap options;
     options.insert(QStringLiteral("mode"), QStringLiteral("custom"));
     options.insert(QStringLiteral("roomName"), name);
@@ -463,12 +432,12 @@ void RoomBrowser::_create() {
     options.insert(QStringLiteral("botCount"), bots);
     options.insert(_join_options());
     platform::log_line(QStringLiteral("[Lobby] 发送 options: maxClients=%1").arg(players));
-    await_result(
+    await_join_result(
         _client->create_room(*_services.root_type, QString::fromLatin1(ROOM_NAME), options),
         [this](const room::PendingResult& result) {
             if (result.state() != room::PendingResult::State::Success) {
                 _set_status(QStringLiteral("创建失败: %1").arg(result.error_text()));
-                _ui->CreateBtn->setEnabled(true);
+                _set_request_waiting(false);
                 return;
             }
             _take_joined_room(result);
@@ -476,37 +445,44 @@ void RoomBrowser::_create() {
 }
 
 void RoomBrowser::_join(const QString& room_id) {
+    if (_request_waiting) {
+        return;
+    }
     _set_status(QStringLiteral("加入房间中…"));
     if (_services.root_type == nullptr) {
         _set_status(QStringLiteral("错误：无法加载 schema"));
         return;
     }
-    await_result(_client->join_by_id(*_services.root_type, room_id, _join_options()),
-                 [this](const room::PendingResult& result) {
-                     if (result.state() != room::PendingResult::State::Success) {
-                         _set_status(QStringLiteral("房间已满或已开局，无法加入"));
-                         return;
-                     }
-                     _take_joined_room(result);
-                 });
+    _set_request_waiting(true);
+    await_join_result(_client->join_by_id(*_services.root_type, room_id, _join_options()),
+                      [this](const room::PendingResult& result) {
+                          if (result.state() != room::PendingResult::State::Success) {
+                              _set_status(join_failure_text(result.error()));
+                              _set_request_waiting(false);
+                              return;
+                          }
+                          _take_joined_room(result);
+                      });
 }
 
 void RoomBrowser::_quick_match() {
-    _ui->QuickMatchBtn->setEnabled(false);
+    if (_request_waiting) {
+        return;
+    }
     _set_status(QStringLiteral("快速匹配中…"));
     if (_services.root_type == nullptr) {
         _set_status(QStringLiteral("错误：无法加载 schema"));
-        _ui->QuickMatchBtn->setEnabled(true);
         return;
     }
+    _set_request_waiting(true);
     QVariantMap options = _join_options();
     options.insert(QStringLiteral("mode"), QStringLiteral("quick"));
-    await_result(
+    await_join_result(
         _client->join_or_create(*_services.root_type, QString::fromLatin1(ROOM_NAME), options),
         [this](const room::PendingResult& result) {
             if (result.state() != room::PendingResult::State::Success) {
                 _set_status(QStringLiteral("快速匹配失败: %1").arg(result.error_text()));
-                _ui->QuickMatchBtn->setEnabled(true);
+                _set_request_waiting(false);
                 return;
             }
             _take_joined_room(result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/room_list_rows.h"
 #include "screens/screen.h"
 #include "screens/screen_services.h"
 #include "settings/rejoin_ticket.h"
@@ -21,7 +22,7 @@ class Lobby;
 namespace room {
 class PendingResult;
 class RoomClient;
-struct RoomListing;
+struct RoomError;
 } // namespace room
 
 namespace screens {
@@ -45,14 +46,11 @@ public:
     static constexpr int BOT_DEFAULT = 2;
     static constexpr double LIST_REFRESH_SEC = 5.0;
     static constexpr const char* PENDING_LOBBY_ENTER = "lobby_enter";
+    // The longest room name the game server keeps, in characters.
+    static constexpr int ROOM_NAME_MAX_LENGTH = 24;
 
     // One listed room as the list shows it.
-    struct RoomRow {
-        QLabel* name = nullptr;
-        QLabel* bot_count = nullptr;
-        QLabel* players = nullptr;
-        QPushButton* join = nullptr;
-    };
+    using RoomRow = RoomListRows::Row;
 
     explicit RoomBrowser(const ScreenServices& services, QWidget* parent = nullptr);
     ~RoomBrowser() override;
@@ -67,9 +65,12 @@ public:
     void rejoin_on_entry() { _rejoin_on_entry = true; }
 
     [[nodiscard]] const Ui::Lobby& ui() const { return *_ui; }
-    [[nodiscard]] const QList<RoomRow>& room_rows() const { return _rows; }
-    // The header row's cells, rebuilt with every listing.
-    [[nodiscard]] QWidget* header_row() const { return _header_row; }
+    // The rows shown now, in the listing's order.
+    [[nodiscard]] const QList<RoomRow>& room_rows() const { return _list_rows->shown_rows(); }
+    // The header row; null before the first listing completes.
+    [[nodiscard]] QWidget* header_row() const { return _list_rows->header_row(); }
+    // The line that says how many rooms are left out (hidden when none are).
+    [[nodiscard]] QLabel* left_out_line() const { return _list_rows->left_out_line(); }
     // Null until the prompt is first needed.
     [[nodiscard]] NicknamePrompt* nickname_popup() const;
     [[nodiscard]] double list_refresh_timer() const { return _list_refresh_timer; }
@@ -94,10 +95,12 @@ private:
     void _on_frame(double delta_sec);
     // Starts a listing; on_done runs once it has completed, whatever it gave.
     void _start_listing(std::function<void()> on_done = {});
-    void _show_listing(const room::PendingResult& result);
-    void _clear_rows();
-    void _add_header_row();
-    void _add_room_row(const room::RoomListing& entry);
+    // serial: the listing's place in the order the listings started.
+    void _show_listing(quint64 serial, const room::PendingResult& result);
+    void _show_listing_failure(const room::RoomError& error);
+    void _end_listing_failure();
+    void _update_focus_order();
+    void _limit_room_name(const QString& text);
 
     void _on_refresh_pressed();
     void _on_create_pressed();
@@ -110,6 +113,9 @@ private:
     void _create();
     void _join(const QString& room_id);
     void _quick_match();
+    // One create or join (quick match, rejoin) at a time: while one waits,
+    // the buttons that would start another are disabled.
+    void _set_request_waiting(bool waiting);
     // Stores the client and the joined room in the holder and moves on.
     void _take_joined_room(const room::PendingResult& result);
     // With a rejoin ticket from the last run: asks the server whether it
@@ -131,9 +137,16 @@ private:
     QString _pending_join_room_id;
     QPointer<NicknamePrompt> _nickname_popup;
     QString _placeholder_name;
-    QPointer<QWidget> _header_row;
-    QList<QWidget*> _row_widgets;
-    QList<RoomRow> _rows;
+    RoomListRows* _list_rows = nullptr;
+    // Listings started so far, and the serial of the newest one shown (its
+    // rooms, or its failure in the status line).
+    quint64 _listings_started = 0;
+    quint64 _newest_listing_shown = 0;
+    // The status text of a failed listing while it shows, and the text it
+    // took the place of, which a later successful listing puts back.
+    QString _listing_failure_text;
+    QString _status_before_listing_failure;
+    bool _request_waiting = false;
     std::optional<settings::RejoinTicket::Entry> _rejoin_entry;
     // The seat check answered yes and the offer shows with its countdown.
     bool _rejoin_offered = false;

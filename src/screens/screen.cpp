@@ -1,9 +1,11 @@
 #include "screens/screen.h"
 
 #include "room/pending_result.h"
+#include "room/room.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <utility>
@@ -21,6 +23,14 @@ void Screen::release() {
     // A released screen asks for nothing more, even when a click or a result
     // that is being handled right now goes on after the change.
     blockSignals(true);
+    // Creates and joins still waiting are no longer the screen's: they go
+    // on without it and leave what they join.
+    for (const QPointer<room::PendingResult>& result : std::as_const(_join_results)) {
+        if (result != nullptr && !result->is_done()) {
+            result->setParent(QCoreApplication::instance());
+        }
+    }
+    _join_results.clear();
     // Popups of the screen are windows of their own; they go with it.
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->isWindow()) {
@@ -51,6 +61,36 @@ void Screen::await_result(std::unique_ptr<room::PendingResult> owned,
         return;
     }
     connect(result, &room::PendingResult::completed, this, std::move(finish),
+            Qt::SingleShotConnection);
+}
+
+void Screen::await_join_result(std::unique_ptr<room::PendingResult> owned,
+                               std::function<void(const room::PendingResult&)> on_done) {
+    Q_ASSERT(owned != nullptr);
+    if (owned == nullptr) {
+        return;
+    }
+    room::PendingResult* result = owned.release();
+    result->setParent(this);
+    _join_results.append(result);
+    // The result itself carries the connection, so that it still hears its
+    // completion once the screen is gone.
+    auto finish = [screen = QPointer<Screen>(this), result, on_done = std::move(on_done)] {
+        if (screen != nullptr && !screen->_released) {
+            on_done(*result);
+        } else if (result->state() == room::PendingResult::State::Success &&
+                   result->joined_room() != nullptr) {
+            // Nobody takes this room: leave it now. The result drops the
+            // last hold on it, and the room finishes the leave on its own.
+            result->joined_room()->leave();
+        }
+        result->deleteLater();
+    };
+    if (result->is_done()) {
+        QMetaObject::invokeMethod(result, std::move(finish), Qt::QueuedConnection);
+        return;
+    }
+    connect(result, &room::PendingResult::completed, result, std::move(finish),
             Qt::SingleShotConnection);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +51,13 @@ protected:
     // released by then. The result is deleted after on_done.
     void await_result(std::unique_ptr<room::PendingResult> owned,
                       std::function<void(const room::PendingResult&)> on_done);
+    // The same for a create or join, with one difference: a screen released
+    // while it waits does not cancel it, since the server may already have
+    // given the seat. It runs to its end, and a room it joins is left at
+    // once, with consent, so that the seat is freed instead of being kept
+    // for a player who is not coming.
+    void await_join_result(std::unique_ptr<room::PendingResult> owned,
+                           std::function<void(const room::PendingResult&)> on_done);
 
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -57,6 +65,8 @@ private:
     static bool press_if_usable(QAbstractButton* button);
 
     bool _released = false;
+    // The creates and joins awaited, which outlive a release.
+    QList<QPointer<room::PendingResult>> _join_results;
     QPointer<QAbstractButton> _default_button;
     QPointer<QAbstractButton> _back_button;
     QPointer<QWidget> _first_focus;

@@ -74,7 +74,7 @@ std::unique_ptr<PendingResult> ColyseusClient::list_rooms(const QString& room_ty
                 result->fail(listings.error());
                 return;
             }
-            result->succeed_with_listings(std::move(*listings));
+            result->succeed_with_listings(std::move(listings->entries), listings->left_out);
         },
         _request_timeout_ms);
     return owned;

@@ -5,8 +5,11 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace room {
 namespace {
@@ -40,6 +43,28 @@ RoomListing listing_from(const QJsonObject& entry) {
     }
     listing.metadata = entry.value(QLatin1String("metadata")).toObject().toVariantMap();
     return listing;
+}
+
+// One entry of a listing while the newest are picked.
+struct ListingCandidate {
+    QString created_at;
+    qsizetype index = 0;
+};
+
+// The server writes the creation time in JavaScript's ISO form
+// (2026-12-30T03:37:00.272Z), whose text order is its time order; an entry
+// without one reads as the empty text, older than any.
+QString created_at(const QJsonObject& entry) {
+    return entry.value(QLatin1String("createdAt")).toString();
+}
+
+// Whether a is newer than b: created later, or at the same time and listed
+// later.
+bool is_newer(const ListingCandidate& a, const ListingCandidate& b) {
+    if (a.created_at != b.created_at) {
+        return a.created_at > b.created_at;
+    }
+    return a.index > b.index;
 }
 
 } // namespace
@@ -88,23 +113,48 @@ std::expected<SeatReservation, RoomError> read_seat_reservation(int http_status,
     return seat;
 }
 
-std::expected<QList<RoomListing>, RoomError> read_room_listing(int http_status,
-                                                               const QByteArray& body) {
+std::expected<KeptListing, RoomError> read_room_listing(int http_status, const QByteArray& body) {
     if (!is_success(http_status)) {
         return std::unexpected(http_error(http_status, body));
     }
-    QList<RoomListing> listings;
+    KeptListing kept;
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isArray()) {
-        return listings;
+        return kept;
     }
     const QJsonArray entries = document.array();
-    for (const QJsonValue& entry : entries) {
-        if (entry.isObject()) {
-            listings.append(listing_from(entry.toObject()));
+    // The newest entries seen so far, as a heap with the oldest of them on
+    // top: each further entry costs one comparison with it, and only the
+    // kept ones are read in full.
+    std::vector<ListingCandidate> newest;
+    newest.reserve(static_cast<std::size_t>(std::min(entries.size(), LISTING_KEPT_MAX)));
+    qsizetype objects = 0;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const QJsonValue entry = entries.at(index);
+        if (!entry.isObject()) {
+            continue;
+        }
+        ++objects;
+        ListingCandidate candidate{created_at(entry.toObject()), index};
+        if (std::cmp_less(newest.size(), LISTING_KEPT_MAX)) {
+            newest.push_back(std::move(candidate));
+            std::push_heap(newest.begin(), newest.end(), is_newer);
+        } else if (is_newer(candidate, newest.front())) {
+            std::pop_heap(newest.begin(), newest.end(), is_newer);
+            newest.back() = std::move(candidate);
+            std::push_heap(newest.begin(), newest.end(), is_newer);
         }
     }
-    return listings;
+    // Shown in the server's order.
+    std::sort(
+        newest.begin(), newest.end(),
+        [](const ListingCandidate& a, const ListingCandidate& b) { return a.index < b.index; });
+    kept.entries.reserve(static_cast<qsizetype>(newest.size()));
+    for (const ListingCandidate& candidate : newest) {
+        kept.entries.append(listing_from(entries.at(candidate.index).toObject()));
+    }
+    kept.left_out = objects - kept.entries.size();
+    return kept;
 }
 
 } // namespace room

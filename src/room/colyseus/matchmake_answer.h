@@ -20,9 +20,12 @@ namespace room {
 read_seat_reservation(int http_status, const QByteArray& body);
 
 // The answer to GET /matchmake/<room type>: a JSON list of rooms. Data that is
-// no list, and entries that are no objects, count as no rooms.
-[[nodiscard]] std::expected<QList<RoomListing>, RoomError>
-read_room_listing(int http_status, const QByteArray& body);
+// no list, and entries that are no objects, count as no rooms. Keeps the
+// LISTING_KEPT_MAX newest entries by their "createdAt" (an entry without one
+// counts as the oldest; among equals the later one in the list is newer) and
+// reads nothing else of the others: only their number is kept.
+[[nodiscard]] std::expected<KeptListing, RoomError> read_room_listing(int http_status,
+                                                                      const QByteArray& body);
 
 // The error of an HTTP error answer: the server's {code, error} when it sent
 // one (a matchmaking error), otherwise the status.

@@ -71,6 +71,27 @@ TEST(ColyseusClient, ListsRoomsWithGet) {
     EXPECT_EQ(server.requests()[0].path, "/matchmake/game");
 }
 
+TEST(ColyseusClient, AHugeListingKeepsOnlyTheNewestAndCountsTheRest) {
+    // 100,000 rooms without creation times: the later in the list are newer.
+    constexpr int ROOMS = 100000;
+    QByteArray body = "[";
+    for (int i = 0; i < ROOMS; ++i) {
+        body += (i > 0 ? R"(,{"roomId":"r)" : R"({"roomId":"r)") + QByteArray::number(i) + R"("})";
+    }
+    body += ']';
+    FakeHttpServer server;
+    ASSERT_TRUE(server.is_listening());
+    server.set_answer(200, body);
+    const auto client = client_for(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    const auto result = completed(client->list_rooms("game"));
+    ASSERT_EQ(result->state(), PendingResult::State::Success) << result->error_text().toStdString();
+    ASSERT_EQ(result->listings().size(), LISTING_KEPT_MAX);
+    EXPECT_EQ(result->listings_left_out(), ROOMS - LISTING_KEPT_MAX);
+    EXPECT_EQ(result->listings().first().room_id,
+              QStringLiteral("r%1").arg(ROOMS - LISTING_KEPT_MAX));
+    EXPECT_EQ(result->listings().last().room_id, QStringLiteral("r%1").arg(ROOMS - 1));
+}
+
 TEST(ColyseusClient, ListingFailsOnAnHttpError) {
     FakeHttpServer server;
     server.set_answer(404, "");

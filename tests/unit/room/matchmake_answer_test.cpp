@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <ostream>
+
 namespace room {
 namespace {
 
@@ -67,8 +70,9 @@ TEST(RoomListing, ReadsEntries) {
         {"clients":0}
     ])");
     ASSERT_TRUE(listings.has_value());
-    ASSERT_EQ(listings->size(), 3);
-    const RoomListing& first = listings->at(0);
+    ASSERT_EQ(listings->entries.size(), 3);
+    EXPECT_EQ(listings->left_out, 0);
+    const RoomListing& first = listings->entries.at(0);
     EXPECT_EQ(first.room_id, "VtXfhBEZm");
     EXPECT_EQ(first.client_count, 1);
     EXPECT_EQ(first.max_client_count, 4);
@@ -76,10 +80,10 @@ TEST(RoomListing, ReadsEntries) {
     EXPECT_EQ(first.metadata.value("botCount").toInt(), 2);
     EXPECT_EQ(first.metadata.value("isPlaying").toBool(), false);
     // null means no limit; absent metadata is empty.
-    EXPECT_EQ(listings->at(1).max_client_count, std::nullopt);
-    EXPECT_TRUE(listings->at(1).metadata.isEmpty());
+    EXPECT_EQ(listings->entries.at(1).max_client_count, std::nullopt);
+    EXPECT_TRUE(listings->entries.at(1).metadata.isEmpty());
     // An entry without an id is kept: the browser decides what to offer.
-    EXPECT_TRUE(listings->at(2).room_id.isEmpty());
+    EXPECT_TRUE(listings->entries.at(2).room_id.isEmpty());
 }
 
 TEST(RoomListing, DataThatIsNoListMeansNoRooms) {
@@ -87,8 +91,98 @@ TEST(RoomListing, DataThatIsNoListMeansNoRooms) {
          {QByteArray(R"({"rooms":[]})"), QByteArray("garbage"), QByteArray(), QByteArray("[]")}) {
         const auto listings = read_room_listing(200, body);
         ASSERT_TRUE(listings.has_value()) << body.toStdString();
-        EXPECT_TRUE(listings->isEmpty()) << body.toStdString();
+        EXPECT_TRUE(listings->entries.isEmpty()) << body.toStdString();
+        EXPECT_EQ(listings->left_out, 0) << body.toStdString();
     }
+}
+
+// A listing of count rooms "r<i>" whose creation time is given by created(i)
+// (none where it gives a negative number).
+QByteArray listing_of(int count, const std::function<int(int)>& created) {
+    QByteArray body = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            body += ',';
+        }
+        body += R"({"roomId":"r)" + QByteArray::number(i) + '"';
+        if (const int second = created(i); second >= 0) {
+            // Seconds past a fixed minute in the server's ISO form.
+            body += QStringLiteral(R"(,"createdAt":"2026-12-30T03:%1:%2.000Z")")
+                        .arg(second / 60, 2, 10, QLatin1Char('0'))
+                        .arg(second % 60, 2, 10, QLatin1Char('0'))
+                        .toUtf8();
+        }
+        body += '}';
+    }
+    return body + ']';
+}
+
+struct KeptCase {
+    const char* name;
+    int count;
+    // The creation time of entry i in seconds, or negative for none.
+    std::function<int(int)> created;
+    // The ids expected, in the server's order.
+    std::function<QStringList()> kept;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QStringList ids(int first, int end) {
+    QStringList list;
+    for (int i = first; i < end; ++i) {
+        list.append(QStringLiteral("r%1").arg(i));
+    }
+    return list;
+}
+
+class ListingKeepsTheNewest : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(ListingKeepsTheNewest, AndCountsTheRest) {
+    const KeptCase& c = GetParam();
+    const auto listing = read_room_listing(200, listing_of(c.count, c.created));
+    ASSERT_TRUE(listing.has_value());
+    QStringList kept;
+    for (const RoomListing& entry : listing->entries) {
+        kept.append(entry.room_id);
+    }
+    EXPECT_EQ(kept, c.kept());
+    EXPECT_EQ(listing->left_out, c.count - kept.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomListing, ListingKeepsTheNewest,
+    testing::Values(KeptCase{"fewer_than_the_cap_all_kept", 150, [](int i) { return i; },
+                             [] { return ids(0, 150); }},
+                    KeptCase{"exactly_the_cap", 200, [](int i) { return 1000 - i; },
+                             [] { return ids(0, 200); }},
+                    KeptCase{"oldest_first_keeps_the_last", 1000, [](int i) { return i; },
+                             [] { return ids(800, 1000); }},
+                    KeptCase{"newest_first_keeps_the_first", 1000, [](int i) { return 3000 - i; },
+                             [] { return ids(0, 200); }},
+                    KeptCase{"without_times_the_later_in_the_list", 500, [](int) { return -1; },
+                             [] { return ids(300, 500); }},
+                    KeptCase{"an_entry_without_a_time_is_the_oldest", 300,
+                             [](int i) { return i < 100 ? -1 : 10; }, [] { return ids(100, 300); }},
+                    KeptCase{"newest_scattered_keep_their_order", 1000,
+                             // Every fifth entry is recent; they are kept in the list's order.
+                             [](int i) { return i % 5 == 0 ? 2000 + (i * 7) % 13 : i % 100; },
+                             [] {
+                                 QStringList list;
+                                 for (int i = 0; i < 1000; i += 5) {
+                                     list.append(QStringLiteral("r%1").arg(i));
+                                 }
+                                 return list;
+                             }}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(RoomListing, EntriesThatAreNoObjectsAreNotCounted) {
+    const auto listing = read_room_listing(200, "[1, \"x\", null, {\"roomId\":\"a\"}, [], {}]");
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->entries.size(), 2);
+    EXPECT_EQ(listing->left_out, 0);
 }
 
 TEST(RoomListing, HttpErrorsFail) {

@@ -8,6 +8,7 @@
 #include "ui_lobby.h"
 #include "ui_nickname_prompt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,19 +151,83 @@ TEST_F(RoomBrowserTest, HeaderRowAndRowsInListingOrder) {
     EXPECT_EQ(names, (QStringList{"b", "a", "c"}));
 }
 
-TEST_F(RoomBrowserTest, FailedListingShowsAnEmptyListAndNoMessage) {
+struct ListingFailureCase {
+    const char* name;
+    room::RoomError error;
+};
+
+void PrintTo(const ListingFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedRefresh : public RoomBrowserTest,
+                      public testing::WithParamInterface<ListingFailureCase> {};
+
+// A failed refresh used to empty the list silently; it now keeps the rooms
+// of the last good listing and says why in the status line, until a listing
+// succeeds again.
+TEST_P(FailedRefresh, KeepsTheListAndSaysWhyUntilTheNextGoodListing) {
     world.configure_nickname(QStringLiteral("小明"));
     open();
     complete_listing(0, {FakeRoomClient::listing("old", 0, 2)});
     ASSERT_EQ(browser->room_rows().size(), 1);
     world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
     ASSERT_EQ(client().count_of(Op::list_rooms), 2);
+    ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms), GetParam().error));
+    ScreenWorld::settle();
+    ASSERT_EQ(browser->room_rows().size(), 1);
+    EXPECT_EQ(browser->room_rows().first().name->text(), QStringLiteral("old"));
+    EXPECT_TRUE(browser->room_rows().first().join->isEnabled());
+    EXPECT_EQ(status(),
+              QStringLiteral("刷新房间列表失败：%1").arg(room::player_sentence(GetParam().error)));
+
+    // The next listing works again: its rooms show and the welcome is back.
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(2, {FakeRoomClient::listing("new", 0, 2)});
+    ASSERT_EQ(browser->room_rows().size(), 1);
+    EXPECT_EQ(browser->room_rows().first().name->text(), QStringLiteral("new"));
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：小明"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBrowser, FailedRefresh,
+    testing::Values(
+        ListingFailureCase{"server_gone", room::make_error(room::ErrorCode::ServerUnreachable,
+                                                           QStringLiteral("connection refused"))},
+        ListingFailureCase{"time_limit", room::make_error(room::ErrorCode::ServerTimeout,
+                                                          QStringLiteral("no answer in 20 s"))},
+        ListingFailureCase{"http_error", room::make_error(room::ErrorCode::HttpStatus,
+                                                          QStringLiteral("502"), 502)}),
+    [](const testing::TestParamInfo<ListingFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(RoomBrowserTest, AFailedFirstListingShowsTheEmptyListAndWhy) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
     ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms),
                               room::make_error(room::ErrorCode::ServerUnreachable, "reset")));
     ScreenWorld::settle();
     EXPECT_TRUE(browser->room_rows().isEmpty());
     EXPECT_NE(browser->header_row(), nullptr);
-    EXPECT_EQ(status(), QStringLiteral("欢迎你：小明"));
+    EXPECT_EQ(status(), QStringLiteral("刷新房间列表失败：无法连接服务器"));
+}
+
+TEST_F(RoomBrowserTest, AFailedListingDoesNotHideTheTextOfAJoinThatFailedMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(open_anew_on_one_room("r"));
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    ASSERT_TRUE(client().fail(client().last_of(Op::list_rooms),
+                              room::make_error(room::ErrorCode::ServerTimeout, "slow")));
+    ScreenWorld::settle();
+    browser->room_rows().first().join->click();
+    ASSERT_TRUE(client().fail(client().last_of(Op::join_by_id),
+                              room::make_error(room::ErrorCode::ServerTimeout, "slow")));
+    ScreenWorld::settle();
+    EXPECT_EQ(status(), QStringLiteral("服务器没有及时回答"));
+    // A good listing afterwards leaves the join's text alone.
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(client().count_of(Op::list_rooms) - 1, {FakeRoomClient::listing("r", 0, 4)});
+    EXPECT_EQ(status(), QStringLiteral("服务器没有及时回答"));
 }
 
 TEST_F(RoomBrowserTest, RoomNamesFromPlayersShowAsTyped) {
@@ -219,19 +284,88 @@ TEST_F(RoomBrowserTest, PeriodCountsFromTheStartOfEachListingWhetherOrNotItCompl
     EXPECT_EQ(client().count_of(Op::list_rooms), 4);
 }
 
-TEST_F(RoomBrowserTest, OverlappingListingsEachRebuildFromTheirOwnResult) {
+// How one listing of a pair completes.
+struct ListingEnd {
+    // 0: the slow refresh-button listing; 1: the newer automatic one.
+    int which;
+    bool fails;
+    const char* room;
+};
+
+struct StaleListingCase {
+    const char* name;
+    ListingEnd first_to_complete;
+    ListingEnd second_to_complete;
+    // The room shown at the end ("" for none), and whether the status tells
+    // of a failed refresh.
+    const char* shown_room;
+    bool failure_shown;
+};
+
+void PrintTo(const StaleListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StaleListing : public RoomBrowserTest, public testing::WithParamInterface<StaleListingCase> {
+protected:
+    void end(const ListingEnd& listing) {
+        // Listing 0 is the first on entry; 1 the refresh button's, 2 the timer's.
+        const auto request = client().requests_of(Op::list_rooms).at(1 + listing.which);
+        if (listing.fails) {
+            ASSERT_TRUE(client().fail(
+                request, room::make_error(room::ErrorCode::ServerTimeout, QStringLiteral("slow"))));
+        } else {
+            ASSERT_TRUE(client().succeed_listing(
+                request, {FakeRoomClient::listing(QString::fromLatin1(listing.room), 0, 2)}));
+        }
+        ScreenWorld::settle();
+    }
+};
+
+// Listings overlap (a slow refresh press and the 5 s timer). A listing that
+// completes after a newer one has been shown used to rebuild the list from
+// its older view, bringing back removed rooms; it is now dropped.
+TEST_P(StaleListing, AnOlderListingNeverReplacesANewerOne) {
+    const StaleListingCase& c = GetParam();
     world.configure_nickname(QStringLiteral("小明"));
     open();
-    complete_listing(0, {});
+    complete_listing(0, {FakeRoomClient::listing("first", 0, 2)});
     browser->ui().RefreshBtn->click();
-    world.frame_loop.advance(5.0);
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
     ASSERT_EQ(client().count_of(Op::list_rooms), 3);
-    complete_listing(2, {FakeRoomClient::listing("newer", 0, 2)});
-    complete_listing(
-        1, {FakeRoomClient::listing("older-a", 0, 2), FakeRoomClient::listing("older-b", 0, 2)});
-    ASSERT_EQ(browser->room_rows().size(), 2);
-    EXPECT_EQ(browser->room_rows().first().name->text(), QStringLiteral("older-a"));
+    ASSERT_NO_FATAL_FAILURE(end(c.first_to_complete));
+    ASSERT_NO_FATAL_FAILURE(end(c.second_to_complete));
+    ASSERT_EQ(browser->room_rows().size(), 1);
+    EXPECT_EQ(browser->room_rows().first().name->text(), QString::fromLatin1(c.shown_room));
+    EXPECT_EQ(status().startsWith(QStringLiteral("刷新房间列表失败：")), c.failure_shown)
+        << status().toStdString();
+    // The button's own listing completed, however it ended.
+    EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBrowser, StaleListing,
+    testing::Values(
+        StaleListingCase{"older_completes_last_is_dropped",
+                         {1, false, "newer"},
+                         {0, false, "older"},
+                         "newer",
+                         false},
+        StaleListingCase{
+            "in_order_the_newer_shows", {0, false, "older"}, {1, false, "newer"}, "newer", false},
+        StaleListingCase{"older_failure_after_newer_success_is_dropped",
+                         {1, false, "newer"},
+                         {0, true, ""},
+                         "newer",
+                         false},
+        StaleListingCase{"older_success_after_newer_failure_is_dropped",
+                         {1, true, ""},
+                         {0, false, "older"},
+                         "first",
+                         true}),
+    [](const testing::TestParamInfo<StaleListingCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(RoomBrowserTest, RefreshButtonStaysDisabledUntilItsListingCompletes) {
     for (const bool fails : {false, true}) {
@@ -453,7 +587,7 @@ TEST_F(RoomBrowserTest, CreateSendsTheTrimmedNameCountsAndPlayerId) {
     EXPECT_EQ(request.options.value("player_id"), world.settings->get_player_id());
     EXPECT_EQ(status(), QStringLiteral("创建房间中…"));
     EXPECT_FALSE(browser->ui().CreateBtn->isEnabled());
-    // Row buttons and the refresh stay usable meanwhile.
+    // The refresh stays usable meanwhile.
     EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
 }
 
@@ -514,12 +648,8 @@ TEST_F(RoomBrowserTest, FailuresShowTheirTextAndReenableTheirButton) {
                                   : browser->room_rows().first().join;
         button->click();
         ASSERT_EQ(client().count_of(c.operation), 1);
-        if (c.operation == Op::join_by_id) {
-            // Joining disables nothing.
-            EXPECT_TRUE(button->isEnabled());
-        } else {
-            EXPECT_FALSE(button->isEnabled());
-        }
+        // One create or join at a time: the button waits with the request.
+        EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(client().fail(client().last_of(c.operation), full));
         ScreenWorld::settle();
         EXPECT_EQ(browser->ui().Status->text(), c.expected_status);
@@ -564,6 +694,342 @@ TEST_F(RoomBrowserTest, WithoutTheRootTypeNothingIsSentAndTheButtonComesBack) {
     browser->ui().QuickMatchBtn->click();
     EXPECT_TRUE(browser->ui().QuickMatchBtn->isEnabled());
     EXPECT_EQ(client().count_of(Op::create_room) + client().count_of(Op::join_or_create), 0);
+}
+
+struct JoinFailureCase {
+    const char* name;
+    room::RoomError error;
+    QString expected_status;
+};
+
+void PrintTo(const JoinFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JoinFailure : public RoomBrowserTest, public testing::WithParamInterface<JoinFailureCase> {};
+
+// A join that failed because the server could not be reached used to read
+// "房间已满或已开局，无法加入"; only the server's own refusals read so now.
+TEST_P(JoinFailure, SaysWhetherTheServerRefusedOrCouldNotBeReached) {
+    ASSERT_NO_FATAL_FAILURE(open_anew_on_one_room("r"));
+    browser->room_rows().first().join->click();
+    ASSERT_TRUE(client().fail(client().last_of(Op::join_by_id), GetParam().error));
+    ScreenWorld::settle();
+    EXPECT_EQ(status(), GetParam().expected_status);
+    EXPECT_TRUE(browser->room_rows().first().join->isEnabled());
+}
+
+const QString REFUSED = QStringLiteral("房间已满或已开局，无法加入");
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBrowser, JoinFailure,
+    testing::Values(
+        JoinFailureCase{"full_or_locked",
+                        room::make_error(room::ErrorCode::Matchmaking, "locked", 522), REFUSED},
+        JoinFailureCase{"not_found_old_server",
+                        room::make_error(room::ErrorCode::Matchmaking, "not found", 4212), REFUSED},
+        JoinFailureCase{"match_begun",
+                        room::make_error(room::ErrorCode::JoinRefused, "started", 4217), REFUSED},
+        JoinFailureCase{"unreachable",
+                        room::make_error(room::ErrorCode::ServerUnreachable, "refused"),
+                        QStringLiteral("无法连接服务器")},
+        JoinFailureCase{"timed_out", room::make_error(room::ErrorCode::ServerTimeout, "20 s"),
+                        QStringLiteral("服务器没有及时回答")},
+        JoinFailureCase{"certificate_refused",
+                        room::make_error(room::ErrorCode::CertificateRejected, "self-signed"),
+                        QStringLiteral("证书验证失败，连接已拒绝")},
+        JoinFailureCase{"socket_join_timed_out",
+                        room::make_error(room::ErrorCode::JoinTimeout, "no JOIN_ROOM"),
+                        QStringLiteral("加入房间超时")}),
+    [](const testing::TestParamInfo<JoinFailureCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// One create or join at a time ----------------------------------------------
+
+struct RequestCase {
+    const char* name;
+    Op operation;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneRequestAtATime : public RoomBrowserTest, public testing::WithParamInterface<RequestCase> {
+protected:
+    // Opens on two joinable rooms and starts the case's request.
+    void start() {
+        world.configure_nickname(QStringLiteral("小明"));
+        open();
+        complete_listing(0,
+                         {FakeRoomClient::listing("a", 0, 4), FakeRoomClient::listing("b", 0, 4)});
+        press(GetParam().operation);
+        ASSERT_EQ(client().count_of(GetParam().operation), 1);
+    }
+
+    void press(Op operation) {
+        switch (operation) {
+        case Op::create_room:
+            browser->ui().CreateBtn->click();
+            break;
+        case Op::join_or_create:
+            browser->ui().QuickMatchBtn->click();
+            break;
+        default:
+            browser->room_rows().first().join->click();
+            break;
+        }
+    }
+
+    [[nodiscard]] int requests_made() const {
+        return world.client->count_of(Op::create_room) + world.client->count_of(Op::join_by_id) +
+               world.client->count_of(Op::join_or_create);
+    }
+};
+
+// Two presses used to send two requests; a second one cancelled after the
+// server had given the seat left a seat nobody left.
+TEST_P(OneRequestAtATime, NoOtherCreateOrJoinStartsWhileOneWaits) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_FALSE(browser->ui().CreateBtn->isEnabled());
+    EXPECT_FALSE(browser->ui().QuickMatchBtn->isEnabled());
+    for (const RoomBrowser::RoomRow& row : browser->room_rows()) {
+        EXPECT_FALSE(row.join->isEnabled());
+    }
+    for (const Op other : {Op::create_room, Op::join_by_id, Op::join_or_create}) {
+        press(other);
+    }
+    QTest::keyClick(browser->ui().RoomNameEdit, Qt::Key_Return);
+    EXPECT_EQ(requests_made(), 1);
+    // A listing that completes meanwhile keeps the rows' buttons disabled.
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(1, {FakeRoomClient::listing("a", 0, 4), FakeRoomClient::listing("c", 0, 4)});
+    for (const RoomBrowser::RoomRow& row : browser->room_rows()) {
+        EXPECT_FALSE(row.join->isEnabled());
+    }
+    EXPECT_TRUE(browser->ui().RefreshBtn->isEnabled());
+
+    // Once it fails, everything can be asked again.
+    ASSERT_TRUE(client().fail(client().last_of(GetParam().operation),
+                              room::make_error(room::ErrorCode::ServerTimeout, "slow")));
+    ScreenWorld::settle();
+    EXPECT_TRUE(browser->ui().CreateBtn->isEnabled());
+    EXPECT_TRUE(browser->ui().QuickMatchBtn->isEnabled());
+    for (const RoomBrowser::RoomRow& row : browser->room_rows()) {
+        EXPECT_TRUE(row.join->isEnabled());
+    }
+    press(Op::join_by_id);
+    EXPECT_EQ(requests_made(), 2);
+}
+
+// A create or join that completes after the screen moved on used to be
+// cancelled with the screen, after the server may already have given the
+// seat; it now runs to its end and the room it joined is left with consent.
+TEST_P(OneRequestAtATime, ARequestThatJoinsAfterTheScreenMovedOnIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto request = client().last_of(GetParam().operation);
+    browser->ui().BackBtn->click();
+    ASSERT_EQ(back->count(), 1);
+    // As the screen manager does: release, then delete.
+    browser->release();
+    browser.reset();
+    ASSERT_FALSE(request.result.isNull()) << "the request was cancelled with the screen";
+    auto room = room::Room::make<test_support::FakeRoom>();
+    ASSERT_TRUE(client().succeed_join(request, room));
+    ScreenWorld::settle();
+    EXPECT_EQ(room->leave_calls(), 1);
+    EXPECT_EQ(joined->count(), 0);
+    EXPECT_FALSE(world.holder.has_room());
+    // The result goes once it has been handled, and with it its hold on the room.
+    EXPECT_TRUE(request.result.isNull());
+}
+
+TEST_P(OneRequestAtATime, ARequestThatFailsAfterTheScreenMovedOnLeavesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto request = client().last_of(GetParam().operation);
+    browser->release();
+    browser.reset();
+    ASSERT_TRUE(client().fail(request, room::make_error(room::ErrorCode::ServerTimeout, "slow")));
+    ScreenWorld::settle();
+    EXPECT_EQ(joined->count(), 0);
+    EXPECT_FALSE(world.holder.has_room());
+    EXPECT_TRUE(request.result.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomBrowser, OneRequestAtATime,
+                         testing::Values(RequestCase{"create", Op::create_room},
+                                         RequestCase{"join", Op::join_by_id},
+                                         RequestCase{"quick_match", Op::join_or_create}),
+                         [](const testing::TestParamInfo<RequestCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(RoomBrowserTest, APressThatOutlivesItsRoomInTheRowJoinsNothing) {
+    ASSERT_NO_FATAL_FAILURE(open_anew_on_one_room("aimed-at"));
+    browser->show();
+    QPushButton* join = browser->room_rows().first().join;
+    QTest::mousePress(join, Qt::LeftButton);
+    // A refresh puts another room into the row between press and release.
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(1, {FakeRoomClient::listing("someone-else", 0, 4)});
+    ASSERT_EQ(browser->room_rows().first().join, join) << "the row is reused";
+    QTest::mouseRelease(join, Qt::LeftButton);
+    EXPECT_EQ(client().count_of(Op::join_by_id), 0);
+    // A press and release on the same room joins it.
+    QTest::mouseClick(join, Qt::LeftButton);
+    ASSERT_EQ(client().count_of(Op::join_by_id), 1);
+    EXPECT_EQ(client().last_of(Op::join_by_id).target, QStringLiteral("someone-else"));
+}
+
+// Names on one line -----------------------------------------------------------
+
+TEST_F(RoomBrowserTest, NamesWithLineBreaksAndControlsShowOnOneLine) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    browser->resize(1280, 720);
+    browser->show();
+    const QString names[] = {QStringLiteral("plain"),
+                             QStringLiteral("第一行\n第二行\n第三行\n第四行"),
+                             QStringLiteral("tab\there\r\nand\x1b[2Jthere"),
+                             QString::fromUtf16(u"line\u2028separator\u2029paragraph")};
+    const QString shown[] = {QStringLiteral("plain"), QStringLiteral("第一行 第二行 第三行 第四行"),
+                             QStringLiteral("tab here and [2Jthere"),
+                             QStringLiteral("line separator paragraph")};
+    QList<room::RoomListing> entries;
+    for (const QString& name : names) {
+        entries.append(FakeRoomClient::listing("id", 0, 2, {{"roomName", name}}));
+    }
+    // A room without a name shows its id, on one line too.
+    entries.append(FakeRoomClient::listing("id\nwith\nbreaks", 0, 2));
+    complete_listing(0, entries);
+    QApplication::processEvents();
+    const auto rows = browser->room_rows();
+    ASSERT_EQ(rows.size(), 5);
+    const int plain_height = rows.first().name->parentWidget()->height();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows.at(i).name->text(), shown[i]);
+        EXPECT_EQ(rows.at(i).name->parentWidget()->height(), plain_height) << i;
+    }
+    EXPECT_EQ(rows.at(4).name->text(), QStringLiteral("id with breaks"));
+    EXPECT_EQ(rows.at(4).name->parentWidget()->height(), plain_height);
+}
+
+TEST_F(RoomBrowserTest, TheWelcomeShowsTheNicknameOnOneLine) {
+    world.configure_nickname(QStringLiteral("小\n明"));
+    open();
+    EXPECT_EQ(status(), QStringLiteral("欢迎你：小 明"));
+}
+
+TEST_F(RoomBrowserTest, TheRoomNameFieldTakesWhatTheServerKeepsAndSaysSo) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    EXPECT_EQ(browser->ui().RoomNameHint->text(), QStringLiteral("最多 24 个字"));
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {QString(30, u'房'), QString(24, u'房')},
+        {QStringLiteral("😀").repeated(30), QStringLiteral("😀").repeated(24)},
+        {QStringLiteral("周末局"), QStringLiteral("周末局")},
+    };
+    for (const auto& c : cases) {
+        browser->ui().RoomNameEdit->setText(c.typed);
+        EXPECT_EQ(browser->ui().RoomNameEdit->text(), c.kept);
+    }
+    // Typing past the end keeps the first 24.
+    browser->ui().RoomNameEdit->setText(QString(24, u'a'));
+    browser->ui().RoomNameEdit->setFocus();
+    QTest::keyClicks(browser->ui().RoomNameEdit, QStringLiteral("bc"));
+    EXPECT_EQ(browser->ui().RoomNameEdit->text(), QString(24, u'a'));
+    browser->ui().CreateBtn->click();
+    EXPECT_EQ(client().last_of(Op::create_room).options.value("roomName"), QString(24, u'a'));
+}
+
+// Long listings ----------------------------------------------------------------
+
+struct CapCase {
+    const char* name;
+    int entries;
+    // Entries the room service already left out.
+    qsizetype left_out_by_client;
+    int shown;
+    QString line; // empty: the line is hidden
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListingCap : public RoomBrowserTest, public testing::WithParamInterface<CapCase> {};
+
+// Every entry used to become a row: 100,000 rooms stalled the screen for a
+// minute. At most the newest 200 show, with a line saying how many did not.
+TEST_P(ListingCap, ShowsAtMostTheKeptRoomsAndSaysHowManyAreLeftOut) {
+    const CapCase& c = GetParam();
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    QList<room::RoomListing> entries;
+    for (int i = 0; i < c.entries; ++i) {
+        entries.append(FakeRoomClient::listing(QStringLiteral("room-%1").arg(i), 0, 4));
+    }
+    ASSERT_TRUE(client().last_of(Op::list_rooms).result != nullptr);
+    client().last_of(Op::list_rooms).result->succeed_with_listings(entries, c.left_out_by_client);
+    ScreenWorld::settle();
+    const auto rows = browser->room_rows();
+    ASSERT_EQ(rows.size(), c.shown);
+    if (c.shown > 0) {
+        EXPECT_EQ(rows.first().name->text(), QStringLiteral("room-0"));
+        EXPECT_EQ(rows.last().name->text(), QStringLiteral("room-%1").arg(c.shown - 1));
+    }
+    const QLabel* line = browser->left_out_line();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->isVisibleTo(browser.get()), !c.line.isEmpty());
+    if (!c.line.isEmpty()) {
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBrowser, ListingCap,
+    testing::Values(CapCase{"a_few", 12, 0, 12, {}}, CapCase{"exactly_the_cap", 200, 0, 200, {}},
+                    CapCase{"more_than_the_cap", 260, 0, 200,
+                            QStringLiteral("只显示最新的 200 个房间，另有 60 个未显示")},
+                    CapCase{"kept_by_the_room_service", 200, 99800, 200,
+                            QStringLiteral("只显示最新的 200 个房间，另有 99800 个未显示")},
+                    CapCase{"none", 0, 0, 0, {}}),
+    [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RoomBrowserTest, RowsAreReusedAndSurplusRowsHidden) {
+    world.configure_nickname(QStringLiteral("小明"));
+    open();
+    const auto listing_of = [](int count) {
+        QList<room::RoomListing> entries;
+        for (int i = 0; i < count; ++i) {
+            entries.append(FakeRoomClient::listing(QStringLiteral("r%1").arg(i), i % 5, 4));
+        }
+        return entries;
+    };
+    complete_listing(0, listing_of(8));
+    QList<QPushButton*> first_buttons;
+    for (const auto& row : browser->room_rows()) {
+        first_buttons.append(row.join);
+    }
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(1, listing_of(3));
+    ASSERT_EQ(browser->room_rows().size(), 3);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(first_buttons.at(i)->isVisibleTo(browser.get()), i < 3) << i;
+    }
+    world.frame_loop.advance(RoomBrowser::LIST_REFRESH_SEC);
+    complete_listing(2, listing_of(5));
+    ASSERT_EQ(browser->room_rows().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(browser->room_rows().at(i).join, first_buttons.at(i));
+        // r4 is full (4/4), the others are not.
+        EXPECT_EQ(browser->room_rows().at(i).join->isEnabled(), i != 4) << i;
+    }
 }
 
 // Release ------------------------------------------------------------------

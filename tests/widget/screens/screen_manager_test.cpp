@@ -286,16 +286,24 @@ TEST_F(ScreenManagerTest, AScreenEndedFromInsideItsOwnHandlerFinishesThatHandler
     EXPECT_EQ(manager.current_kind(), ScreenKind::title);
 }
 
-TEST_F(ScreenManagerTest, ARequestStillWaitingWhenTheScreenChangesHasNoEffect) {
+// A create still waiting when the screen changes used to die with the screen,
+// after the server may already have given the seat. It now runs to its end
+// without any effect on the screens, and the room it joined is left.
+TEST_F(ScreenManagerTest, ACreateStillWaitingWhenTheScreenChangesIsLeftOnceItJoins) {
     world.configure_nickname(QStringLiteral("小明"));
     manager.show_room_browser();
     click(current<screens::RoomBrowser>().ui().CreateBtn);
     const auto create = world.client->last_of(Op::create_room);
+    const auto listing = world.client->last_of(Op::list_rooms);
     click(current<screens::RoomBrowser>().ui().BackBtn);
     ASSERT_EQ(manager.current_kind(), ScreenKind::title);
-    // The result died with the screen: the join cannot complete any more.
-    EXPECT_TRUE(create.result.isNull());
-    EXPECT_FALSE(world.client->succeed_join(create, std::make_shared<test_support::FakeRoom>()));
+    // A listing dies with the screen; the create goes on.
+    EXPECT_TRUE(listing.result.isNull());
+    ASSERT_FALSE(create.result.isNull());
+    auto room = room::Room::make<test_support::FakeRoom>();
+    EXPECT_TRUE(world.client->succeed_join(create, room));
+    ScreenWorld::settle();
+    EXPECT_EQ(room->leave_calls(), 1);
     EXPECT_FALSE(world.holder.has_room());
     EXPECT_EQ(manager.current_kind(), ScreenKind::title);
     EXPECT_EQ(matches_made, 0);
