@@ -18,8 +18,9 @@ const QString DISASTER_DEATH_FRAGMENT = QStringLiteral("被灾害杀死");
 const QString HUMAN_HIT_FRAGMENT = QStringLiteral("炸弹爆炸，被炸的#");
 const QString HUMAN_OUT_FRAGMENT = QStringLiteral("是人类，出局！");
 
+// Lines carry names from other players; each shows on one line.
 QString display_line(const QString& time_text, const QString& msg) {
-    return QStringLiteral("[%1] %2").arg(time_text, msg);
+    return QStringLiteral("[%1] %2").arg(time_text, settings::one_line_text(msg));
 }
 
 } // namespace

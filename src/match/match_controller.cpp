@@ -447,7 +447,8 @@ void MatchController::_update_state_display() {
     _update_on_screen_controls_visibility();
 
     const int bot_count = whole_number(state->field(GS::botCount));
-    _ui.set_room_info(state->field(GS::roomDisplayName).to_qstring(),
+    // Names come from other players: shown on one line whatever they hold.
+    _ui.set_room_info(settings::one_line_text(state->field(GS::roomDisplayName).to_qstring()),
                       whole_number(state->field(GS::humanCount)), bot_count);
 
     if (is_number(state->field(GS::worldW)) && is_number(state->field(GS::worldH)) &&
@@ -533,7 +534,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
                        .ready = slot->field(SlotFields::ready).to_bool(false)};
         const QString nickname = slot->field(SlotFields::nickname).to_qstring();
         if (!settings::trimmed_text(nickname).isEmpty()) {
-            seat.nickname = nickname;
+            seat.nickname = settings::one_line_text(nickname);
         }
         seats.seats[static_cast<std::size_t>(i)] = std::move(seat);
         ++seats.filled_count;
@@ -603,7 +604,8 @@ void MatchController::_refresh_finished(const StateRecord& state) {
             }
             game_over.result_rows.append(ResultRowRecord{
                 .publicNumber = text_or(row->field(RF::publicNumber), UNKNOWN_NUMBER),
-                .nickname = text_or(row->field(RF::nickname), DEFAULT_NICKNAME),
+                .nickname =
+                    settings::one_line_text(text_or(row->field(RF::nickname), DEFAULT_NICKNAME)),
                 .survivalSec = row->field(RF::survivalSec).to_number(0.0),
                 .outcome = row->field(RF::outcome).to_qstring(),
                 .entityId = row->field(RF::entityId).to_qstring(),

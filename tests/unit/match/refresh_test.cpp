@@ -982,3 +982,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FieldEdit>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Names on one line -----------------------------------------------------------------------
+
+struct OneLineCase {
+    const char* name;
+    const char* phase;
+    std::function<void(FakeRoom&)> change;
+    // What the views were given, read from the last call.
+    std::function<QString(const test_support::RecordingGameMap&,
+                          const test_support::RecordingGameUi&)>
+        shown;
+    QString expected;
+};
+
+[[maybe_unused]] void PrintTo(const OneLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneLineNameTest : public RefreshTest, public ::testing::WithParamInterface<OneLineCase> {};
+
+// Names come from other players and may hold line breaks and other control
+// characters; the views are given them on one line, so that no label or row
+// grows to several lines.
+TEST_P(OneLineNameTest, NamesReachTheViewsOnOneLine) {
+    const OneLineCase& c = GetParam();
+    set_phase(QString::fromLatin1(c.phase));
+    c.change(*room);
+    start();
+    tick();
+    EXPECT_EQ(c.shown(map, ui), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OneLineNameTest,
+    ::testing::Values(
+        OneLineCase{"RoomName", "lobby",
+                    [](FakeRoom& r) {
+                        r.set_field(GS::roomDisplayName,
+                                    FakeRoom::text(QStringLiteral("周末\n\n局\t啊")));
+                    },
+                    [](const auto&, const auto& ui) {
+                        return ui.last(QStringLiteral("set_room_info")).value(0).toString();
+                    },
+                    QStringLiteral("周末 局 啊")},
+        OneLineCase{"SeatNickname", "lobby",
+                    [](FakeRoom& r) {
+                        r.set_field(GS::humanCount, FakeRoom::number(4));
+                        r.add_seat(QStringLiteral("a"), QStringLiteral("小\r\n明\x1b"), false);
+                    },
+                    [](const auto&, const auto& ui) {
+                        return ui.last(QStringLiteral("set_lobby_player_list"))
+                            .value(0)
+                            .toList()
+                            .value(0)
+                            .toMap()
+                            .value(QStringLiteral("nickname"))
+                            .toString();
+                    },
+                    QStringLiteral("小 明 ")},
+        OneLineCase{"ResultNickname", "finished",
+                    [](FakeRoom& r) {
+                        r.add_result_row().slot(RF::nickname) =
+                            FakeRoom::text(QString::fromUtf16(u"甲\u2028乙"));
+                    },
+                    [](const auto& map, const auto&) {
+                        return map.last(QStringLiteral("set_game_over"))
+                            .value(1)
+                            .toList()
+                            .value(0)
+                            .toMap()
+                            .value(QStringLiteral("nickname"))
+                            .toString();
+                    },
+                    QStringLiteral("甲 乙")},
+        OneLineCase{"FeedLine", "lobby",
+                    [](FakeRoom& r) { r.add_kill_line(QStringLiteral("小\n明\n出局")); },
+                    [](const auto&, const auto& ui) { return ui.last_feed_lines().value(0); },
+                    QStringLiteral("[12:00:00] 小 明 出局")}),
+    [](const ::testing::TestParamInfo<OneLineCase>& info) { return std::string(info.param.name); });
+
+} // namespace
