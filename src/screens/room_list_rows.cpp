@@ -134,9 +134,9 @@ void RoomListRows::_make_row() {
             [this, index] { _rows[index].pressed_room_id = _rows[index].record.room_id; });
     connect(row.cells.join, &QPushButton::clicked, this,
             [this, index] { _on_join_clicked(index); });
-    // Rows go after the header and the rows before them, above the line of
-    // rooms left out.
-    _layout.insertWidget(static_cast<int>(index) + 1, row.widget);
+    // Rows go after the header, the line of rooms left out and the rows
+    // before them.
+    _layout.insertWidget(static_cast<int>(index) + 2, row.widget);
     _rows.push_back(std::move(row));
 }
 

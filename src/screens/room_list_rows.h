@@ -15,8 +15,9 @@ class QWidget;
 
 namespace screens {
 
-// The rows of the room browser's list: a header, one row per shown room and,
-// when rooms are left out, a line that says how many. A row is made the first
+// The rows of the room browser's list: a header, when rooms are left out a
+// line under it that says how many (where it shows without scrolling), and
+// one row per shown room. A row is made the first
 // time a listing needs it and is then reused by later listings (surplus rows
 // are hidden), so showing a listing costs what it shows, never what earlier
 // listings showed, and looks exactly like rows made afresh.

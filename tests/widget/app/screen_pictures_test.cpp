@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "platform/clock.h"
 #include "room/error/room_error.h"
+#include "room/room_listing.h"
 #include "screens/connecting_screen.h"
 #include "screens/guide_screen.h"
 #include "screens/nickname_prompt.h"
@@ -198,6 +199,53 @@ TEST_P(ScreenPictures, RoomBrowser) {
         world.client->last_of(Op::create_room),
         room::make_error(room::ErrorCode::JoinRefused, QStringLiteral("refused"), 4212)));
     take(QStringLiteral("lobby-create-failed"));
+}
+
+TEST_P(ScreenPictures, RoomBrowserNamesFailedRefreshAndLeftOutRooms) {
+    world.configure_nickname(QStringLiteral("小明"));
+    window.screens().show_room_browser();
+    auto& browser = current<screens::RoomBrowser>();
+    QList<room::RoomListing> rooms;
+    rooms.append(FakeRoomClient::listing(
+        "r1", 1, 4, {{"roomName", "第一行\n第二行\n第三行\n第四行"}, {"botCount", 2}}));
+    rooms.append(FakeRoomClient::listing(
+        "r2", 2, 6, {{"roomName", "制表\t符号\r\n和\x1b[31m控制字符"}, {"botCount", 3}}));
+    rooms.append(FakeRoomClient::listing(
+        "r3", 1, 8,
+        {{"roomName", "二十四个字的房间名字正好是服务器能保留的最长"}, {"botCount", 1}}));
+    rooms.append(FakeRoomClient::listing("r4", 3, 4, {{"roomName", "普通房间"}, {"botCount", 4}}));
+    ASSERT_TRUE(world.client->succeed_listing(world.client->last_of(Op::list_rooms), rooms));
+    take(QStringLiteral("lobby-one-line-names"));
+    const auto rows = browser.room_rows();
+    ASSERT_EQ(rows.size(), 4);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.name->parentWidget()->height(), rows.last().name->parentWidget()->height())
+            << row.name->text().toStdString();
+    }
+
+    // The next automatic refresh fails: the rooms stay and the status says why.
+    world.frame_loop.advance(screens::RoomBrowser::LIST_REFRESH_SEC);
+    ASSERT_TRUE(world.client->fail(
+        world.client->last_of(Op::list_rooms),
+        room::make_error(room::ErrorCode::ServerUnreachable, QStringLiteral("refused"))));
+    take(QStringLiteral("lobby-refresh-failed"));
+    EXPECT_EQ(browser.room_rows().size(), 4);
+    EXPECT_EQ(browser.ui().Status->text(), QStringLiteral("刷新房间列表失败：无法连接服务器"));
+
+    // A listing far too long: the newest 200 show, and a line says how many did not.
+    world.frame_loop.advance(screens::RoomBrowser::LIST_REFRESH_SEC);
+    QList<room::RoomListing> many;
+    for (int i = 0; i < room::LISTING_KEPT_MAX; ++i) {
+        many.append(FakeRoomClient::listing(QStringLiteral("room-%1").arg(99800 + i), i % 5, 4,
+                                            {{"botCount", 1 + i % 8}}));
+    }
+    world.client->last_of(Op::list_rooms).result->succeed_with_listings(many, 99800);
+    ScreenWorld::settle();
+    QApplication::processEvents();
+    take(QStringLiteral("lobby-left-out"));
+    ASSERT_TRUE(browser.left_out_line()->isVisibleTo(&browser));
+    EXPECT_EQ(browser.left_out_line()->text(),
+              QStringLiteral("只显示最新的 200 个房间，另有 99800 个未显示"));
 }
 
 TEST_P(ScreenPictures, RoomBrowserRejoinOfferAndItsEnd) {
