@@ -2,6 +2,7 @@
 #include "app/build_version.h"
 #include "app/colyseus_client_factory.h"
 #include "app/command_line.h"
+#include "app/interface_scale.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/pad_controls.h"
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
         early.request == app::CommandLine::Request::show_version) {
         return answer(early);
     }
+    // They name the user's data folder, where settings.cfg and keybinds.cfg
+    // live; set before the application exists, so the folder can be read
+    // for the interface scale, which the window system takes at its start.
+    QCoreApplication::setOrganizationName(QStringLiteral("HiddenFigures"));
+    QCoreApplication::setApplicationName(QStringLiteral("client"));
+    app::apply_interface_scale(settings::SettingsManager::read_interface_scale(
+        settings::SettingsManager::default_data_dir()));
     QApplication application(argc, argv);
     // Qt has now taken its own options (-platform, -style and the like) out
     // of the arguments; whatever is left is refused.
@@ -61,9 +69,6 @@ int main(int argc, char** argv) {
         late.request != app::CommandLine::Request::start) {
         return answer(late);
     }
-    // They name the user's data folder, where settings.cfg and keybinds.cfg live.
-    QCoreApplication::setOrganizationName(QStringLiteral("HiddenFigures"));
-    QCoreApplication::setApplicationName(QStringLiteral("client"));
     QCoreApplication::setApplicationVersion(version);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("谁是真人"));
     QGuiApplication::setDesktopFileName(QStringLiteral("hidden-figures"));
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
                                                         &audio.match_music(), &action_map, os});
     // Its buttons drive the menus except while a match is played.
     pad.set_in_play([&window] { return window.is_match_in_play(); });
+    window.restore_from(settings);
     window.show();
     // Runs once the event loop has shown the window.
     QTimer::singleShot(0, &window, [&since_start] {
@@ -124,5 +130,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     frame_loop.start();
-    return QApplication::exec();
+    const int exit_code = QApplication::exec();
+    // The window opens as it was left. Not a choice the player made, so a
+    // save that fails (a client beside the settings' owner, a full disk)
+    // only leaves the old place.
+    window.remember_in(settings);
+    static_cast<void>(settings.save());
+    return exit_code;
 }

@@ -113,6 +113,9 @@ void MatchScreen::_on_leave_confirmed() {
 }
 
 void MatchScreen::resizeEvent(QResizeEvent* event) {
+    // The side panel narrows first on a small window, so the map keeps most
+    // of the width.
+    _ui->GameUI->setFixedWidth(panel::GameUI::width_beside_map(width()));
     Screen::resizeEvent(event);
     _place_controls();
 }

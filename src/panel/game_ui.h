@@ -32,8 +32,14 @@ class GameUI final : public QWidget, public match::GameUiView {
     Q_OBJECT
 public:
     static constexpr int LOBBY_SLOT_COUNT = match::LOBBY_SEAT_COUNT;
-    // The width the match screen gives the panel beside the map.
+    // The width the match screen gives the panel beside the map, when the
+    // window has room for it.
     static constexpr int PANEL_WIDTH = 300;
+    // On a narrow window the panel gives way, so that the map keeps at
+    // least MAP_MIN_SHARE of the width, down to PANEL_MIN_WIDTH.
+    static constexpr int PANEL_MIN_WIDTH = 150;
+    static constexpr double MAP_MIN_SHARE = 0.6;
+    [[nodiscard]] static int width_beside_map(int screen_width);
 
     // The frame loop times the feed's scroll to the next frame; a panel made
     // from a layout gets it through set_frame_loop.

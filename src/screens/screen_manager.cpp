@@ -65,6 +65,7 @@ void ScreenManager::show_settings() {
         new SettingsScreen(_services.settings, _services.action_map, _services.key_binds);
     screen->set_mix_control(_services.mix);
     screen->set_pad_source(_services.pad);
+    screen->set_display(_services.display);
     // The title menu that follows says when the settings could not be saved.
     connect(screen, &SettingsScreen::save_failed, this, &ScreenManager::set_title_notice);
     connect(screen, &SettingsScreen::finished, this, &ScreenManager::show_title);

@@ -34,6 +34,8 @@ class MixControl;
 
 namespace screens {
 
+class DisplayControl;
+
 // The process-wide objects and build facts the screens use, made in main()
 // before the first screen and alive until the process ends. A null pointer
 // stands for an object the build lacks; the screens then do without it.
@@ -50,6 +52,8 @@ struct ScreenServices {
     // The game controller in use, for the settings and the guide; null
     // without controller support.
     input::PadButtonSource* pad = nullptr;
+    // The window, for the full-screen switch; the main window fills it in.
+    DisplayControl* display = nullptr;
     // The room the program was in when it last stopped unasked, for the room
     // browser's offer to go back in; the match screen keeps it current.
     const settings::RejoinTicket* rejoin_ticket = nullptr;

@@ -34,6 +34,8 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
         {_ui->CycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
     }};
 
+    _display_section = new DisplaySection(_ui->FullscreenCheck, _ui->InterfaceScaleCombo, _settings,
+                                          nullptr, this);
     _pad_section =
         new PadBindingSection(_ui->PadHint,
                               {{
@@ -134,7 +136,12 @@ void SettingsScreen::_levels_moved() {
     }
 }
 
+void SettingsScreen::set_display(DisplayControl* display) {
+    _display_section->set_display(display);
+}
+
 void SettingsScreen::_cancel() {
+    _display_section->revert();
     // What was only heard goes back to what is stored.
     if (_mix != nullptr && _mix->levels() != _levels_stored()) {
         _mix->apply(_levels_stored());
@@ -220,6 +227,7 @@ void SettingsScreen::_confirm() {
         _settings->set_effects_volume(levels.effects_percent);
         _settings->set_music_volume(levels.music_percent);
         _settings->set_sound_muted(levels.muted);
+        _display_section->store();
         const int code =
             _settings->save_and_log_failure(settings::SettingsManager::SAVE_SETTINGS_FAILED);
         if (code != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/display_section.h"
 #include "screens/pad_binding_section.h"
 #include "screens/screen.h"
 
@@ -72,6 +73,8 @@ public:
     // when there is none.
     void set_pad_source(input::PadButtonSource* source);
     [[nodiscard]] PadBindingSection& pad_section() const { return *_pad_section; }
+    // The window that the full-screen switch acts on.
+    void set_display(DisplayControl* display);
 
 signals:
     // Cancel or confirm: back to the title menu.
@@ -101,6 +104,7 @@ private:
     QString _pending_action;
     sound::MixControl* _mix = nullptr;
     PadBindingSection* _pad_section = nullptr;
+    DisplaySection* _display_section = nullptr;
 };
 
 } // namespace screens

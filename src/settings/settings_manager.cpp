@@ -25,6 +25,21 @@ const QString PLAYER_ID_KEY = QString::fromLatin1(SettingsManager::KEY_PLAYER_ID
 const QString EFFECTS_VOLUME_KEY = QString::fromLatin1(SettingsManager::KEY_EFFECTS_VOLUME);
 const QString MUSIC_VOLUME_KEY = QString::fromLatin1(SettingsManager::KEY_MUSIC_VOLUME);
 const QString SOUND_MUTED_KEY = QString::fromLatin1(SettingsManager::KEY_SOUND_MUTED);
+const QString INTERFACE_SCALE_KEY = QString::fromLatin1(SettingsManager::KEY_INTERFACE_SCALE);
+const QString FULLSCREEN_KEY = QString::fromLatin1(SettingsManager::KEY_FULLSCREEN);
+const QString WINDOW_GEOMETRY_KEY = QString::fromLatin1(SettingsManager::KEY_WINDOW_GEOMETRY);
+constexpr int DEFAULT_INTERFACE_SCALE = 100;
+
+bool is_interface_scale(std::int64_t percent) {
+    return std::ranges::find(SettingsManager::INTERFACE_SCALES, percent) !=
+           SettingsManager::INTERFACE_SCALES.end();
+}
+
+int stored_interface_scale(const ConfigStore& store) {
+    const std::optional<std::int64_t> stored = store.integer(SETTINGS_SECTION, INTERFACE_SCALE_KEY);
+    return stored && is_interface_scale(*stored) ? static_cast<int>(*stored)
+                                                 : DEFAULT_INTERFACE_SCALE;
+}
 
 int stored_percent(const ConfigStore& store, const QString& key) {
     const std::optional<std::int64_t> stored = store.integer(SETTINGS_SECTION, key);
@@ -209,6 +224,48 @@ void SettingsManager::set_sound_muted(bool muted) {
     _edit(SOUND_MUTED_KEY, [muted](ConfigStore& store) {
         store.set_boolean(SETTINGS_SECTION, SOUND_MUTED_KEY, muted);
     });
+}
+
+int SettingsManager::get_interface_scale() const {
+    return stored_interface_scale(_config);
+}
+
+void SettingsManager::set_interface_scale(int percent) {
+    if (is_interface_scale(percent)) {
+        _config.set_integer(SETTINGS_SECTION, INTERFACE_SCALE_KEY, percent);
+    }
+}
+
+int SettingsManager::read_interface_scale(const QString& data_dir) {
+    ConfigStore store;
+    const QString path = QDir(data_dir).filePath(QString::fromLatin1(CONFIG_FILE_NAME));
+    if (store.load_file(path) != ConfigError::none) {
+        return DEFAULT_INTERFACE_SCALE;
+    }
+    return stored_interface_scale(store);
+}
+
+bool SettingsManager::get_fullscreen() const {
+    return _config.boolean(SETTINGS_SECTION, FULLSCREEN_KEY).value_or(false);
+}
+
+void SettingsManager::set_fullscreen(bool fullscreen) {
+    _config.set_boolean(SETTINGS_SECTION, FULLSCREEN_KEY, fullscreen);
+}
+
+QByteArray SettingsManager::get_window_geometry() const {
+    const std::optional<QString> stored = _config.text(SETTINGS_SECTION, WINDOW_GEOMETRY_KEY);
+    if (!stored) {
+        return {};
+    }
+    auto decoded =
+        QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+void SettingsManager::set_window_geometry(const QByteArray& geometry) {
+    _config.set_text(SETTINGS_SECTION, WINDOW_GEOMETRY_KEY,
+                     QString::fromLatin1(geometry.toBase64()));
 }
 
 void print_save_failure(const char* failure_text, ConfigError error) {

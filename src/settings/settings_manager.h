@@ -2,9 +2,11 @@
 
 #include "settings/config_store.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -40,6 +42,13 @@ public:
     static constexpr const char* KEY_MUSIC_VOLUME = "music_volume";
     static constexpr const char* KEY_SOUND_MUTED = "sound_muted";
     static constexpr int VOLUME_MAX_PERCENT = 100;
+    // The window: the interface scale in percent (one of INTERFACE_SCALES),
+    // full screen or not, and the size, place and maximised state of the
+    // window as Qt saves them (base64 text).
+    static constexpr const char* KEY_INTERFACE_SCALE = "interface_scale";
+    static constexpr const char* KEY_FULLSCREEN = "fullscreen";
+    static constexpr const char* KEY_WINDOW_GEOMETRY = "window_geometry";
+    static constexpr std::array<int, 4> INTERFACE_SCALES = {100, 125, 150, 200};
     // What callers print before the error code of a failed save.
     static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
     static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
@@ -118,6 +127,21 @@ public:
 
     // A new random player id.
     [[nodiscard]] static QString make_player_id(platform::RandomSource& random);
+
+    // The interface scale; anything but one of INTERFACE_SCALES reads as 100.
+    [[nodiscard]] int get_interface_scale() const;
+    // Stores a scale of INTERFACE_SCALES (others are ignored); it takes
+    // effect at the next start.
+    void set_interface_scale(int percent);
+    // The scale stored in data_dir's file, read before the program's
+    // window system starts (the scale is applied then); 100 without one.
+    [[nodiscard]] static int read_interface_scale(const QString& data_dir);
+    [[nodiscard]] bool get_fullscreen() const;
+    void set_fullscreen(bool fullscreen);
+    // Empty when none is stored or it is not base64 text.
+    [[nodiscard]] QByteArray get_window_geometry() const;
+    void set_window_geometry(const QByteArray& geometry);
+
     // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
     [[nodiscard]] static bool is_valid_player_id(const QString& id);
 

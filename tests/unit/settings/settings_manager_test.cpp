@@ -467,3 +467,35 @@ TEST_F(SettingsManagerTest, ANewPlayerIdThatCouldNotBeSavedIsKeptThroughReloads)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsManagerTest, WindowSettingsRoundTripAndDamagedOnesReadAsDefaults) {
+    {
+        auto manager = start();
+        EXPECT_EQ(manager->get_interface_scale(), 100);
+        EXPECT_FALSE(manager->get_fullscreen());
+        EXPECT_TRUE(manager->get_window_geometry().isEmpty());
+        manager->set_interface_scale(150);
+        manager->set_interface_scale(175); // not one of the scales: ignored
+        manager->set_fullscreen(true);
+        manager->set_window_geometry(QByteArray("\x01\xd9\xd0\xcb\x00", 5));
+        ASSERT_EQ(manager->save(), 0);
+    }
+    EXPECT_EQ(SettingsManager::read_interface_scale(_dir.path()), 150);
+    auto next_run = start();
+    EXPECT_EQ(next_run->get_interface_scale(), 150);
+    EXPECT_TRUE(next_run->get_fullscreen());
+    EXPECT_EQ(next_run->get_window_geometry(), QByteArray("\x01\xd9\xd0\xcb\x00", 5));
+
+    write_config("[settings]\ninterface_scale = 300\nfullscreen = \"yes\"\n"
+                 "window_geometry = \"not base64!\"\n");
+    next_run->load_settings();
+    EXPECT_EQ(next_run->get_interface_scale(), 100);
+    EXPECT_FALSE(next_run->get_fullscreen());
+    EXPECT_TRUE(next_run->get_window_geometry().isEmpty());
+    EXPECT_EQ(SettingsManager::read_interface_scale(_dir.path()), 100);
+    EXPECT_EQ(SettingsManager::read_interface_scale(_dir.filePath("missing")), 100);
+}
+
+} // namespace

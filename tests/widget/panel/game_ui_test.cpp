@@ -532,3 +532,22 @@ TEST_F(PanelFixture, LatencyReadoutAndReconnectingState) {
 }
 
 } // namespace
+
+namespace {
+
+// The map keeps at least 60 % of the width: the panel gives way first.
+TEST(SidePanelWidth, NarrowsOnSmallWindowsWithinItsBounds) {
+    const struct {
+        int screen_width;
+        int panel_width;
+    } cases[] = {{1920, 300}, {1280, 300}, {800, 300}, {640, 256}, {500, 200}, {300, 150}};
+    for (const auto& c : cases) {
+        const int panel = panel::GameUI::width_beside_map(c.screen_width);
+        EXPECT_EQ(panel, c.panel_width) << c.screen_width;
+        if (c.screen_width >= 375) {
+            EXPECT_GE(c.screen_width - panel, 0.6 * c.screen_width) << c.screen_width;
+        }
+    }
+}
+
+} // namespace
