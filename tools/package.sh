@@ -15,13 +15,14 @@ tools/ensure_packages.sh package
 build=build/package
 jobs=${BUILD_JOBS:-$(nproc)}
 
-# Debian's hardening flags (fortified functions, stack protector, read-only
-# relocations, immediate binding); CMake's Release flags choose the
-# optimisation. The program is linked without symbols (-s): the package
-# carries no debug information, and CPack strips only installed targets,
-# while the program is installed under its new name as a plain file.
+# Debian's flags: its optimisation (-O2, which also compiles a tenth faster
+# than CMake's Release -O3) and hardening (fortified functions, stack
+# protector, read-only relocations, immediate binding); the Release build
+# type adds only NDEBUG. The program is linked without symbols (-s): the
+# package carries no debug information, and CPack strips only installed
+# targets, while the program is installed under its new name as a plain file.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+export DEB_CXXFLAGS_MAINT_STRIP="-g"
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS) -s"
 
@@ -32,7 +33,7 @@ if [ -n "${GAME_SERVER_URL:-}" ]; then
 else
     endpoint=(-UGAME_SERVER_URL)
 fi
-cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
     -DCLIENT_TESTS=OFF -DCLIENT_ASSETS_FROM_SOURCE_TREE=OFF -DCMAKE_INSTALL_BINDIR=games \
     "${endpoint[@]}" -DEXTRA_TRUSTED_CA_FILE="${EXTRA_TRUSTED_CA_FILE:-}" \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
