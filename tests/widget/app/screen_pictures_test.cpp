@@ -248,6 +248,24 @@ TEST_P(ScreenPictures, RoomBrowserNamesFailedRefreshAndLeftOutRooms) {
               QStringLiteral("只显示最新的 200 个房间，另有 99800 个未显示"));
 }
 
+TEST_P(ScreenPictures, RoomBrowserWhileAJoinWaits) {
+    world.configure_nickname(QStringLiteral("小明"));
+    window.screens().show_room_browser();
+    auto& browser = current<screens::RoomBrowser>();
+    ASSERT_TRUE(world.client->succeed_listing(
+        world.client->last_of(Op::list_rooms),
+        {FakeRoomClient::listing("r1", 1, 4, {{"roomName", "周末派对局"}, {"botCount", 3}}),
+         FakeRoomClient::listing("r2", 0, 6, {{"roomName", "新手房"}, {"botCount", 2}})}));
+    ScreenWorld::settle();
+    browser.room_rows().first().join->click();
+    take(QStringLiteral("lobby-join-waiting"));
+    EXPECT_EQ(browser.ui().Status->text(), QStringLiteral("加入房间中…"));
+    EXPECT_FALSE(browser.ui().CreateBtn->isEnabled());
+    for (const auto& row : browser.room_rows()) {
+        EXPECT_FALSE(row.join->isEnabled());
+    }
+}
+
 TEST_P(ScreenPictures, RoomBrowserRejoinOfferAndItsEnd) {
     world.configure_nickname(QStringLiteral("小明"));
     ASSERT_EQ(world.rejoin_ticket.keep(QStringLiteral("room7"), QStringLiteral("tok7")),
