@@ -38,8 +38,6 @@ class SharedPresence extends RedisPresence {
 export interface SharedRegistry {
   presence: Presence;
   driver: MatchMakerDriver;
-  /** Whether every connection to Redis is up. */
-  reachable(): boolean;
 }
 
 function ready(connection: Redis, deadlineMs: number): Promise<void> {
@@ -100,6 +98,5 @@ export async function connectSharedRegistry(url: string, deadlineMs: number): Pr
   return {
     presence: failFast<Presence>(presence, reachable),
     driver: failFast<MatchMakerDriver>(driver, reachable),
-    reachable,
   };
 }
