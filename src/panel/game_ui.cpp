@@ -232,7 +232,7 @@ void GameUI::set_defuse_prompt(bool show) {
 
 void GameUI::set_entity_list(const match::FigureListItems& items) {
     _ui->ListTitle->setText(list_title(false));
-    _show_rows(figure_row_looks(items));
+    _show_rows(figure_row_looks(items, &_entity_colours));
 }
 
 void GameUI::_show_rows(const QList<RowLook>& looks) {

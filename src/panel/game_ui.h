@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/game_ui_view.h"
+#include "panel/entity_colours.h"
 #include "panel/row_look.h"
 
 #include <QList>
@@ -100,6 +101,7 @@ private:
     QStringList _feed_lines;
     HostControls* _host_controls = nullptr;
     QList<ListRow*> _rows;
+    EntityColours _entity_colours;
     bool _feed_scroll_pending = false;
     // Lines given since the label last showed them, waiting for the frame.
     bool _feed_text_pending = false;

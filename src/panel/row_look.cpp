@@ -1,6 +1,7 @@
 #include "panel/row_look.h"
 
 #include "map/entity_body.h"
+#include "panel/entity_colours.h"
 
 namespace panel {
 
@@ -37,7 +38,7 @@ QList<RowLook> seat_row_looks(const match::LobbySeatList& list) {
     return looks;
 }
 
-RowLook figure_row_look(const match::FigureListItem& item) {
+RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colours) {
     RowLook look;
     if (item.is_eliminated) {
         look.background = figure_eliminated_background();
@@ -48,7 +49,8 @@ RowLook figure_row_look(const match::FigureListItem& item) {
     } else {
         look.background = figure_plain_background();
     }
-    look.circle_colour = map::EntityBody::color_from_entity_id(item.entity_id);
+    look.circle_colour = colours != nullptr ? colours->of(item.entity_id)
+                                            : map::EntityBody::color_from_entity_id(item.entity_id);
     // An empty number is as good as a missing one.
     const QString number = item.publicNumber.isEmpty() ? QStringLiteral("?") : item.publicNumber;
     look.number = QStringLiteral("#%1").arg(number);
@@ -61,11 +63,11 @@ RowLook figure_row_look(const match::FigureListItem& item) {
     return look;
 }
 
-QList<RowLook> figure_row_looks(const match::FigureListItems& items) {
+QList<RowLook> figure_row_looks(const match::FigureListItems& items, EntityColours* colours) {
     QList<RowLook> looks;
     looks.reserve(items.size());
     for (const match::FigureListItem& item : items) {
-        looks.append(figure_row_look(item));
+        looks.append(figure_row_look(item, colours));
     }
     return looks;
 }

@@ -11,6 +11,8 @@ namespace panel {
 // Everything one row of the side panel's list shows, worked out from a seat
 // or a figure record without any widget, so the rules can be checked alone
 // and a row can be brought to any look in place.
+class EntityColours;
+
 struct RowLook {
     // An empty seat hides its circle but keeps its place.
     bool circle_shown = true;
@@ -59,8 +61,10 @@ inline QColor figure_plain_background() {
 
 // The eight seat rows of a lobby seat list.
 [[nodiscard]] QList<RowLook> seat_row_looks(const match::LobbySeatList& list);
-// One figure row.
-[[nodiscard]] RowLook figure_row_look(const match::FigureListItem& item);
-[[nodiscard]] QList<RowLook> figure_row_looks(const match::FigureListItems& items);
+// One figure row; its avatar colour comes from colours when given.
+[[nodiscard]] RowLook figure_row_look(const match::FigureListItem& item,
+                                      EntityColours* colours = nullptr);
+[[nodiscard]] QList<RowLook> figure_row_looks(const match::FigureListItems& items,
+                                              EntityColours* colours = nullptr);
 
 } // namespace panel

@@ -1,6 +1,7 @@
 #include "panel/row_look.h"
 
 #include "map/entity_body.h"
+#include "panel/entity_colours.h"
 #include "panel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,30 @@ TEST(FigureRowLooks, OneLookPerItemInTheGivenOrder) {
     EXPECT_EQ(looks[1].number, QStringLiteral("#1"));
     EXPECT_EQ(looks[2].circle_colour, map::EntityBody::color_from_entity_id("c"));
     EXPECT_NE(looks[0].circle_colour, looks[1].circle_colour);
+}
+
+// The colours worked out once per figure are the colours worked out afresh,
+// cold or remembered, and the memory of them stays bounded.
+TEST(FigureRowLooks, RememberedColoursAreTheColoursWorkedOutAfresh) {
+    match::FigureListItems items;
+    for (int i = 0; i < 300; ++i) {
+        items.append(figure(QStringLiteral("e%1").arg(i), QString::number(i)));
+    }
+    const QList<RowLook> fresh = panel::figure_row_looks(items);
+    panel::EntityColours colours;
+    for (int round = 0; round < 2; ++round) {
+        const QList<RowLook> remembered = panel::figure_row_looks(items, &colours);
+        ASSERT_EQ(remembered.size(), fresh.size());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(remembered[i].circle_colour, fresh[i].circle_colour) << round << " " << i;
+        }
+    }
+    EXPECT_EQ(colours.size(), 300);
+    for (int i = 0; i < 3 * panel::EntityColours::MAX_KEPT; ++i) {
+        const QString id = QStringLiteral("x%1").arg(i);
+        ASSERT_EQ(colours.of(id), map::EntityBody::color_from_entity_id(id));
+        ASSERT_LE(colours.size(), panel::EntityColours::MAX_KEPT);
+    }
 }
 
 } // namespace
