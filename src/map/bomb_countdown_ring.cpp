@@ -1,6 +1,7 @@
 #include "map/bomb_countdown_ring.h"
 
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -105,14 +106,18 @@ QList<RingBand> BombCountdownRing::bands() const {
     const double gray_end = START_ANGLE + _gray_fraction * FULL_TURN;
     const double red_end = START_ANGLE + (_gray_fraction + _red_fraction) * FULL_TURN;
 
+    const auto band = [](const QColor& colour, RingBand::Mark mark, double from, double to) {
+        return RingBand{colour, band_polygon(from, to), mark, from, to};
+    };
     if (start < gray_end) {
-        out.append({colour_gray(), band_polygon(start, std::min(end, gray_end))});
+        out.append(band(colour_gray(), RingBand::Mark::none, start, std::min(end, gray_end)));
     }
     if (end > gray_end && start < red_end) {
-        out.append({colour_red(), band_polygon(std::max(start, gray_end), std::min(end, red_end))});
+        out.append(band(colour_red(), RingBand::Mark::middle_line, std::max(start, gray_end),
+                        std::min(end, red_end)));
     }
     if (end > red_end) {
-        out.append({colour_orange(), band_polygon(std::max(start, red_end), end)});
+        out.append(band(colour_orange(), RingBand::Mark::ticks, std::max(start, red_end), end));
     }
     // A stretch that came out empty draws nothing.
     out.removeIf([](const RingBand& band) { return band.polygon.isEmpty(); });
@@ -126,9 +131,35 @@ QRectF BombCountdownRing::boundingRect() const {
 void BombCountdownRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    for (const RingBand& band : bands()) {
+    const QList<RingBand> drawn = bands();
+    for (const RingBand& band : drawn) {
+        painter->setPen(Qt::NoPen);
         painter->setBrush(band.colour);
         painter->drawPolygon(band.polygon);
+        draw_mark(*painter, band);
+    }
+}
+
+void BombCountdownRing::draw_mark(QPainter& painter, const RingBand& band) {
+    painter.setBrush(Qt::NoBrush);
+    if (band.mark == RingBand::Mark::middle_line) {
+        painter.setPen(QPen(mark_colour_light(), MIDDLE_LINE_WIDTH, Qt::SolidLine, Qt::FlatCap));
+        const int pieces = std::max(
+            4, static_cast<int>((band.to_angle - band.from_angle) / FULL_TURN * ARC_SEGMENTS));
+        QPolygonF line;
+        for (int i = 0; i <= pieces; ++i) {
+            line << on_circle(RING_RADIUS,
+                              band.from_angle + (band.to_angle - band.from_angle) * i / pieces);
+        }
+        painter.drawPolyline(line);
+    } else if (band.mark == RingBand::Mark::ticks) {
+        painter.setPen(QPen(mark_colour_dark(), TICK_WIDTH, Qt::SolidLine, Qt::FlatCap));
+        // Ticks stand still on the dial while the band shrinks past them.
+        const double first =
+            START_ANGLE + std::ceil((band.from_angle - START_ANGLE) / TICK_STEP) * TICK_STEP;
+        for (double angle = first; angle < band.to_angle; angle += TICK_STEP) {
+            painter.drawLine(on_circle(INNER_RADIUS, angle), on_circle(OUTER_RADIUS, angle));
+        }
     }
 }
 

@@ -3,16 +3,26 @@
 #include <QColor>
 #include <QGraphicsItem>
 #include <QList>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <numbers>
 
 namespace map {
 
-// One filled stretch of a ring: a closed polygon in one colour.
+// One filled stretch of a ring: a closed polygon in one colour, with the
+// mark that tells its stretch by shape as well: none while the bomb is not
+// armed, a bright line along the middle while it is armed, ticks across the
+// band once it is exposed.
 struct RingBand {
+    enum class Mark { none, middle_line, ticks };
+
     QColor colour;
     QPolygonF polygon;
+    Mark mark = Mark::none;
+    // The band's angles, where its mark is drawn.
+    double from_angle = 0.0;
+    double to_angle = 0.0;
 };
 
 // The ring that runs down like a clock around a figure that carries the
@@ -33,6 +43,13 @@ public:
     // 12 o'clock; angles grow clockwise on screen, where y grows downward.
     static constexpr double START_ANGLE = -FULL_TURN / 4.0;
     static constexpr double OPACITY = 0.9;
+    // The marks: the armed stretch's middle line, the exposed stretch's ticks
+    // (one every TICK_STEP of a turn).
+    static constexpr double MIDDLE_LINE_WIDTH = 1.6;
+    static constexpr double TICK_WIDTH = 1.6;
+    static constexpr double TICK_STEP = FULL_TURN / 16.0;
+    static QColor mark_colour_light() { return QColor::fromRgbF(1.0, 1.0, 1.0, 0.95); }
+    static QColor mark_colour_dark() { return QColor::fromRgbF(0.1, 0.05, 0.0, 0.9); }
 
     static QColor colour_gray() { return QColor::fromRgbF(0.275, 0.275, 0.275, 1.0); }
     static QColor colour_red() { return QColor::fromRgbF(0.9, 0.2, 0.2, 1.0); }
@@ -76,6 +93,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    static void draw_mark(QPainter& painter, const RingBand& band);
+
     Timing _timing;
     double _gray_fraction = 1.0 / 7.0;
     double _red_fraction = 4.0 / 7.0;

@@ -249,9 +249,11 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
 
     if (e.targetRing == QLatin1String("preferred")) {
         _target_ring->set_ring_color(target_ring_preferred());
+        _target_ring->set_pattern(TargetRing::Pattern::solid);
         _target_ring->show();
     } else if (e.targetRing == QLatin1String("in_range")) {
         _target_ring->set_ring_color(target_ring_in_range());
+        _target_ring->set_pattern(TargetRing::Pattern::dashed);
         _target_ring->show();
     } else {
         _target_ring->hide();

@@ -29,6 +29,16 @@ QPolygonF make_ring_polygon() {
     return polygon;
 }
 
+QList<QPolygonF> make_dash_polygons() {
+    QList<QPolygonF> dashes;
+    const double step = Ring::FULL_TURN / TargetRing::DASH_COUNT;
+    for (int i = 0; i < TargetRing::DASH_COUNT; ++i) {
+        const double from = Ring::START_ANGLE + i * step;
+        dashes.append(Ring::band_polygon(from, from + step * (1.0 - TargetRing::DASH_GAP_SHARE)));
+    }
+    return dashes;
+}
+
 } // namespace
 
 TargetRing::TargetRing(QGraphicsItem* parent) : QGraphicsItem(parent) {
@@ -40,6 +50,19 @@ TargetRing::TargetRing(QGraphicsItem* parent) : QGraphicsItem(parent) {
 const QPolygonF& TargetRing::ring_polygon() {
     static const QPolygonF polygon = make_ring_polygon();
     return polygon;
+}
+
+const QList<QPolygonF>& TargetRing::dash_polygons() {
+    static const QList<QPolygonF> dashes = make_dash_polygons();
+    return dashes;
+}
+
+void TargetRing::set_pattern(Pattern pattern) {
+    if (pattern == _pattern) {
+        return;
+    }
+    _pattern = pattern;
+    update();
 }
 
 void TargetRing::set_ring_color(const QColor& colour) {
@@ -58,7 +81,13 @@ void TargetRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(_colour);
-    painter->drawPolygon(ring_polygon());
+    if (_pattern == Pattern::solid) {
+        painter->drawPolygon(ring_polygon());
+        return;
+    }
+    for (const QPolygonF& dash : dash_polygons()) {
+        painter->drawPolygon(dash);
+    }
 }
 
 } // namespace map

@@ -16,7 +16,8 @@ constexpr double ROW_CORNER_RADIUS = 5.0;
 } // namespace
 
 ListRow::ListRow(QWidget* parent)
-    : QWidget(parent), _avatar(new map::EntityBody(this)), _label(new ElidedLabel(this)) {
+    : QWidget(parent), _avatar(new map::EntityBody(this)), _label(new ElidedLabel(this)),
+      _badge(new QLabel(this)) {
     setObjectName(QStringLiteral("ListRow"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -32,6 +33,14 @@ ListRow::ListRow(QWidget* parent)
     row->setSpacing(CIRCLE_LABEL_SPACING);
     row->addWidget(_avatar, 0, Qt::AlignVCenter);
     row->addWidget(_label, 1);
+    // Our own words, never a name: plain text all the same.
+    _badge->setTextFormat(Qt::PlainText);
+    _badge->setFont(map::theme::ui_font(LABEL_PIXEL_SIZE));
+    _badge->setObjectName(QStringLiteral("RowBadge"));
+    // Its own sheet, so the program's sheet for all texts does not grey it.
+    _badge->setStyleSheet(QStringLiteral("color: #f0c674; font-weight: bold;"));
+    _badge->hide();
+    row->addWidget(_badge, 0, Qt::AlignVCenter);
 }
 
 void ListRow::show_look(const RowLook& look) {
@@ -45,6 +54,10 @@ void ListRow::show_look(const RowLook& look) {
     _avatar->set_highlight(look.highlight);
     if (_label->text() != look.text) {
         _label->setText(look.text);
+    }
+    if (_badge->text() != look.badge) {
+        _badge->setText(look.badge);
+        _badge->setVisible(!look.badge.isEmpty());
     }
     if (minimumHeight() != look.minimum_height) {
         setMinimumHeight(look.minimum_height);
@@ -63,6 +76,7 @@ RowLook ListRow::shown_look() const {
         // The number turns black exactly when highlighted.
         .highlight = _avatar->number_color() == QColor::fromRgbF(0.0, 0.0, 0.0, 1.0),
         .text = _label->text(),
+        .badge = _badge->text(),
         .background = _background,
         .minimum_height = minimumHeight(),
     };

@@ -2,6 +2,7 @@
 
 #include "panel/row_look.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace map {
@@ -13,7 +14,8 @@ namespace panel {
 class ElidedLabel;
 
 // One row of the side panel's list, a seat in the lobby or a figure during
-// play: a coloured background, the avatar circle, then one label. The row and
+// play: a coloured background, the avatar circle, one label, and at the end
+// a badge word for what the background's colour says. The row and
 // its children let pointer events through to the list, so the wheel scrolls
 // the list wherever the pointer is.
 class ListRow final : public QWidget {
@@ -32,6 +34,7 @@ public:
     [[nodiscard]] RowLook shown_look() const;
     [[nodiscard]] map::EntityBody& avatar() const { return *_avatar; }
     [[nodiscard]] ElidedLabel& label() const { return *_label; }
+    [[nodiscard]] QLabel& badge() const { return *_badge; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +43,7 @@ private:
     QColor _background;
     map::EntityBody* _avatar;
     ElidedLabel* _label;
+    QLabel* _badge;
 };
 
 } // namespace panel

@@ -23,6 +23,7 @@ RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool availabl
     look.circle_colour =
         seat->ready ? seat_ready_colour() : (mine ? seat_own_colour() : seat_other_colour());
     look.number = mine ? QStringLiteral("我") : QString();
+    look.badge = seat->ready ? QStringLiteral("已准备") : QString();
     return look;
 }
 
@@ -59,6 +60,13 @@ RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colour
         look.text = QStringLiteral("（出局）");
     } else if (item.is_me) {
         look.text = QStringLiteral("（我）");
+    }
+    if (!item.is_eliminated) {
+        if (item.is_preferred_target) {
+            look.badge = QStringLiteral("首选");
+        } else if (item.is_in_range) {
+            look.badge = QStringLiteral("范围内");
+        }
     }
     return look;
 }

@@ -20,6 +20,9 @@ struct RowLook {
     QString number;
     bool highlight = false;
     QString text;
+    // A word at the row's end that says what its colour says ("已准备",
+    // "首选", "范围内"); empty for none.
+    QString badge;
     QColor background;
     int minimum_height = 0;
 

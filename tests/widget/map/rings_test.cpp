@@ -166,15 +166,18 @@ QColor pixel_at(const QImage& image, double radius, double angle) {
     return image.pixelColor(static_cast<int>(p.x()), static_cast<int>(p.y()));
 }
 
+// The fill is sampled beside the marks: off the armed stretch's middle line
+// (radius 16) and between the exposed stretch's ticks.
 TEST_F(BombRingTest, PaintsEachStretchInItsColour) {
     BombCountdownRing ring;
     EXPECT_DOUBLE_EQ(ring.opacity(), 0.9);
     EXPECT_EQ(ring.pos(), QPointF(-24, -24));
     ring.set_remaining_ms(7000.0);
     const QImage image = paint_item(ring, QSize(48, 48));
+    const double between_ticks = TURN / 2.0 + BombCountdownRing::TICK_STEP / 2.0;
     EXPECT_EQ(pixel_at(image, 16.0, TOP + 0.3).rgb(), GRAY.rgb());
-    EXPECT_EQ(pixel_at(image, 16.0, 0.0).rgb(), RED.rgb());
-    EXPECT_EQ(pixel_at(image, 16.0, TURN / 2.0).rgb(), ORANGE.rgb());
+    EXPECT_EQ(pixel_at(image, 13.5, 0.0).rgb(), RED.rgb());
+    EXPECT_EQ(pixel_at(image, 16.0, between_ticks).rgb(), ORANGE.rgb());
     // The hole in the middle and the outside stay clear.
     EXPECT_EQ(image.pixelColor(24, 24).alpha(), 0);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
@@ -182,7 +185,28 @@ TEST_F(BombRingTest, PaintsEachStretchInItsColour) {
     ring.set_remaining_ms(3500.0);
     const QImage half = paint_item(ring, QSize(48, 48));
     EXPECT_EQ(pixel_at(half, 16.0, 0.0).alpha(), 0);
-    EXPECT_EQ(pixel_at(half, 16.0, TURN / 2.0).rgb(), ORANGE.rgb());
+    EXPECT_EQ(pixel_at(half, 16.0, between_ticks).rgb(), ORANGE.rgb());
+}
+
+// Each stretch is told by its shape too: the armed one carries a light line
+// along its middle, the exposed one dark ticks across it, the unarmed one
+// neither.
+TEST_F(BombRingTest, EachStretchHasItsOwnMark) {
+    BombCountdownRing ring;
+    ring.set_remaining_ms(7000.0);
+    const QList<map::RingBand> bands = ring.bands();
+    ASSERT_EQ(bands.size(), 3);
+    EXPECT_EQ(bands[0].mark, map::RingBand::Mark::none);
+    EXPECT_EQ(bands[1].mark, map::RingBand::Mark::middle_line);
+    EXPECT_EQ(bands[2].mark, map::RingBand::Mark::ticks);
+    const QImage image = paint_item(ring, QSize(48, 48));
+    const auto lightness = [](const QColor& colour) { return colour.lightnessF(); };
+    EXPECT_GT(lightness(pixel_at(image, 16.0, 0.0)), lightness(pixel_at(image, 13.5, 0.0)) + 0.2)
+        << "the middle line of the armed stretch";
+    const double on_tick = TURN / 2.0;
+    EXPECT_LT(lightness(pixel_at(image, 16.0, on_tick)),
+              lightness(pixel_at(image, 16.0, on_tick + BombCountdownRing::TICK_STEP / 2.0)) - 0.2)
+        << "a tick of the exposed stretch";
 }
 
 TEST(TargetRingTest, ClosedBandInItsColour) {
@@ -202,6 +226,23 @@ TEST(TargetRingTest, ClosedBandInItsColour) {
     const QImage image = paint_item(ring, QSize(48, 48));
     EXPECT_EQ(pixel_at(image, 16.0, 1.0).rgb(), blue.rgb());
     EXPECT_EQ(image.pixelColor(24, 24).alpha(), 0);
+}
+
+// A figure merely in range gets a dashed ring: the gaps show through where
+// the preferred target's ring is whole.
+TEST(TargetRingTest, TheDashedRingLeavesGaps) {
+    TargetRing ring;
+    ASSERT_EQ(ring.pattern(), TargetRing::Pattern::solid);
+    ASSERT_EQ(TargetRing::dash_polygons().size(), TargetRing::DASH_COUNT);
+    const double step = TURN / TargetRing::DASH_COUNT;
+    const double in_dash = -TURN / 4.0 + step * 0.3;
+    const double in_gap = -TURN / 4.0 + step * 0.8;
+    const QImage solid = paint_item(ring, QSize(48, 48));
+    EXPECT_GT(pixel_at(solid, 16.0, in_gap).alpha(), 0);
+    ring.set_pattern(TargetRing::Pattern::dashed);
+    const QImage dashed = paint_item(ring, QSize(48, 48));
+    EXPECT_GT(pixel_at(dashed, 16.0, in_dash).alpha(), 0);
+    EXPECT_EQ(pixel_at(dashed, 16.0, in_gap).alpha(), 0);
 }
 
 TEST(RadiusCircleTest, RadiusAtLeastOneAndOutlineAroundItsCentre) {

@@ -41,6 +41,7 @@ struct SeatCase {
     QString number;
     QString text;
     bool circle_shown;
+    QString badge = {};
 };
 
 class SeatRowLook : public testing::TestWithParam<SeatCase> {};
@@ -54,6 +55,7 @@ TEST_P(SeatRowLook, ColourNumberAndName) {
     }
     EXPECT_EQ(look.number, c.number);
     EXPECT_EQ(look.text, c.text);
+    EXPECT_EQ(look.badge, c.badge);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                  panel::seat_ready_colour(),
                  "我",
                  "我自己",
-                 true},
+                 true,
+                 "已准备"},
         SeatCase{"other_not_ready",
                  {"x", "别人", false},
                  "me",
@@ -80,8 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "别人",
                  true},
-        SeatCase{
-            "other_ready", {"x", "别人", true}, "me", panel::seat_ready_colour(), "", "别人", true},
+        SeatCase{"other_ready",
+                 {"x", "别人", true},
+                 "me",
+                 panel::seat_ready_colour(),
+                 "",
+                 "别人",
+                 true,
+                 "已准备"},
         SeatCase{
             "empty_nickname", {"x", "", false}, "me", panel::seat_other_colour(), "", "玩家", true},
         SeatCase{"no_session_is_empty_seat", {"", "幽灵", true}, "", QColor(), "", "", false}),
@@ -94,6 +103,7 @@ struct FigureCase {
     QString number;
     bool highlight;
     QString text;
+    QString badge = {};
 };
 
 class FigureRowLook : public testing::TestWithParam<FigureCase> {};
@@ -105,6 +115,7 @@ TEST_P(FigureRowLook, BackgroundNumberHighlightAndLabel) {
     EXPECT_EQ(look.number, c.number);
     EXPECT_EQ(look.highlight, c.highlight);
     EXPECT_EQ(look.text, c.text);
+    EXPECT_EQ(look.badge, c.badge);
     EXPECT_TRUE(look.circle_shown);
     EXPECT_EQ(look.minimum_height, 0);
     EXPECT_EQ(look.circle_colour, map::EntityBody::color_from_entity_id(c.item.entity_id));
@@ -115,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FigureCase{"plain", figure("e1", "12"), panel::figure_plain_background(), "#12", false, ""},
         FigureCase{"in_range", figure("e2", "3", false, false, false, true),
-                   panel::figure_in_range_background(), "#3", false, ""},
+                   panel::figure_in_range_background(), "#3", false, "", "范围内"},
         FigureCase{"preferred_over_in_range", figure("e3", "4", false, false, true, true),
-                   panel::figure_preferred_background(), "#4", false, ""},
+                   panel::figure_preferred_background(), "#4", false, "", "首选"},
         FigureCase{"eliminated_over_targeted", figure("e4", "5", false, true, true, true),
                    panel::figure_eliminated_background(), "#5", false, "（出局）"},
         FigureCase{"own", figure("e5", "6", true), panel::figure_plain_background(), "#6", true,
