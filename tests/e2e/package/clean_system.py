@@ -3,7 +3,8 @@ First, before the development server's CA is trusted there, the connection
 must fail: the package trusts the system's store and nothing else. Then,
 with the CA added to that store and the program started again: the title
 menu, the room browser (after choosing a nickname) and a room of the
-player's own. Each step leaves a screenshot.
+player's own, with a look at the about screen's version on the way. Each
+step leaves a screenshot.
 
 The client is the one the Debian package installed inside a freshly made
 Debian system (a chroot); it runs there against the development server
@@ -30,6 +31,10 @@ ASK_NICKNAME = "请设置昵称"
 NICKNAME_WINDOW = "设置昵称"
 MAIN_WINDOW = "谁是真人"
 CONFIRM = "确定"
+ABOUT = "关于"
+BACK = "返回"
+# The about screen shows the version the package was built as.
+VERSION = re.compile(r"^版本 \d+\.\d+\.\d+")
 CREATE = "创建并进入"
 LEAVE_ROOM = "离开房间"
 READY = "就绪"
@@ -63,6 +68,12 @@ def play(args):
         player.open_window()
         player.wait_for(BUTTON, ENTER_LOBBY)
         print(f"picture {player.screenshot('01-title')}", flush=True)
+
+        player.click(BUTTON, ABOUT)
+        version = player.wait_for(LABEL, VERSION)
+        print(f"the about screen shows {version.name}", flush=True)
+        print(f"picture {player.screenshot('01-about')}", flush=True)
+        player.click(BUTTON, BACK)
 
         player.click(BUTTON, ENTER_LOBBY)
         player.wait_for(LABEL, ASK_NICKNAME)
