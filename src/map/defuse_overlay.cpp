@@ -1,9 +1,10 @@
 #include "map/defuse_overlay.h"
 
 #include "map/map_theme.h"
+#include "map/prompt_text.h"
 
+#include <QEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,11 +28,9 @@ DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     auto* box = new QVBoxLayout(_inner);
     box->setContentsMargins(22, 16, 22, 18);
     box->setSpacing(12);
-    _label = new QLabel(_inner);
-    _label->setTextFormat(Qt::PlainText);
-    _label->setAlignment(Qt::AlignCenter);
-    _label->setFont(theme::ui_font(22, true));
-    _label->setStyleSheet(QStringLiteral("color: rgb(255, 236, 230); background: transparent;"));
+    _label = new PromptText(_inner);
+    _label->set_text_font(theme::ui_font(22, true));
+    _label->set_fill(QColor(255, 236, 230));
     box->addWidget(_label);
 
     _row = new QFrame(_inner);
@@ -53,7 +52,7 @@ DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
 }
 
 void DefuseOverlay::set_key_name(const QString& key_name) {
-    _label->setText(QStringLiteral("你被安置炸弹，立即按%1键拆除！").arg(key_name));
+    _label->set_text(QStringLiteral("你被安置炸弹，立即按%1键拆除！").arg(key_name));
 }
 
 QString DefuseOverlay::text() const {
@@ -70,7 +69,7 @@ void DefuseOverlay::step_frame() {
     if (!_shown) {
         return;
     }
-    const QWidget* area = parentWidget();
+    const QWidget* area = _area();
     if (area == nullptr || area->width() <= 0) {
         return;
     }
@@ -79,6 +78,42 @@ void DefuseOverlay::step_frame() {
         _fill->setGeometry(0, 0, static_cast<int>(std::lround(_row->width() * _ratio)),
                            _row->height());
     }
+}
+
+} // namespace map
+
+namespace map {
+
+QWidget* DefuseOverlay::_area() const {
+    return _map_area != nullptr ? _map_area : parentWidget();
+}
+
+void DefuseOverlay::set_map_area(QWidget* area) {
+    if (_map_area != nullptr) {
+        _map_area->removeEventFilter(this);
+    }
+    _map_area = area;
+    if (area != nullptr && area != parentWidget()) {
+        area->installEventFilter(this);
+        _follow_area_now();
+    }
+}
+
+bool DefuseOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _map_area &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        _follow_area_now();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DefuseOverlay::_follow_area_now() {
+    if (_map_area == nullptr || parentWidget() == nullptr || _map_area == parentWidget()) {
+        return;
+    }
+    const QPoint corner =
+        _map_area->mapTo(window(), QPoint()) - parentWidget()->mapTo(window(), QPoint());
+    setGeometry(QRect(corner, _map_area->size()));
 }
 
 } // namespace map

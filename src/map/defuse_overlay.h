@@ -4,9 +4,10 @@
 #include <QWidget>
 
 class QFrame;
-class QLabel;
 
 namespace map {
+
+class PromptText;
 
 // Lies over the map area while a bomb on the player is exposed: which key
 // defuses it, and the time left as a red bar that shrinks.
@@ -25,6 +26,11 @@ public:
     void set_defuse(bool visible, double ratio);
     // One frame: the content box's width and the bar's length.
     void step_frame();
+    // The map area it lies over and takes its width from; by default its
+    // parent. When it is not the parent, the overlay follows its place.
+    void set_map_area(QWidget* area);
+    // Takes the map area's place again (after the panel's layout changed).
+    void follow_map_area() { _follow_area_now(); }
 
     [[nodiscard]] bool shown() const { return _shown; }
     [[nodiscard]] double ratio() const { return _ratio; }
@@ -32,10 +38,18 @@ public:
     [[nodiscard]] QWidget* inner() const { return _inner; }
     [[nodiscard]] QFrame* progress_row() const { return _row; }
     [[nodiscard]] QFrame* fill() const { return _fill; }
+    [[nodiscard]] PromptText& text_item() const { return *_label; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] QWidget* _area() const;
+    void _follow_area_now();
+
+    QWidget* _map_area = nullptr;
     QWidget* _inner = nullptr;
-    QLabel* _label = nullptr;
+    PromptText* _label = nullptr;
     QFrame* _row = nullptr;
     QFrame* _fill = nullptr;
     bool _shown = false;

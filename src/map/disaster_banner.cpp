@@ -1,10 +1,11 @@
 #include "map/disaster_banner.h"
 
 #include "map/map_theme.h"
+#include "map/prompt_text.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@
 namespace map {
 
 namespace {
+
+// Room between the text and the banner's ends.
+constexpr int TEXT_MARGIN = 12;
 
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -37,14 +41,11 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
     _bar->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
                             .arg(rgba(_bar_colour)));
 
-    auto* inner_layout = new QHBoxLayout(_inner);
-    inner_layout->setContentsMargins(12, 0, 12, 0);
-    _label = new QLabel(_inner);
+    // The text is placed by hand over the inner box, wherever it is drawn.
+    _label = new PromptText(_inner);
     _label->setObjectName(QStringLiteral("BannerLabel"));
-    _label->setTextFormat(Qt::PlainText);
-    _label->setAlignment(Qt::AlignCenter);
-    _label->setFont(theme::ui_font(19, true));
-    inner_layout->addWidget(_label);
+    _label->set_text_font(theme::ui_font(20, true));
+    _inner->installEventFilter(this);
     _fade = new QGraphicsOpacityEffect(_label);
     _fade->setOpacity(1.0);
     _label->setGraphicsEffect(_fade);
@@ -69,7 +70,7 @@ double DisasterBanner::blink_opacity(std::int64_t monotonic_ms) {
 }
 
 void DisasterBanner::set_message(const QString& text, bool blinking) {
-    _label->setText(text);
+    _label->set_text(text);
     _blinking = blinking;
     if (!blinking) {
         _fade->setOpacity(1.0);
@@ -90,9 +91,7 @@ void DisasterBanner::set_phase(const QString& phase) {
     setStyleSheet(QStringLiteral("map--DisasterBanner { background: %1; border: 2px solid %2; "
                                  "border-radius: 8px; }")
                       .arg(rgba(background), rgba(border)));
-    QPalette palette = _label->palette();
-    palette.setColor(QPalette::WindowText, text_colour_for(phase));
-    _label->setPalette(palette);
+    _label->set_fill(text_colour_for(phase));
 }
 
 void DisasterBanner::set_cd_bar(bool visible, double ratio, const QColor& colour) {
@@ -124,12 +123,37 @@ QString DisasterBanner::text() const {
     return _label->text();
 }
 
+void DisasterBanner::lift_text_into(QWidget* layer) {
+    _label->setParent(layer);
+    _label->show();
+    _label->raise();
+    installEventFilter(this);
+    _place_text();
+}
+
+bool DisasterBanner::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _inner || watched == this) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        _place_text();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void DisasterBanner::_place_text() {
+    QWidget* host = _label->parentWidget();
+    const QRect area = _inner->rect().adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0);
+    const QPoint corner =
+        host == _inner ? area.topLeft()
+                       : _inner->mapTo(window(), area.topLeft()) - host->mapTo(window(), QPoint());
+    _label->setGeometry(QRect(corner, area.size()));
+}
+
 double DisasterBanner::text_opacity() const {
     return _fade->opacity();
 }
 
 QColor DisasterBanner::text_colour() const {
-    return _label->palette().color(QPalette::WindowText);
+    return _label->fill();
 }
 
 } // namespace map

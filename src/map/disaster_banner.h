@@ -7,9 +7,10 @@
 #include <cstdint>
 
 class QGraphicsOpacityEffect;
-class QLabel;
 
 namespace map {
+
+class PromptText;
 
 // The banner above the map area: one line of text that may blink, a
 // background that tells whether a phase is being announced, and a progress
@@ -32,6 +33,12 @@ public:
     // One frame at this monotonic time: the bar's place and the blinking.
     void step_frame(std::int64_t monotonic_ms);
 
+    // Draws the text in layer, a widget over the whole panel above the
+    // hazard tint, in the place it has in the banner: the tint still covers
+    // the banner and its bar, but not the words it announces.
+    void lift_text_into(QWidget* layer);
+    [[nodiscard]] PromptText& text_item() const { return *_label; }
+
     // The text's opacity while blinking at this monotonic time.
     [[nodiscard]] static double blink_opacity(std::int64_t monotonic_ms);
     [[nodiscard]] static QColor background_for(const QString& phase);
@@ -46,10 +53,15 @@ public:
     [[nodiscard]] QFrame* inner() const { return _inner; }
     [[nodiscard]] double bar_ratio() const { return _bar_ratio; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void _place_text();
+
     QFrame* _inner = nullptr;
     QFrame* _bar = nullptr;
-    QLabel* _label = nullptr;
+    PromptText* _label = nullptr;
     QGraphicsOpacityEffect* _fade = nullptr;
     QString _phase;
     bool _blinking = false;

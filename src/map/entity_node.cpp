@@ -1,6 +1,7 @@
 #include "map/entity_node.h"
 
 #include "map/bomb_countdown_ring.h"
+#include "map/call_layer.h"
 #include "map/characters/animation_player.h"
 #include "map/characters/character_cutout.h"
 #include "map/characters/robot_display.h"
@@ -130,12 +131,14 @@ void EntityNode::build() {
     _head_panel->setObjectName(QStringLiteral("HeadPanel"));
     _head_panel->set_font(theme::ui_font(HEAD_LABEL_FONT_SIZE, true));
     _head_panel->set_style(layout_head_style());
+    _head_panel->set_text_outline(call_outline_colour(), CALL_OUTLINE_PX);
     _head_panel->set_text(QString());
     _head_panel->hide();
 
     _foot_note_panel = new LabelPanel(this);
     _foot_note_panel->setObjectName(QStringLiteral("FootNotePanel"));
     _foot_note_panel->set_font(theme::ui_font(13, true));
+    _foot_note_panel->set_text_outline(call_outline_colour(), CALL_OUTLINE_PX);
     _foot_note_panel->set_style(
         {.background = QColor::fromRgbF(0.1, 0.1, 0.15, 0.85), .corner_radius = 4.0});
     _foot_note_panel->setZValue(Z_FOOT_NOTE);
@@ -217,7 +220,7 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
         const QSizeF number_size(label.width() + 8.0, label.height() + 2.0);
         _number_panel->set_size(number_size);
         _number_panel->setPos(-number_size.width() / 2.0, NUMBER_PANEL_Y);
-        keep_on_map(*_number_panel, -number_size.width() / 2.0, 0.0);
+        keep_on_map(*_number_panel, QPointF(-number_size.width() / 2.0, NUMBER_PANEL_Y), QPointF());
     }
 
     _stage_light->setVisible(is_me);
@@ -275,28 +278,49 @@ void EntityNode::set_display_position(QPointF position) {
     keep_panels_on_map();
 }
 
-void EntityNode::set_map_width(double width) {
-    if (width != _map_width) {
-        _map_width = width;
+void EntityNode::set_map_size(QSizeF size) {
+    if (size != _map_size) {
+        _map_size = size;
         keep_panels_on_map();
     }
 }
 
-void EntityNode::keep_on_map(LabelPanel& panel, double centred_x, double origin_x) {
-    double x = centred_x;
-    if (_map_width > 0.0) {
-        // Room for the pop-outs, which grow the panel to 1.3 about its centre.
-        const double room = EDGE_ROOM + panel.size().width() * 0.15;
-        const double left = pos().x() + origin_x + centred_x;
-        const double right = left + panel.size().width();
-        if (left < room) {
-            x += room - left;
-        } else if (right > _map_width - room) {
-            x -= right - (_map_width - room);
-        }
+void EntityNode::set_call_layer(CallLayer* layer) {
+    if (layer != nullptr) {
+        layer->add(_head_panel, this);
+        layer->add(_foot_note_panel, this);
     }
-    if (x != panel.pos().x()) {
-        panel.setX(x);
+}
+
+namespace {
+
+// The shift that keeps [start, start + length] inside [room, limit - room];
+// 0 when no limit is known.
+double shift_inside(double start, double length, double limit, double room) {
+    if (limit <= 0.0) {
+        return 0.0;
+    }
+    if (start < room) {
+        return room - start;
+    }
+    if (start + length > limit - room) {
+        return (limit - room) - (start + length);
+    }
+    return 0.0;
+}
+
+} // namespace
+
+void EntityNode::keep_on_map(LabelPanel& panel, QPointF natural, QPointF origin) {
+    // Room for the pop-outs, which grow a panel to 1.3 about its centre.
+    const QSizeF size = panel.size();
+    const QPointF start = pos() + origin + natural;
+    const QPointF place(natural.x() + shift_inside(start.x(), size.width(), _map_size.width(),
+                                                   EDGE_ROOM + size.width() * 0.15),
+                        natural.y() + shift_inside(start.y(), size.height(), _map_size.height(),
+                                                   EDGE_ROOM + size.height() * 0.15));
+    if (place != panel.pos()) {
+        panel.setPos(place);
     }
 }
 
@@ -305,12 +329,15 @@ void EntityNode::keep_panels_on_map() {
     if (_dead) {
         return;
     }
-    keep_on_map(*_number_panel, -_number_panel->size().width() / 2.0, 0.0);
+    keep_on_map(*_number_panel, QPointF(-_number_panel->size().width() / 2.0, NUMBER_PANEL_Y),
+                QPointF());
     if (_head_panel->isVisible()) {
-        keep_on_map(*_head_panel, -_head_panel->size().width() / 2.0, _emote_anchor->pos().x());
+        keep_on_map(*_head_panel, QPointF(-_head_panel->size().width() / 2.0, 0.0),
+                    _emote_anchor->pos());
     }
     if (_foot_note_panel->isVisible()) {
-        keep_on_map(*_foot_note_panel, -_foot_note_panel->size().width() / 2.0, 0.0);
+        keep_on_map(*_foot_note_panel,
+                    QPointF(-_foot_note_panel->size().width() / 2.0, _foot_note_y), QPointF());
     }
 }
 

@@ -19,6 +19,7 @@ class RandomSource;
 namespace map {
 
 class BombCountdownRing;
+class CallLayer;
 class LabelPanel;
 class RadiusCircle;
 class StageLight;
@@ -72,6 +73,10 @@ public:
     static constexpr double OUT_FIGURE_OPACITY = 0.35;
     // Room kept between a panel and the map's edge.
     static constexpr double EDGE_ROOM = 3.0;
+    // The dark band around the calls' glyphs, which keeps them readable on
+    // any figure, shelter or tint.
+    static QColor call_outline_colour() { return QColor::fromRgbF(0.0, 0.0, 0.02, 0.9); }
+    static constexpr double CALL_OUTLINE_PX = 2.0;
 
     // Draw orders of a marker on the map and of its parts within it.
     static constexpr double Z_OTHER = 0.0;
@@ -86,9 +91,13 @@ public:
     ~EntityNode() override;
 
     void set_display_position(QPointF position);
-    // The map area's width; panels that would stick out over its left or
-    // right edge slide inwards. 0 (the default) leaves them centred.
-    void set_map_width(double width);
+    // The map area's size; panels that would stick out over one of its
+    // edges slide inwards. A width or height of 0 (the default) leaves them
+    // where the layout puts them along that axis.
+    void set_map_size(QSizeF size);
+    // The calls (head text and foot note) are drawn by layer from now on,
+    // above every marker; without one the scene draws them.
+    void set_call_layer(CallLayer* layer);
     // Refreshes all the marker shows from one figure display record.
     void update_data(const match::FigureDisplayRecord& e, bool is_me, double suspicion_radius_px,
                      double bomb_radius_px, const QString& entity_id,
@@ -146,7 +155,9 @@ private:
     void end_head_display();
     void end_foot_note();
     void keep_panels_on_map();
-    void keep_on_map(LabelPanel& panel, double centred_x, double origin_x);
+    // natural: the panel's place in the layout; origin: where its parent
+    // lies relative to the marker's origin.
+    void keep_on_map(LabelPanel& panel, QPointF natural, QPointF origin);
 
     platform::RandomSource& _random;
     Kind _kind;
@@ -174,7 +185,7 @@ private:
     QString _last_head_text;
     QString _last_head_kind;
     double _foot_note_y = FOOT_NOTE_Y;
-    double _map_width = 0.0;
+    QSizeF _map_size{0.0, 0.0};
     int _facing = 1;
     bool _dead = false;
     bool _out = false;

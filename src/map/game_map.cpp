@@ -2,6 +2,7 @@
 
 #include "map/aspect_ratio_box.h"
 #include "map/bomb_countdown_ring.h"
+#include "map/call_layer.h"
 #include "map/characters/character_figure.h"
 #include "map/defuse_overlay.h"
 #include "map/disaster_banner.h"
@@ -131,6 +132,23 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     _disaster_overlay->raise();
     _disaster_overlay->set_map_view(_ui->MapView);
 
+    // Above the tint, what the player must read: the figures' calls, the
+    // banner's words and the defuse prompt. Under a tint of 60 % no pair of
+    // colours reaches 4 : 1 any more, so the prompts cannot lie beneath it.
+    _prompt_layer = new QWidget(this);
+    _prompt_layer->setObjectName(QStringLiteral("PromptLayer"));
+    _prompt_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _prompt_layer->setGeometry(rect());
+    _call_layer = new CallLayer(*_ui->MapCanvas, _prompt_layer);
+    _call_layer->setGeometry(_prompt_layer->rect());
+    banner().lift_text_into(_prompt_layer);
+    DefuseOverlay& defuse = defuse_overlay();
+    _ui->MapViewLayout->removeWidget(&defuse);
+    defuse.setParent(_prompt_layer);
+    defuse.set_map_area(_ui->MapView);
+    defuse.raise();
+    _prompt_layer->raise();
+
     connect(&frame_loop, &platform::FrameLoop::frame, this, &GameMap::step_frame);
     connect(&frame_loop, &platform::FrameLoop::fixed_update, this, &GameMap::_fixed_update);
 }
@@ -207,6 +225,10 @@ void GameMap::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _disaster_overlay->setGeometry(rect());
     _disaster_overlay->raise();
+    _prompt_layer->setGeometry(rect());
+    _call_layer->setGeometry(_prompt_layer->rect());
+    defuse_overlay().follow_map_area();
+    _prompt_layer->raise();
 }
 
 void GameMap::_place_game_over_item() {
@@ -305,7 +327,7 @@ void GameMap::_sync_markers() {
     const double suspicion_px = _suspicion_radius * placement.scale;
     const double bomb_px = _bomb_place_range * placement.scale;
     const bool warning = _disaster_phase == QLatin1String("warning");
-    const double area_width = map_area_size().width();
+    const QSizeF area = map_area_size();
 
     for (MarkerRecord& record : _markers) {
         record.present = false;
@@ -329,7 +351,8 @@ void GameMap::_sync_markers() {
         }
         if (found == _markers.end()) {
             auto* node = new EntityNode(_random, _entity_layer);
-            node->set_map_width(area_width);
+            node->set_call_layer(_call_layer);
+            node->set_map_size(area);
             node->set_display_position(target);
             node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, false,
                               QPointF(), running);
@@ -344,7 +367,7 @@ void GameMap::_sync_markers() {
         if (moving) {
             direction = QPointF(dx, dy) / std::hypot(dx, dy);
         }
-        record.node->set_map_width(area_width);
+        record.node->set_map_size(area);
         record.node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, moving,
                                  direction, running);
         record.prev_ex = e.x;
@@ -407,6 +430,7 @@ void GameMap::step_frame(double delta_sec) {
     _disaster_overlay->step_frame();
     // One repaint of the map per frame, whatever changed in it.
     _ui->MapCanvas->viewport()->update();
+    _call_layer->refresh();
 }
 
 void GameMap::_fixed_update(double step_sec) {
@@ -485,6 +509,8 @@ QList<QList<QLabel*>> GameMap::result_rows() const {
 void GameMap::set_game_over(const match::GameOverView& game_over) {
     _game_over_item->setVisible(game_over.show);
     _game_over_dim->setVisible(game_over.show);
+    // A call still showing at the end would lie over the table.
+    _call_layer->setVisible(!game_over.show);
     // Behind the table, the figures that are out of the match say so.
     for (auto it = _markers.cbegin(); it != _markers.cend(); ++it) {
         it->node->set_out(game_over.show && game_over.out_entity_ids.contains(it.key()));

@@ -30,6 +30,7 @@ class RandomSource;
 
 namespace map {
 
+class CallLayer;
 class DefuseOverlay;
 class DisasterBanner;
 class DisasterOverlay;
@@ -104,6 +105,8 @@ public:
     [[nodiscard]] DisasterBanner& banner();
     [[nodiscard]] DefuseOverlay& defuse_overlay();
     [[nodiscard]] DisasterOverlay& disaster_overlay() { return *_disaster_overlay; }
+    // Where the calls are drawn, above the markers and the hazard tint.
+    [[nodiscard]] CallLayer& call_layer() { return *_call_layer; }
     [[nodiscard]] QWidget& ready_overlay();
     [[nodiscard]] QWidget& game_over_overlay();
     [[nodiscard]] QGraphicsProxyWidget& game_over_item() { return *_game_over_item; }
@@ -147,6 +150,8 @@ private:
     QGraphicsProxyWidget* _game_over_item = nullptr;
     QGraphicsRectItem* _game_over_dim = nullptr;
     DisasterOverlay* _disaster_overlay = nullptr;
+    QWidget* _prompt_layer = nullptr;
+    CallLayer* _call_layer = nullptr;
 
     double _world_w = 640.0;
     double _world_h = 360.0;

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 
 #include <optional>
+
+class QPainter;
 
 namespace map {
 
@@ -37,6 +40,24 @@ public:
     [[nodiscard]] QColor text_color() const { return _text_colour; }
     void set_style(const Style& style);
     [[nodiscard]] const Style& style() const { return _style; }
+    // A dark band around the glyphs that keeps the text readable on any
+    // background; a width of 0 (the default) draws plain text.
+    void set_text_outline(const QColor& colour, double outline_px);
+    [[nodiscard]] double text_outline_px() const { return _outline_px; }
+
+    // Another layer draws the panel (see CallLayer): the scene then draws
+    // nothing of it, while its place, scale, opacity and visibility still
+    // come from the scene.
+    void set_drawn_by_layer(bool drawn_by_layer);
+    [[nodiscard]] bool drawn_by_layer() const { return _drawn_by_layer; }
+    // Draws the panel in its own coordinates, as the scene would.
+    void paint_content(QPainter& painter) const;
+    // The same from a picture kept until the panel's look changes: what the
+    // layer draws every frame.
+    void paint_cached(QPainter& painter) const;
+    // Where the text's glyphs lie in the panel's own coordinates (see
+    // OutlinedText::fill_coverage).
+    [[nodiscard]] QImage text_coverage() const;
 
     // The smallest box the text fits in, without padding.
     [[nodiscard]] QSizeF label_size() const;
@@ -51,8 +72,12 @@ private:
     QFont _font;
     QColor _text_colour;
     Style _style;
+    QColor _outline_colour = Qt::transparent;
+    double _outline_px = 0.0;
+    bool _drawn_by_layer = false;
     QSizeF _size;
     mutable std::optional<QSizeF> _label_size;
+    mutable QImage _cached;
 };
 
 } // namespace map
