@@ -125,11 +125,13 @@ std::expected<KeptListing, RoomError> read_room_listing(int http_status, const Q
     const QJsonArray entries = document.array();
     // The newest entries seen so far, as a heap with the oldest of them on
     // top: each further entry costs one comparison with it, and only the
-    // kept ones are read in full.
+    // kept ones are read in full. The list is read from its end: servers
+    // list rooms oldest first, or all with the same time, so the newest come
+    // first and the rest fail that one comparison without touching the heap.
     std::vector<ListingCandidate> newest;
     newest.reserve(static_cast<std::size_t>(std::min(entries.size(), LISTING_KEPT_MAX)));
     qsizetype objects = 0;
-    for (qsizetype index = 0; index < entries.size(); ++index) {
+    for (qsizetype index = entries.size() - 1; index >= 0; --index) {
         const QJsonValue entry = entries.at(index);
         if (!entry.isObject()) {
             continue;
