@@ -6,6 +6,7 @@
 #include "map/game_map.h"
 #include "match/match_controller.h"
 #include "panel/game_ui.h"
+#include "settings/settings_manager.h"
 #include "sound/sound_effects.h"
 #include "ui_main.h"
 
@@ -33,6 +34,11 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
     };
     _map = new map::GameMap(frame_loop, services.clock, _random, _ui->MapSlot, key_name);
     _ui->MapSlotLayout->addWidget(_map);
+    // The colours the player chose for telling kinds apart, for this match.
+    const map::ColourVision vision = map::colour_vision_from_name(
+        settings != nullptr ? settings->get_colour_vision() : QString());
+    _map->set_colour_vision(vision);
+    _ui->GameUI->set_colour_vision(vision);
     _ui->GameUI->set_frame_loop(&frame_loop);
     _ui->GameUI->set_defuse_key_name(key_name(QStringLiteral("defuse")));
     _controls = new controls::OnScreenControls(action_map, _ui->MapSlot);

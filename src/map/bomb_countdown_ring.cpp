@@ -76,6 +76,17 @@ void BombCountdownRing::set_remaining_ms(double remaining_ms) {
     update();
 }
 
+void BombCountdownRing::set_stretch_colours(const QColor& unarmed, const QColor& armed,
+                                            const QColor& exposed) {
+    if (unarmed == _unarmed_colour && armed == _armed_colour && exposed == _exposed_colour) {
+        return;
+    }
+    _unarmed_colour = unarmed;
+    _armed_colour = armed;
+    _exposed_colour = exposed;
+    update();
+}
+
 QPolygonF BombCountdownRing::band_polygon(double from_angle, double to_angle) {
     QPolygonF polygon;
     if (to_angle <= from_angle) {
@@ -110,14 +121,14 @@ QList<RingBand> BombCountdownRing::bands() const {
         return RingBand{colour, band_polygon(from, to), mark, from, to};
     };
     if (start < gray_end) {
-        out.append(band(colour_gray(), RingBand::Mark::none, start, std::min(end, gray_end)));
+        out.append(band(_unarmed_colour, RingBand::Mark::none, start, std::min(end, gray_end)));
     }
     if (end > gray_end && start < red_end) {
-        out.append(band(colour_red(), RingBand::Mark::middle_line, std::max(start, gray_end),
+        out.append(band(_armed_colour, RingBand::Mark::middle_line, std::max(start, gray_end),
                         std::min(end, red_end)));
     }
     if (end > red_end) {
-        out.append(band(colour_orange(), RingBand::Mark::ticks, std::max(start, red_end), end));
+        out.append(band(_exposed_colour, RingBand::Mark::ticks, std::max(start, red_end), end));
     }
     // A stretch that came out empty draws nothing.
     out.removeIf([](const RingBand& band) { return band.polygon.isEmpty(); });

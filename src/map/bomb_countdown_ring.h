@@ -82,6 +82,9 @@ public:
     [[nodiscard]] const Timing& timing() const { return _timing; }
     [[nodiscard]] double gray_fraction() const { return _gray_fraction; }
     [[nodiscard]] double red_fraction() const { return _red_fraction; }
+    // The colours of the three stretches (the standard grey, red and orange
+    // until set); redraws when they change.
+    void set_stretch_colours(const QColor& unarmed, const QColor& armed, const QColor& exposed);
 
     // What the ring draws now, in its own coordinates, in drawing order.
     [[nodiscard]] QList<RingBand> bands() const;
@@ -96,6 +99,9 @@ private:
     static void draw_mark(QPainter& painter, const RingBand& band);
 
     Timing _timing;
+    QColor _unarmed_colour = colour_gray();
+    QColor _armed_colour = colour_red();
+    QColor _exposed_colour = colour_orange();
     double _gray_fraction = 1.0 / 7.0;
     double _red_fraction = 4.0 / 7.0;
     double _remaining_ms = 0.0;

@@ -244,6 +244,9 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
 
     const double bomb_ms = e.bombRemainingMs.value_or(0.0);
     if (bomb_ms > 0.0) {
+        const MapPalette palette = _palette != nullptr ? *_palette : MapPalette::of({});
+        _bomb_ring->set_stretch_colours(palette.bomb_unarmed, palette.bomb_armed,
+                                        palette.bomb_exposed);
         _bomb_ring->show();
         _bomb_ring->set_remaining_ms(bomb_ms);
     } else {
@@ -251,11 +254,13 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
     }
 
     if (e.targetRing == QLatin1String("preferred")) {
-        _target_ring->set_ring_color(target_ring_preferred());
+        _target_ring->set_ring_color(_palette != nullptr ? _palette->target_preferred
+                                                         : target_ring_preferred());
         _target_ring->set_pattern(TargetRing::Pattern::solid);
         _target_ring->show();
     } else if (e.targetRing == QLatin1String("in_range")) {
-        _target_ring->set_ring_color(target_ring_in_range());
+        _target_ring->set_ring_color(_palette != nullptr ? _palette->target_in_range
+                                                         : target_ring_in_range());
         _target_ring->set_pattern(TargetRing::Pattern::dashed);
         _target_ring->show();
     } else {

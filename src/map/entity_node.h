@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/colour_vision.h"
 #include "match/view_records.h"
 
 #include <QColor>
@@ -144,6 +145,10 @@ public:
     [[nodiscard]] QRectF boundingRect() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
+    // The colours its rings take from now on; null for the standard ones.
+    // The palette belongs to the map and outlives its markers.
+    void set_palette(const MapPalette* palette) { _palette = palette; }
+
 private:
     void build();
     void update_head_text(const match::FigureDisplayRecord& e);
@@ -191,6 +196,7 @@ private:
     bool _out = false;
     QPointF _velocity;
     double _angular_speed = 0.0;
+    const MapPalette* _palette = nullptr;
 };
 
 } // namespace map

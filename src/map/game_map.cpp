@@ -353,6 +353,7 @@ void GameMap::_sync_markers() {
             auto* node = new EntityNode(_random, _entity_layer);
             node->set_call_layer(_call_layer);
             node->set_map_size(area);
+            node->set_palette(&_palette);
             node->set_display_position(target);
             node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, false,
                               QPointF(), running);
@@ -539,6 +540,10 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
                                   : game_over.is_winner ? QStringLiteral("你赢了！")
                                                         : QStringLiteral("你输了"));
     _ui->GameOverOutcome->setVisible(took_part);
+}
+
+void GameMap::set_colour_vision(ColourVision vision) {
+    _palette = MapPalette::of(vision);
 }
 
 } // namespace map

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/action_key_name.h"
+#include "map/colour_vision.h"
 #include "map/world_scale.h"
 #include "match/game_map_view.h"
 
@@ -48,6 +49,10 @@ enum class DebugRadiusCircles { NONE, ALL, PLAYER };
 class GameMap final : public QWidget, public match::GameMapView {
     Q_OBJECT
 public:
+    // The colours that tell targets and bomb stretches apart, for every
+    // marker from the next update on.
+    void set_colour_vision(ColourVision vision);
+
     static constexpr double LERP_WEIGHT = 0.25;
     static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
     static QColor own_row_won() { return QColor::fromRgbF(0.2, 0.9, 0.35, 1.0); }
@@ -167,6 +172,7 @@ private:
     QHash<QString, MarkerRecord> _markers;
     std::vector<EntityNode*> _departing;
     PanelStyle _panel_style = PanelStyle::Lose;
+    MapPalette _palette = MapPalette::of(ColourVision::standard);
 };
 
 } // namespace map

@@ -205,7 +205,7 @@ void GameUI::set_lobby_player_list(const match::LobbySeatList& seats) {
         !seats.host_session_id.isEmpty() && seats.host_session_id == seats.own_session_id;
     _update_host_controls(is_host, seats.capacity, seats.bot_count, seats.filled_count);
     _ui->ListTitle->setText(list_title(true));
-    _show_rows(seat_row_looks(seats));
+    _show_rows(seat_row_looks(seats, _colour_vision));
 }
 
 void GameUI::_update_host_controls(bool is_host, int capacity, int bot_count, int filled_count) {
@@ -232,7 +232,7 @@ void GameUI::set_defuse_prompt(bool show) {
 
 void GameUI::set_entity_list(const match::FigureListItems& items) {
     _ui->ListTitle->setText(list_title(false));
-    _show_rows(figure_row_looks(items, &_entity_colours));
+    _show_rows(figure_row_looks(items, &_entity_colours, _colour_vision));
 }
 
 void GameUI::_show_rows(const QList<RowLook>& looks) {

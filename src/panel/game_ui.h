@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/colour_vision.h"
 #include "match/game_ui_view.h"
 #include "panel/entity_colours.h"
 #include "panel/row_look.h"
@@ -32,6 +33,9 @@ class ListRow;
 class GameUI final : public QWidget, public match::GameUiView {
     Q_OBJECT
 public:
+    // The colours that tell seat and row states apart, from the next list on.
+    void set_colour_vision(map::ColourVision vision) { _colour_vision = vision; }
+
     static constexpr int LOBBY_SLOT_COUNT = match::LOBBY_SEAT_COUNT;
     // The width the match screen gives the panel beside the map, when the
     // window has room for it.
@@ -105,6 +109,7 @@ private:
     bool _feed_scroll_pending = false;
     // Lines given since the label last showed them, waiting for the frame.
     bool _feed_text_pending = false;
+    map::ColourVision _colour_vision = map::ColourVision::standard;
 };
 
 } // namespace panel

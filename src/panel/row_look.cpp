@@ -8,7 +8,7 @@ namespace panel {
 namespace {
 
 RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool available,
-                      const QString& own_session_id) {
+                      const QString& own_session_id, map::ColourVision vision) {
     RowLook look;
     look.minimum_height = LOBBY_ROW_MIN_HEIGHT;
     look.background = available ? seat_available_background() : seat_closed_background();
@@ -20,8 +20,9 @@ RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool availabl
     }
     const bool mine = seat->session_id == own_session_id;
     look.text = seat->nickname.isEmpty() ? QStringLiteral("玩家") : seat->nickname;
-    look.circle_colour =
-        seat->ready ? seat_ready_colour() : (mine ? seat_own_colour() : seat_other_colour());
+    const QColor ready = vision == map::ColourVision::red_green ? seat_ready_colour_red_green()
+                                                                : seat_ready_colour();
+    look.circle_colour = seat->ready ? ready : (mine ? seat_own_colour() : seat_other_colour());
     look.number = mine ? QStringLiteral("我") : QString();
     look.badge = seat->ready ? QStringLiteral("已准备") : QString();
     return look;
@@ -29,24 +30,28 @@ RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool availabl
 
 } // namespace
 
-QList<RowLook> seat_row_looks(const match::LobbySeatList& list) {
+QList<RowLook> seat_row_looks(const match::LobbySeatList& list, map::ColourVision vision) {
     QList<RowLook> looks;
     looks.reserve(match::LOBBY_SEAT_COUNT);
     for (int i = 0; i < match::LOBBY_SEAT_COUNT; ++i) {
         looks.append(seat_row_look(list.seats[static_cast<std::size_t>(i)], i < list.capacity,
-                                   list.own_session_id));
+                                   list.own_session_id, vision));
     }
     return looks;
 }
 
-RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colours) {
+RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colours,
+                        map::ColourVision vision) {
+    const bool red_green = vision == map::ColourVision::red_green;
     RowLook look;
     if (item.is_eliminated) {
         look.background = figure_eliminated_background();
     } else if (item.is_preferred_target) {
-        look.background = figure_preferred_background();
+        look.background =
+            red_green ? figure_preferred_background_red_green() : figure_preferred_background();
     } else if (item.is_in_range) {
-        look.background = figure_in_range_background();
+        look.background =
+            red_green ? figure_in_range_background_red_green() : figure_in_range_background();
     } else {
         look.background = figure_plain_background();
     }
@@ -71,11 +76,12 @@ RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colour
     return look;
 }
 
-QList<RowLook> figure_row_looks(const match::FigureListItems& items, EntityColours* colours) {
+QList<RowLook> figure_row_looks(const match::FigureListItems& items, EntityColours* colours,
+                                map::ColourVision vision) {
     QList<RowLook> looks;
     looks.reserve(items.size());
     for (const match::FigureListItem& item : items) {
-        looks.append(figure_row_look(item, colours));
+        looks.append(figure_row_look(item, colours, vision));
     }
     return looks;
 }

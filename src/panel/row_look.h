@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/colour_vision.h"
 #include "match/view_records.h"
 
 #include <QColor>
@@ -58,16 +59,30 @@ inline QColor figure_preferred_background() {
 inline QColor figure_in_range_background() {
     return QColor::fromRgbF(0.2, 0.32, 0.2, 0.5);
 }
+// The same for red-green colour blindness: blues and a yellow where the
+// standard colours are greens.
+inline QColor seat_ready_colour_red_green() {
+    return QColor::fromRgbF(1.0, 0.85, 0.3, 1.0);
+}
+inline QColor figure_preferred_background_red_green() {
+    return QColor::fromRgbF(0.15, 0.3, 0.65, 0.8);
+}
+inline QColor figure_in_range_background_red_green() {
+    return QColor::fromRgbF(0.18, 0.24, 0.4, 0.55);
+}
 inline QColor figure_plain_background() {
     return QColor::fromRgbF(0.12, 0.12, 0.14, 0.4);
 }
 
 // The eight seat rows of a lobby seat list.
-[[nodiscard]] QList<RowLook> seat_row_looks(const match::LobbySeatList& list);
+[[nodiscard]] QList<RowLook> seat_row_looks(const match::LobbySeatList& list,
+                                            map::ColourVision vision = map::ColourVision::standard);
 // One figure row; its avatar colour comes from colours when given.
 [[nodiscard]] RowLook figure_row_look(const match::FigureListItem& item,
-                                      EntityColours* colours = nullptr);
-[[nodiscard]] QList<RowLook> figure_row_looks(const match::FigureListItems& items,
-                                              EntityColours* colours = nullptr);
+                                      EntityColours* colours = nullptr,
+                                      map::ColourVision vision = map::ColourVision::standard);
+[[nodiscard]] QList<RowLook>
+figure_row_looks(const match::FigureListItems& items, EntityColours* colours = nullptr,
+                 map::ColourVision vision = map::ColourVision::standard);
 
 } // namespace panel

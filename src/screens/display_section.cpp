@@ -11,11 +11,19 @@
 
 namespace screens {
 
-DisplaySection::DisplaySection(QCheckBox* fullscreen, QComboBox* scale,
+namespace {
+
+// The word the settings keep for the red-green colours.
+const QString RED_GREEN = QStringLiteral("red_green");
+
+} // namespace
+
+DisplaySection::DisplaySection(QCheckBox* fullscreen, QComboBox* scale, QCheckBox* colour_vision,
                                settings::SettingsManager* settings, DisplayControl* display,
                                QObject* parent)
-    : QObject(parent), _fullscreen(fullscreen), _scale(scale), _settings(settings),
-      _display(display) {
+    : QObject(parent), _fullscreen(fullscreen), _scale(scale), _colour_vision(colour_vision),
+      _settings(settings), _display(display) {
+    _colour_vision->setChecked(_settings != nullptr && _settings->get_colour_vision() == RED_GREEN);
     for (const int percent : settings::SettingsManager::INTERFACE_SCALES) {
         _scale->addItem(QStringLiteral("%1%").arg(percent), percent);
     }
@@ -47,6 +55,8 @@ void DisplaySection::store() const {
     }
     _settings->set_interface_scale(chosen_scale());
     _settings->set_fullscreen(_fullscreen->isChecked());
+    _settings->set_colour_vision(_colour_vision->isChecked() ? RED_GREEN
+                                                             : QStringLiteral("standard"));
 }
 
 void DisplaySection::revert() const {

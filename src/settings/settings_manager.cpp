@@ -28,6 +28,7 @@ const QString SOUND_MUTED_KEY = QString::fromLatin1(SettingsManager::KEY_SOUND_M
 const QString INTERFACE_SCALE_KEY = QString::fromLatin1(SettingsManager::KEY_INTERFACE_SCALE);
 const QString FULLSCREEN_KEY = QString::fromLatin1(SettingsManager::KEY_FULLSCREEN);
 const QString WINDOW_GEOMETRY_KEY = QString::fromLatin1(SettingsManager::KEY_WINDOW_GEOMETRY);
+const QString COLOUR_VISION_KEY = QString::fromLatin1(SettingsManager::KEY_COLOUR_VISION);
 constexpr int DEFAULT_INTERFACE_SCALE = 100;
 
 bool is_interface_scale(std::int64_t percent) {
@@ -266,6 +267,14 @@ QByteArray SettingsManager::get_window_geometry() const {
 void SettingsManager::set_window_geometry(const QByteArray& geometry) {
     _config.set_text(SETTINGS_SECTION, WINDOW_GEOMETRY_KEY,
                      QString::fromLatin1(geometry.toBase64()));
+}
+
+QString SettingsManager::get_colour_vision() const {
+    return _config.text(SETTINGS_SECTION, COLOUR_VISION_KEY).value_or(QString());
+}
+
+void SettingsManager::set_colour_vision(const QString& name) {
+    _config.set_text(SETTINGS_SECTION, COLOUR_VISION_KEY, name);
 }
 
 void print_save_failure(const char* failure_text, ConfigError error) {

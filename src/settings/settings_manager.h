@@ -49,6 +49,8 @@ public:
     static constexpr const char* KEY_FULLSCREEN = "fullscreen";
     static constexpr const char* KEY_WINDOW_GEOMETRY = "window_geometry";
     static constexpr std::array<int, 4> INTERFACE_SCALES = {100, 125, 150, 200};
+    // The colours of the match screen: "standard" or "red_green".
+    static constexpr const char* KEY_COLOUR_VISION = "colour_vision";
     // What callers print before the error code of a failed save.
     static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
     static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
@@ -141,6 +143,10 @@ public:
     // Empty when none is stored or it is not base64 text.
     [[nodiscard]] QByteArray get_window_geometry() const;
     void set_window_geometry(const QByteArray& geometry);
+    // The stored word, empty when none is stored or it is not a text; what
+    // it means is the match screen's to say.
+    [[nodiscard]] QString get_colour_vision() const;
+    void set_colour_vision(const QString& name);
 
     // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
     [[nodiscard]] static bool is_valid_player_id(const QString& id);

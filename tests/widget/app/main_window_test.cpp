@@ -101,10 +101,13 @@ TEST_F(MainWindowTest, SettingsSwitchFullScreenAtOnceAndStoreTheScale) {
     EXPECT_EQ(scale->currentText(), QStringLiteral("100%"));
     scale->setCurrentIndex(scale->findData(150));
     settings_screen->ui().FullscreenCheck->click();
+    settings_screen->ui().ColourVisionCheck->click();
     settings_screen->ui().ConfirmBtn->click();
     EXPECT_TRUE(window->is_fullscreen());
     EXPECT_EQ(settings::SettingsManager::read_interface_scale(world.data_dir.path()), 150);
     EXPECT_TRUE(settings::SettingsManager(world.data_dir.path()).get_fullscreen());
+    EXPECT_EQ(settings::SettingsManager(world.data_dir.path()).get_colour_vision(),
+              QStringLiteral("red_green"));
 }
 
 } // namespace

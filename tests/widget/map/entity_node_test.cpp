@@ -97,6 +97,30 @@ TEST_F(EntityNodeTest, DirectionFromTheRecordAndFacingByMirroring) {
     }
 }
 
+// The red-green colours reach the rings; the standard ones are the
+// constants the rings always had.
+TEST_F(EntityNodeTest, RingsTakeTheMapsPalette) {
+    const map::MapPalette standard = map::MapPalette::of(map::ColourVision::standard);
+    EXPECT_EQ(standard.target_preferred, EntityNode::target_ring_preferred());
+    EXPECT_EQ(standard.bomb_armed, map::BombCountdownRing::colour_red());
+    const map::MapPalette red_green = map::MapPalette::of(map::ColourVision::red_green);
+    node->set_palette(&red_green);
+    update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("preferred")});
+    EXPECT_EQ(node->target_ring().ring_color(), red_green.target_preferred);
+    const QList<map::RingBand> bands = node->bomb_ring().bands();
+    ASSERT_EQ(bands.size(), 3);
+    EXPECT_EQ(bands[1].colour, red_green.bomb_armed);
+    EXPECT_EQ(bands[2].colour, red_green.bomb_exposed);
+    update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("in_range")});
+    EXPECT_EQ(node->target_ring().ring_color(), red_green.target_in_range);
+    for (const auto& [name, vision] : {std::pair{"standard", map::ColourVision::standard},
+                                       std::pair{"red_green", map::ColourVision::red_green}}) {
+        EXPECT_EQ(map::colour_vision_from_name(QLatin1String(name)), vision);
+        EXPECT_EQ(map::colour_vision_name(vision), QLatin1String(name));
+    }
+    EXPECT_EQ(map::colour_vision_from_name(QStringLiteral("紫外线")), map::ColourVision::standard);
+}
+
 TEST_F(EntityNodeTest, RingsAndRadiusCircles) {
     update({.bombRemainingMs = 2500.0, .targetRing = QStringLiteral("preferred")});
     EXPECT_TRUE(node->bomb_ring().isVisible());

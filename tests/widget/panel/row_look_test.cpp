@@ -175,4 +175,20 @@ TEST(FigureRowLooks, RememberedColoursAreTheColoursWorkedOutAfresh) {
     }
 }
 
+TEST(RowLooksRedGreen, TargetsAndReadySeatsMoveOffGreen) {
+    const auto vision = map::ColourVision::red_green;
+    EXPECT_EQ(panel::figure_row_look(figure("e1", "1", false, false, true, true), nullptr, vision)
+                  .background,
+              panel::figure_preferred_background_red_green());
+    EXPECT_EQ(panel::figure_row_look(figure("e1", "1", false, false, false, true), nullptr, vision)
+                  .background,
+              panel::figure_in_range_background_red_green());
+    EXPECT_EQ(panel::figure_row_look(figure("e1", "1"), nullptr, vision).background,
+              panel::figure_plain_background());
+    EXPECT_EQ(
+        panel::seat_row_looks(seat_list({SeatSpec{"x", "别人", true}}, 8, 1, "me", "h"), vision)[0]
+            .circle_colour,
+        panel::seat_ready_colour_red_green());
+}
+
 } // namespace
