@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/match_screen.h"
 #include "fake_room.h"
+#include "map/entity_node.h"
 #include "map/game_map.h"
 #include "match/match_controller.h"
 #include "panel/connection_readout.h"
@@ -14,6 +15,7 @@
 #include "room/error/room_error.h"
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
+#include "room/schemas/result_row.h"
 #include "screens/settings_screen.h"
 #include "screens/title_screen.h"
 #include "ui_settings.h"
@@ -692,6 +694,74 @@ TEST_F(InPlay, PicturesOfTheLeaveQuestion) {
         const QStringList boxes = app_test::texts_with_missing_glyphs(screen.leave_confirmation());
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
     }
+    qApp->setStyleSheet(QString());
+}
+
+// The match ends with the player out in the same patch: behind the result
+// table the map and the side panel show who is out, the player included.
+TEST_F(MatchScreenTest, PictureOfTheResultTableWithTheFiguresOut) {
+    using EF = room::schemas::GameStateEntityFields;
+    using RF = room::schemas::ResultRowFields;
+    app::apply_look(*qApp);
+    auto room = lobby_room();
+    app::MatchScreen& screen = open(room);
+    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
+    const struct {
+        const char* id;
+        const char* number;
+        double x;
+        double y;
+    } figures[] = {{"me", "3", 150, 300}, {"e2", "7", 500, 300}, {"e3", "12", 560, 60}};
+    for (const auto& f : figures) {
+        const QString id = QLatin1String(f.id);
+        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(QLatin1String(f.number)));
+        room->set_entity_field(id, EF::x, FakeRoom::number(f.x));
+        room->set_entity_field(id, EF::y, FakeRoom::number(f.y));
+    }
+    room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
+    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:change")});
+
+    room->remove_entity(QStringLiteral("me"));
+    room->remove_entity(QStringLiteral("e3"));
+    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("finished")));
+    room->set_field(GS::winnerEntityId, FakeRoom::text(QStringLiteral("e2")));
+    const struct {
+        const char* id;
+        const char* number;
+        const char* nickname;
+        double survival;
+        const char* outcome;
+    } rows[] = {{"e2", "7", "小红", 95.0, "胜利"},
+                {"me", "3", "小明", 80.5, "出局"},
+                {"e3", "12", "阿明", 41.0, "出局"}};
+    for (const auto& r : rows) {
+        room::StateRecord& row = room->add_result_row();
+        row.slot(RF::publicNumber) = FakeRoom::text(QLatin1String(r.number));
+        row.slot(RF::nickname) = FakeRoom::text(QString::fromUtf8(r.nickname));
+        row.slot(RF::survivalSec) = FakeRoom::number(r.survival);
+        row.slot(RF::outcome) = FakeRoom::text(QString::fromUtf8(r.outcome));
+        row.slot(RF::entityId) = FakeRoom::text(QLatin1String(r.id));
+    }
+    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:remove")});
+    ScreenWorld::settle();
+    QApplication::processEvents();
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_TRUE(app_test::picture_of(window).save(
+        QStringLiteral(CLIENT_BINARY_DIR "/pictures/match-result-with-figures-out-1280x720.png")));
+
+    EXPECT_EQ(screen.game_map().outcome_label().text(), QStringLiteral("你输了"));
+    for (const char* id : {"me", "e3"}) {
+        EXPECT_TRUE(screen.game_map().marker(QLatin1String(id))->node->is_out()) << id;
+    }
+    EXPECT_FALSE(screen.game_map().marker(QStringLiteral("e2"))->node->is_out());
+    int out_rows = 0;
+    for (const QLabel* label : screen.game_ui().findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&screen) && label->text() == QStringLiteral("（出局）")) {
+            ++out_rows;
+        }
+    }
+    EXPECT_EQ(out_rows, 2);
     qApp->setStyleSheet(QString());
 }
 
