@@ -65,6 +65,10 @@ void LeaveConfirmation::ask() {
     _stay->setFocus(Qt::OtherFocusReason);
 }
 
+void LeaveConfirmation::withdraw() {
+    hide();
+}
+
 void LeaveConfirmation::_answer(bool leave) {
     hide();
     if (leave) {

@@ -22,6 +22,8 @@ public:
 
     // Shows the question with the focus on staying.
     void ask();
+    // Takes the question away unanswered: it no longer applies.
+    void withdraw();
     [[nodiscard]] bool is_asking() const { return isVisible(); }
 
     [[nodiscard]] QPushButton& stay_button() { return *_stay; }

@@ -6,6 +6,7 @@
 #include "map/game_map.h"
 #include "match/match_controller.h"
 #include "panel/game_ui.h"
+#include "platform/frame_loop.h"
 #include "settings/settings_manager.h"
 #include "sound/sound_effects.h"
 #include "ui_main.h"
@@ -75,6 +76,13 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
     _leave_confirmation = new LeaveConfirmation(this);
     connect(_leave_confirmation, &LeaveConfirmation::leave_confirmed, this,
             &MatchScreen::_on_leave_confirmed);
+    // Once leaving costs nothing any more (the match ended, the player is
+    // out), the question no longer applies; asked again, leaving is at once.
+    connect(&frame_loop, &platform::FrameLoop::frame, this, [this] {
+        if (_leave_confirmation->is_asking() && !_controller->leaving_forfeits()) {
+            _leave_confirmation->withdraw();
+        }
+    });
     if (sound::SoundEffects* sound = services.sound) {
         connect(controller, &match::MatchController::cue_raised, this,
                 [sound](const QString& category) { sound->play_random_from_dir(category); });

@@ -765,4 +765,20 @@ TEST_F(MatchScreenTest, PictureOfTheResultTableWithTheFiguresOut) {
     qApp->setStyleSheet(QString());
 }
 
+// The question goes by itself once leaving costs nothing any more.
+TEST_F(InPlay, TheQuestionGoesWhenTheMatchEndsWhileItShows) {
+    app::MatchScreen& screen = open_in_play();
+    panel_button(screen, "LeaveBtn")->click();
+    ASSERT_TRUE(screen.leave_confirmation().is_asking());
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_TRUE(screen.leave_confirmation().is_asking()) << "still in play";
+    _room->set_field(GS::phase, FakeRoom::text(QStringLiteral("finished")));
+    _room->apply({QStringLiteral("phase:replace")});
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_FALSE(screen.leave_confirmation().is_asking());
+    EXPECT_EQ(_room->leave_calls(), 0) << "nothing was answered";
+    window.close();
+    EXPECT_FALSE(window.isVisible()) << "at the result table the window closes at once";
+}
+
 } // namespace
