@@ -40,6 +40,7 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
         settings != nullptr ? settings->get_colour_vision() : QString());
     _map->set_colour_vision(vision);
     _ui->GameUI->set_colour_vision(vision);
+    _map->set_hazard_clarity(settings != nullptr && settings->get_hazard_clarity());
     _ui->GameUI->set_frame_loop(&frame_loop);
     _ui->GameUI->set_defuse_key_name(key_name(QStringLiteral("defuse")));
     _controls = new controls::OnScreenControls(action_map, _ui->MapSlot);

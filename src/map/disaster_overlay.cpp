@@ -99,11 +99,51 @@ QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) c
     return out;
 }
 
+void DisasterOverlay::set_clarity(bool on) {
+    if (on == _clarity) {
+        return;
+    }
+    _clarity = on;
+    redraw();
+}
+
+QRectF DisasterOverlay::map_area_rect() const {
+    if (_map_area == nullptr) {
+        return {};
+    }
+    const QPointF offset = _map_area->mapToGlobal(QPointF(0, 0)) - mapToGlobal(QPointF(0, 0));
+    return {offset, QSizeF(_map_area->size())};
+}
+
+void DisasterOverlay::paint_under_figures(QPainter& painter) const {
+    if (!_clarity || !draws_tint() || _map_area == nullptr) {
+        return;
+    }
+    painter.save();
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(_map_area->size())), tint());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QPointF origin = map_area_rect().topLeft();
+    for (const Disc& disc : discs(_clock.monotonic_ms())) {
+        painter.setBrush(disc.colour);
+        painter.drawEllipse(disc.centre - origin, disc.radius, disc.radius);
+    }
+    painter.restore();
+}
+
 void DisasterOverlay::paintEvent(QPaintEvent*) {
     if (!draws_tint()) {
         return;
     }
     QPainter painter(this);
+    if (_clarity && _map_area != nullptr) {
+        // The map area's share is drawn under the figures by the canvas.
+        const QRegion outside = QRegion(rect()) - QRegion(map_area_rect().toAlignedRect());
+        for (const QRect& part : outside) {
+            painter.fillRect(part, tint());
+        }
+        return;
+    }
     painter.fillRect(rect(), tint());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

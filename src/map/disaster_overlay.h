@@ -43,6 +43,16 @@ public:
     // Redraws every frame while shelters pulse.
     void step_frame();
 
+    // Hazard clarity: the tint and the shelters over the map area are drawn
+    // under the figures (by paint_under_figures, which the map's canvas
+    // calls) instead of over them; the overlay then tints only the rest of
+    // the panel, the banner included.
+    void set_clarity(bool on);
+    [[nodiscard]] bool clarity() const { return _clarity; }
+    // The tint and the shelter discs over the map area, in the map area's
+    // own pixels; nothing in calm or without clarity.
+    void paint_under_figures(QPainter& painter) const;
+
     // Whether a redraw now fills the tint.
     [[nodiscard]] bool draws_tint() const;
     // The discs a redraw at this monotonic time draws.
@@ -58,6 +68,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The map area's rectangle in the overlay's pixels.
+    [[nodiscard]] QRectF map_area_rect() const;
+
     void redraw();
 
     const platform::Clock& _clock;
@@ -67,6 +80,7 @@ private:
     double _world_h = 360.0;
     QPointer<QWidget> _map_area;
     int _redraw_requests = 0;
+    bool _clarity = false;
 };
 
 } // namespace map

@@ -546,4 +546,14 @@ void GameMap::set_colour_vision(ColourVision vision) {
     _palette = MapPalette::of(vision);
 }
 
+void GameMap::set_hazard_clarity(bool on) {
+    _disaster_overlay->set_clarity(on);
+    if (on) {
+        _ui->MapCanvas->set_underlay(
+            [this](QPainter& painter) { _disaster_overlay->paint_under_figures(painter); });
+    } else {
+        _ui->MapCanvas->set_underlay({});
+    }
+}
+
 } // namespace map

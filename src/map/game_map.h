@@ -49,6 +49,10 @@ enum class DebugRadiusCircles { NONE, ALL, PLAYER };
 class GameMap final : public QWidget, public match::GameMapView {
     Q_OBJECT
 public:
+    // Hazard clarity: during a warning or disaster the figures, their tags
+    // and the shelters stay above the tint instead of under it.
+    void set_hazard_clarity(bool on);
+
     // The colours that tell targets and bomb stretches apart, for every
     // marker from the next update on.
     void set_colour_vision(ColourVision vision);

@@ -1,5 +1,8 @@
 #include "map/map_canvas.h"
 
+#include <utility>
+
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,6 +12,31 @@
 #include <algorithm>
 
 namespace map {
+
+namespace {
+
+// The underlay as the scene's lowest item, so that it is painted anew with
+// the items while the ground stays cached.
+class UnderlayItem final : public QGraphicsItem {
+public:
+    static constexpr double Z = -1.0e6;
+
+    explicit UnderlayItem(MapCanvas::Underlay paint) : _paint(std::move(paint)) { setZValue(Z); }
+
+    [[nodiscard]] QRectF boundingRect() const override {
+        return scene() != nullptr ? scene()->sceneRect() : QRectF();
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        _paint(*painter);
+    }
+    // The scene's rectangle changed.
+    void refit() { prepareGeometryChange(); }
+
+private:
+    MapCanvas::Underlay _paint;
+};
+
+} // namespace
 
 MapCanvas::MapCanvas(QWidget* parent) : QGraphicsView(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -32,6 +60,9 @@ void MapCanvas::resizeEvent(QResizeEvent* event) {
     const QSize size = viewport()->size();
     if (scene() != nullptr) {
         scene()->setSceneRect(0, 0, size.width(), size.height());
+    }
+    if (_underlay_item != nullptr) {
+        static_cast<UnderlayItem*>(_underlay_item)->refit();
     }
     paint_ground(size);
     resetCachedContent();
@@ -83,6 +114,16 @@ void MapCanvas::paint_ground(QSize size) {
     painter.drawRect(world.adjusted(1, 1, -1, -1));
     painter.end();
     _ground = QPixmap::fromImage(image);
+}
+
+void MapCanvas::set_underlay(Underlay underlay) {
+    delete _underlay_item;
+    _underlay_item = nullptr;
+    if (underlay && scene() != nullptr) {
+        _underlay_item = new UnderlayItem(std::move(underlay));
+        scene()->addItem(_underlay_item);
+    }
+    viewport()->update();
 }
 
 void MapCanvas::drawBackground(QPainter* painter, const QRectF& rect) {

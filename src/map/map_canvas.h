@@ -3,6 +3,8 @@
 #include <QGraphicsView>
 #include <QPixmap>
 
+#include <functional>
+
 namespace map {
 
 // The view of the map's scene: one scene unit is one pixel of the map area,
@@ -23,6 +25,12 @@ public:
     void set_world_rect(const QRectF& rect);
     [[nodiscard]] QRectF world_rect() const { return _world_rect; }
 
+    // Drawn over the ground and under every item, in the area's pixels, at
+    // every repaint (the ground itself is cached); empty for nothing. Needs
+    // the scene set.
+    using Underlay = std::function<void(QPainter&)>;
+    void set_underlay(Underlay underlay);
+
 signals:
     void area_resized(QSize size);
 
@@ -34,6 +42,8 @@ private:
     void paint_ground(QSize size);
 
     QPixmap _ground;
+    // Owned by the scene once added.
+    QGraphicsItem* _underlay_item = nullptr;
     QRectF _world_rect;
 };
 

@@ -19,10 +19,11 @@ const QString RED_GREEN = QStringLiteral("red_green");
 } // namespace
 
 DisplaySection::DisplaySection(QCheckBox* fullscreen, QComboBox* scale, QCheckBox* colour_vision,
-                               settings::SettingsManager* settings, DisplayControl* display,
-                               QObject* parent)
+                               QCheckBox* hazard_clarity, settings::SettingsManager* settings,
+                               DisplayControl* display, QObject* parent)
     : QObject(parent), _fullscreen(fullscreen), _scale(scale), _colour_vision(colour_vision),
-      _settings(settings), _display(display) {
+      _hazard_clarity(hazard_clarity), _settings(settings), _display(display) {
+    _hazard_clarity->setChecked(_settings != nullptr && _settings->get_hazard_clarity());
     _colour_vision->setChecked(_settings != nullptr && _settings->get_colour_vision() == RED_GREEN);
     for (const int percent : settings::SettingsManager::INTERFACE_SCALES) {
         _scale->addItem(QStringLiteral("%1%").arg(percent), percent);
@@ -55,6 +56,7 @@ void DisplaySection::store() const {
     }
     _settings->set_interface_scale(chosen_scale());
     _settings->set_fullscreen(_fullscreen->isChecked());
+    _settings->set_hazard_clarity(_hazard_clarity->isChecked());
     _settings->set_colour_vision(_colour_vision->isChecked() ? RED_GREEN
                                                              : QStringLiteral("standard"));
 }

@@ -34,8 +34,9 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
         {_ui->CycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
     }};
 
-    _display_section = new DisplaySection(_ui->FullscreenCheck, _ui->InterfaceScaleCombo,
-                                          _ui->ColourVisionCheck, _settings, nullptr, this);
+    _display_section =
+        new DisplaySection(_ui->FullscreenCheck, _ui->InterfaceScaleCombo, _ui->ColourVisionCheck,
+                           _ui->HazardClarityCheck, _settings, nullptr, this);
     _pad_section =
         new PadBindingSection(_ui->PadHint,
                               {{

@@ -29,6 +29,7 @@ const QString INTERFACE_SCALE_KEY = QString::fromLatin1(SettingsManager::KEY_INT
 const QString FULLSCREEN_KEY = QString::fromLatin1(SettingsManager::KEY_FULLSCREEN);
 const QString WINDOW_GEOMETRY_KEY = QString::fromLatin1(SettingsManager::KEY_WINDOW_GEOMETRY);
 const QString COLOUR_VISION_KEY = QString::fromLatin1(SettingsManager::KEY_COLOUR_VISION);
+const QString HAZARD_CLARITY_KEY = QString::fromLatin1(SettingsManager::KEY_HAZARD_CLARITY);
 constexpr int DEFAULT_INTERFACE_SCALE = 100;
 
 bool is_interface_scale(std::int64_t percent) {
@@ -275,6 +276,14 @@ QString SettingsManager::get_colour_vision() const {
 
 void SettingsManager::set_colour_vision(const QString& name) {
     _config.set_text(SETTINGS_SECTION, COLOUR_VISION_KEY, name);
+}
+
+bool SettingsManager::get_hazard_clarity() const {
+    return _config.boolean(SETTINGS_SECTION, HAZARD_CLARITY_KEY).value_or(false);
+}
+
+void SettingsManager::set_hazard_clarity(bool on) {
+    _config.set_boolean(SETTINGS_SECTION, HAZARD_CLARITY_KEY, on);
 }
 
 void print_save_failure(const char* failure_text, ConfigError error) {

@@ -51,6 +51,8 @@ public:
     static constexpr std::array<int, 4> INTERFACE_SCALES = {100, 125, 150, 200};
     // The colours of the match screen: "standard" or "red_green".
     static constexpr const char* KEY_COLOUR_VISION = "colour_vision";
+    // Whether figures stay above the hazard tint (off unless set).
+    static constexpr const char* KEY_HAZARD_CLARITY = "hazard_clarity";
     // What callers print before the error code of a failed save.
     static constexpr const char* SAVE_NICKNAME_FAILED = "保存昵称失败: ";
     static constexpr const char* SAVE_SETTINGS_FAILED = "保存设置失败: ";
@@ -147,6 +149,9 @@ public:
     // it means is the match screen's to say.
     [[nodiscard]] QString get_colour_vision() const;
     void set_colour_vision(const QString& name);
+    // Anything but a stored yes reads as no.
+    [[nodiscard]] bool get_hazard_clarity() const;
+    void set_hazard_clarity(bool on);
 
     // Validity of a player id: exactly 16 characters from a-z, A-Z, 0-9.
     [[nodiscard]] static bool is_valid_player_id(const QString& id);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -638,5 +639,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WorldShape{"wide_default", 640, 360}, WorldShape{"square", 640, 640},
                     WorldShape{"tall", 360, 640}, WorldShape{"very_wide", 1200, 300}),
     [](const testing::TestParamInfo<WorldShape>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// Hazard clarity leaves the figures as bright under a warning as in calm,
+// while the tint still darkens the floor and the banner; without it the
+// tint covers the figures too.
+TEST_F(GameMapTest, HazardClarityKeepsFiguresAboveTheTint) {
+    map.set_entities({figure("e7", 320, 180)}, QString());
+    frames(3);
+    const EntityNode& marker = node("e7");
+    // The figure's centre and a patch of floor away from it, in the panel.
+    const QPoint on_figure = map.canvas().viewport()->mapTo(
+        &map, map.canvas().mapFromScene(marker.pos() + QPointF(0, -8)));
+    const QPoint on_floor = map.canvas().viewport()->mapTo(&map, QPoint(60, 60));
+    const auto brightness_at = [this](QPoint at) {
+        QCoreApplication::sendPostedEvents();
+        return qGray(map.grab().toImage().pixel(at));
+    };
+    const int figure_calm = brightness_at(on_figure);
+    const int floor_calm = brightness_at(on_floor);
+    const int banner_calm = brightness_at(QPoint(map.width() / 2, 4));
+
+    map.set_disaster({.phase = QStringLiteral("warning"), .shelters = {}});
+    frames(1);
+    const int figure_tinted = brightness_at(on_figure);
+    map.set_hazard_clarity(true);
+    frames(1);
+    const int figure_clear = brightness_at(on_figure);
+    const int floor_clear = brightness_at(on_floor);
+    const int banner_clear = brightness_at(QPoint(map.width() / 2, 4));
+    const QString dir = QStringLiteral(CLIENT_BINARY_DIR "/pictures");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(map.grab().save(dir + QStringLiteral("/hazard-clarity-on.png")));
+    map.set_hazard_clarity(false);
+    frames(1);
+    EXPECT_TRUE(map.grab().save(dir + QStringLiteral("/hazard-clarity-off.png")));
+    std::printf("figure calm %d, tinted %d, clear %d; floor %d -> %d; banner %d -> %d\n",
+                figure_calm, figure_tinted, figure_clear, floor_calm, floor_clear, banner_calm,
+                banner_clear);
+    EXPECT_LT(figure_tinted, figure_calm - 20) << "without clarity the tint covers the figure";
+    EXPECT_NEAR(figure_clear, figure_calm, 3) << "with clarity the figure stays as in calm";
+    EXPECT_LT(floor_clear, floor_calm) << "the floor is still tinted";
+    EXPECT_NE(banner_clear, banner_calm) << "the banner is still tinted";
+}
 
 } // namespace

@@ -62,12 +62,14 @@ TEST(KeyboardOrder, SettingsNameSoundDisplayKeysThenConfirmAndCancel) {
     ScreenWorld world;
     screens::SettingsScreen screen(world.settings.get(), &world.action_map, world.key_binds.get());
     screen.show();
-    EXPECT_EQ(tab_order(screen, screen.first_focus()),
-              (QStringList{"NicknameEdit", "EffectsVolumeSlider", "MusicVolumeSlider",
-                           "SoundMutedCheck", "FullscreenCheck", "InterfaceScaleCombo",
-                           "ColourVisionCheck", "MoveUpBtn", "MoveDownBtn", "MoveLeftBtn",
-                           "MoveRightBtn", "PlaceBombBtn", "DefuseBtn", "OathBtn", "SuspicionBtn",
-                           "CyclePrevBtn", "CycleNextBtn", "ConfirmBtn", "CancelBtn"}));
+    EXPECT_EQ(
+        tab_order(screen, screen.first_focus()),
+        (QStringList{
+            "NicknameEdit",    "EffectsVolumeSlider", "MusicVolumeSlider", "SoundMutedCheck",
+            "FullscreenCheck", "InterfaceScaleCombo", "ColourVisionCheck", "HazardClarityCheck",
+            "MoveUpBtn",       "MoveDownBtn",         "MoveLeftBtn",       "MoveRightBtn",
+            "PlaceBombBtn",    "DefuseBtn",           "OathBtn",           "SuspicionBtn",
+            "CyclePrevBtn",    "CycleNextBtn",        "ConfirmBtn",        "CancelBtn"}));
 }
 
 } // namespace
