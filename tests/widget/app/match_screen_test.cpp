@@ -11,6 +11,7 @@
 #include "match/match_controller.h"
 #include "panel/connection_readout.h"
 #include "panel/game_ui.h"
+#include "placed_figures.h"
 #include "platform/clock.h"
 #include "room/error/room_error.h"
 #include "room/schemas/entity.h"
@@ -447,7 +448,6 @@ TEST_F(MatchScreenTest, PicturesOfTheLobby) {
 // In play, with the latency readout, and while the room wins back a lost
 // connection: what the side panel shows must fit at both window sizes.
 TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting) {
-    using EF = room::schemas::GameStateEntityFields;
     app::apply_look(*qApp);
     const QString dir = QStringLiteral(CLIENT_BINARY_DIR "/pictures");
     QDir().mkpath(dir);
@@ -460,21 +460,12 @@ TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting)
     room->set_field(GS::worldH, FakeRoom::number(360));
     room->set_field(GS::suspicionRadius, FakeRoom::number(60));
     room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
-    const struct {
-        const char* id;
-        const char* number;
-        double x;
-        double y;
-    } figures[] = {
-        {"me", "3", 200, 180}, {"e2", "7", 260, 150}, {"e3", "12", 420, 240}, {"e4", "5", 520, 90}};
-    for (const auto& f : figures) {
-        const QString id = QLatin1String(f.id);
-        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(QLatin1String(f.number)));
-        room->set_entity_field(id, EF::x, FakeRoom::number(f.x));
-        room->set_entity_field(id, EF::y, FakeRoom::number(f.y));
-    }
-    room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
-    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:change")});
+    app_test::place_figures(*room,
+                            {{"me", "3", 200, 180},
+                             {"e2", "7", 260, 150},
+                             {"e3", "12", 420, 240},
+                             {"e4", "5", 520, 90}},
+                            "me");
     const struct {
         const char* name;
         std::function<void()> step;
@@ -700,27 +691,14 @@ TEST_F(InPlay, PicturesOfTheLeaveQuestion) {
 // The match ends with the player out in the same patch: behind the result
 // table the map and the side panel show who is out, the player included.
 TEST_F(MatchScreenTest, PictureOfTheResultTableWithTheFiguresOut) {
-    using EF = room::schemas::GameStateEntityFields;
     using RF = room::schemas::ResultRowFields;
     app::apply_look(*qApp);
     auto room = lobby_room();
     app::MatchScreen& screen = open(room);
     room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
     room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
-    const struct {
-        const char* id;
-        const char* number;
-        double x;
-        double y;
-    } figures[] = {{"me", "3", 150, 300}, {"e2", "7", 500, 300}, {"e3", "12", 560, 60}};
-    for (const auto& f : figures) {
-        const QString id = QLatin1String(f.id);
-        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(QLatin1String(f.number)));
-        room->set_entity_field(id, EF::x, FakeRoom::number(f.x));
-        room->set_entity_field(id, EF::y, FakeRoom::number(f.y));
-    }
-    room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
-    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:change")});
+    app_test::place_figures(
+        *room, {{"me", "3", 150, 300}, {"e2", "7", 500, 300}, {"e3", "12", 560, 60}}, "me");
 
     room->remove_entity(QStringLiteral("me"));
     room->remove_entity(QStringLiteral("e3"));

@@ -12,6 +12,7 @@
 #include "fake_room.h"
 #include "map/game_map.h"
 #include "panel/game_ui.h"
+#include "placed_figures.h"
 #include "platform/clock.h"
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using GS = room::schemas::GameStateFields;
-using EF = room::schemas::GameStateEntityFields;
 using screens_test::ScreenWorld;
 using test_support::FakeRoom;
 
@@ -48,21 +48,14 @@ std::shared_ptr<FakeRoom> playing_room() {
     room->set_field(GS::suspicionRadius, FakeRoom::number(60));
     room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
     room->add_seat(QStringLiteral("session-me"), QStringLiteral("小明"), false);
-    const struct {
-        const char* id;
-        const char* number;
-        double x;
-        double y;
-    } figures[] = {{"me", "3", 200, 180}, {"e2", "7", 240, 160}, {"e3", "12", 420, 240},
-                   {"e4", "5", 520, 90},  {"e5", "21", 90, 300}, {"e6", "8", 330, 60}};
-    for (const auto& f : figures) {
-        const QString id = QLatin1String(f.id);
-        room->set_entity_field(id, EF::publicNumber, FakeRoom::text(QLatin1String(f.number)));
-        room->set_entity_field(id, EF::x, FakeRoom::number(f.x));
-        room->set_entity_field(id, EF::y, FakeRoom::number(f.y));
-    }
-    room->deliver(QStringLiteral("assign"), QVariantMap{{"entityId", "me"}});
-    room->apply({QStringLiteral("phase:replace"), QStringLiteral("entities:change")});
+    app_test::place_figures(*room,
+                            {{"me", "3", 200, 180},
+                             {"e2", "7", 240, 160},
+                             {"e3", "12", 420, 240},
+                             {"e4", "5", 520, 90},
+                             {"e5", "21", 90, 300},
+                             {"e6", "8", 330, 60}},
+                            "me");
     return room;
 }
 
