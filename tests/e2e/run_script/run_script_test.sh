@@ -176,6 +176,21 @@ stat=$(ps -o stat= -p "$server" 2>/dev/null) && [[ "$stat" != Z* ]] &&
     fail "the server still runs after the last client closed (state '$stat')"
 [ -e "$work/state/dev-server.state" ] && fail "the server's state outlived it"
 
+echo "== a signal to ./run ends its client and the server at once"
+start_run signalled --
+expect_client "$signalled" "signalled run"
+signalled_client=$client_pid
+server=$(server_pid)
+# The stand-in's parent is the ./run that started it.
+run_pid=$(ps -o ppid= -p "$signalled_client" | tr -d ' ')
+kill -TERM "$run_pid"
+expect_line "$signalled" '^Development server stopped\.$' "signalled run"
+expect_line "$signalled" '^\[exit 143\]$' "signalled run at its end"
+kill -0 "$signalled_client" 2>/dev/null && fail "signalled run: the client outlived ./run"
+stat=$(ps -o stat= -p "$server" 2>/dev/null) && [[ "$stat" != Z* ]] &&
+    fail "signalled run: the server outlived ./run (state '$stat')"
+rm -f "$work/close.$signalled_client"
+
 echo "== --second without a server"
 start_run lone -- --second
 expect_line "$lone" '^No development server is running: start the first client with \./run\.$' "--second alone"
