@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../server"
 [ -f package.json ] || exit 0
 stamp=node_modules/.installed-lock
 if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
-    npm ci --legacy-peer-deps --no-audit --no-fund --loglevel=error >/dev/null
+    npm ci --legacy-peer-deps --no-audit --no-fund --no-update-notifier --loglevel=error >/dev/null
     cp package-lock.json "$stamp"
 fi
 if [ -f tsconfig.json ]; then
