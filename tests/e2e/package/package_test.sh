@@ -2,10 +2,15 @@
 # The package's tests.
 #
 #   package_test.sh <repository> lint
-#       The short form, for every ./test: tools/package.sh builds the Debian
-#       package (a Release build of the client alone) and lints it; then the
-#       packaged program, unpacked, must answer --help and --version on a
-#       machine without a display.
+#       tools/package.sh builds the Debian package (a Release build of the
+#       client alone, about a minute and a half on two cores) and lints it;
+#       then the packaged program, unpacked, must answer --help and --version
+#       on a machine without a display. In ./test only with PACKAGE_TEST=1
+#       (.ci/run sets it); otherwise the short form below runs instead.
+#   package_test.sh <repository> files
+#       The short form for every ./test: what the package carries besides the
+#       program (AppStream metadata, man page, copyright) is checked as the
+#       package build checks it, without building.
 #   package_test.sh <repository> clean-system <pictures folder>
 #       tools/clean_system_test.sh: the package installed on a clean Debian 12
 #       and driven into a room. It takes a minute or two besides the package
@@ -20,6 +25,27 @@ if [ "$2" = clean-system ]; then
         exit 77
     fi
     exec "$repo/tools/clean_system_test.sh" "" "$3"
+fi
+if [ "$2" = files ]; then
+    for tool in appstreamcli groff; do
+        command -v "$tool" >/dev/null || { echo "skipped: missing tool $tool"; exit 77; }
+    done
+    appstreamcli validate --no-net --explain "$repo"/packaging/*.metainfo.xml
+    # The man page must format without a warning.
+    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -K utf8 -T utf8 "$repo/packaging/hidden-figures.6" 2>&1)
+    [ -z "$warnings" ] || { echo "FAIL: the man page: $warnings"; exit 1; }
+    # Every folder of assets that the package installs has its origin said.
+    for folder in $(cd "$repo" && find assets -mindepth 1 -maxdepth 1 -type d | sort); do
+        grep -q "^Files:.*$folder" "$repo/packaging/copyright" ||
+            { echo "FAIL: packaging/copyright says nothing of $folder"; exit 1; }
+    done
+    echo "metadata, man page and copyright pass"
+    exit 0
+fi
+if [ "${PACKAGE_TEST:-}" != 1 ]; then
+    echo "skipped: building the package is a Release build of its own; tools/package.sh"
+    echo "builds and lints it, and ./test runs this with PACKAGE_TEST=1 (as .ci/run does)"
+    exit 77
 fi
 for tool in dpkg-deb lintian appstreamcli cpack; do
     command -v "$tool" >/dev/null || { echo "skipped: missing tool $tool"; exit 77; }
