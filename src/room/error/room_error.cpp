@@ -34,9 +34,14 @@ std::optional<QString> matchmaking_sentence(int code) {
     }
 }
 
-// The room framework's WebSocket close codes, 4000-4010.
+// WebSocket close codes with a meaning for the player: the standard "service
+// restart" and "try again later", and the room framework's 4000-4010.
 std::optional<QString> close_sentence(int code) {
     switch (code) {
+    case 1012:
+        return QStringLiteral("服务器正在重启，请稍后重试");
+    case 1013:
+        return QStringLiteral("服务器繁忙，请稍后再试");
     case 4000:
         return QStringLiteral("已离开房间");
     case 4001:

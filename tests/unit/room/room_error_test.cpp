@@ -97,6 +97,16 @@ TEST(PlayerSentence, UnavailableMatchmakingSaysTryAgainLater) {
     }
 }
 
+// A server that restarts (1012) or is busy (1013) is said so in words, not
+// by its number.
+TEST(PlayerSentence, StandardCloseCodesForComingBackLater) {
+    const QString restart = player_sentence(make_error(ErrorCode::ConnectionClosed, {}, 1012));
+    const QString busy = player_sentence(make_error(ErrorCode::ConnectionClosed, {}, 1013));
+    EXPECT_EQ(restart, QStringLiteral("服务器正在重启，请稍后重试"));
+    EXPECT_EQ(busy, QStringLiteral("服务器繁忙，请稍后再试"));
+    EXPECT_NE(player_sentence(make_error(ErrorCode::ConnectionClosed, {}, 1011)), busy);
+}
+
 TEST(PlayerSentence, CloseCodesOfTheRoomFramework) {
     QSet<QString> named;
     for (const int code : {4000, 4001, 4002, 4003, 4010}) {
