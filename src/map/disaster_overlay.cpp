@@ -88,7 +88,7 @@ QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) c
     if (!placement) {
         return out;
     }
-    const QPointF offset = _map_area->mapToGlobal(QPointF(0, 0)) - mapToGlobal(QPointF(0, 0));
+    const QPointF offset = map_area_rect().topLeft();
     const QColor colour = QColor::fromRgbF(
         0.15, 0.55, 0.2, static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
     out.reserve(_shelters.size());

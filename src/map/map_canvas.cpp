@@ -1,7 +1,5 @@
 #include "map/map_canvas.h"
 
-#include <utility>
-
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLinearGradient>
@@ -10,6 +8,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace map {
 

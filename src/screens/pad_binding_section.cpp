@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace screens {
 
@@ -57,11 +56,7 @@ void PadBindingSection::_update() {
         entry.button->setText(QString::fromUtf8(entry.label).arg(name));
         entry.button->setEnabled(connected && _key_binds != nullptr);
         // Marked like a key the actions lost, so that it stands out.
-        if (entry.button->property("unbound").toBool() != !button.has_value()) {
-            entry.button->setProperty("unbound", !button.has_value());
-            entry.button->style()->unpolish(entry.button);
-            entry.button->style()->polish(entry.button);
-        }
+        set_style_property(*entry.button, "unbound", !button.has_value());
     }
     if (!connected && _popup != nullptr && _popup->isVisible()) {
         _popup->reject();
@@ -95,9 +90,7 @@ void PadBindingSection::_on_button_selected(input::PadButton button) {
     if (saved != settings::ConfigError::none) {
         _hint->setText(
             QStringLiteral("手柄按键设置未能保存：%1").arg(settings::save_failure_sentence(saved)));
-        _hint->setProperty("role", QStringLiteral("error"));
-        _hint->style()->unpolish(_hint);
-        _hint->style()->polish(_hint);
+        set_style_property(*_hint, "role", QStringLiteral("error"));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/pad_button.h"
+#include "screens/action_button.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace input {
@@ -30,13 +30,6 @@ namespace screens {
 class PadBindingSection : public QObject {
     Q_OBJECT
 public:
-    // One button, the action it rebinds and its label ("%1" is the button).
-    struct ActionButton {
-        QPushButton* button = nullptr;
-        const char* action = "";
-        const char* label = "";
-    };
-
     // key_binds may be null (then nothing is shown or bound); the widgets
     // belong to the screen, which also parents the popup.
     PadBindingSection(QLabel* hint, const std::array<ActionButton, 10>& buttons,

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 
 namespace screens {
 
@@ -37,21 +36,17 @@ SettingsScreen::SettingsScreen(settings::SettingsManager* settings,
     _display_section =
         new DisplaySection(_ui->FullscreenCheck, _ui->InterfaceScaleCombo, _ui->ColourVisionCheck,
                            _ui->HazardClarityCheck, _settings, nullptr, this);
-    _pad_section =
-        new PadBindingSection(_ui->PadHint,
-                              {{
-                                  {_ui->PadMoveUpBtn, "move_up", "上 [%1]"},
-                                  {_ui->PadMoveDownBtn, "move_down", "下 [%1]"},
-                                  {_ui->PadMoveLeftBtn, "move_left", "左 [%1]"},
-                                  {_ui->PadMoveRightBtn, "move_right", "右 [%1]"},
-                                  {_ui->PadPlaceBombBtn, "place_bomb", "炸弹 [%1]"},
-                                  {_ui->PadDefuseBtn, "defuse", "拆弹 [%1]"},
-                                  {_ui->PadOathBtn, "oath", "宣誓 [%1]"},
-                                  {_ui->PadSuspicionBtn, "suspicion", "起疑 [%1]"},
-                                  {_ui->PadCyclePrevBtn, "cycle_target_prev", "上个目标 [%1]"},
-                                  {_ui->PadCycleNextBtn, "cycle_target_next", "下个目标 [%1]"},
-                              }},
-                              _key_binds, this);
+    // The controller's buttons stand in the keys' order, with their labels.
+    const std::array<QPushButton*, 10> pad_widgets{
+        _ui->PadMoveUpBtn,    _ui->PadMoveDownBtn,  _ui->PadMoveLeftBtn, _ui->PadMoveRightBtn,
+        _ui->PadPlaceBombBtn, _ui->PadDefuseBtn,    _ui->PadOathBtn,     _ui->PadSuspicionBtn,
+        _ui->PadCyclePrevBtn, _ui->PadCycleNextBtn,
+    };
+    std::array<ActionButton, 10> pad_buttons;
+    for (std::size_t i = 0; i < pad_buttons.size(); ++i) {
+        pad_buttons[i] = {pad_widgets[i], _key_buttons[i].action, _key_buttons[i].label};
+    }
+    _pad_section = new PadBindingSection(_ui->PadHint, pad_buttons, _key_binds, this);
 
     if (_settings != nullptr) {
         // The screen shows what is stored now, also after an edit elsewhere.
@@ -163,12 +158,8 @@ void SettingsScreen::_update_key_labels() {
         key.button->setText(QString::fromUtf8(key.label).arg(name));
         // An action whose keys all went to other actions stands out, so that
         // the player sees it wants a key before a match needs it.
-        const bool unbound = name == QString::fromUtf8(input::InputUtil::UNBOUND_KEY_NAME);
-        if (key.button->property("unbound").toBool() != unbound) {
-            key.button->setProperty("unbound", unbound);
-            key.button->style()->unpolish(key.button);
-            key.button->style()->polish(key.button);
-        }
+        set_style_property(*key.button, "unbound",
+                           name == QString::fromUtf8(input::InputUtil::UNBOUND_KEY_NAME));
     }
 }
 
@@ -196,9 +187,7 @@ void SettingsScreen::_on_key_selected(int physical_keycode) {
             // The hint line says so: the key works now but is gone after a restart.
             _ui->KeysHint->setText(
                 QStringLiteral("按键设置未能保存：%1").arg(settings::save_failure_sentence(saved)));
-            _ui->KeysHint->setProperty("role", QStringLiteral("error"));
-            _ui->KeysHint->style()->unpolish(_ui->KeysHint);
-            _ui->KeysHint->style()->polish(_ui->KeysHint);
+            set_style_property(*_ui->KeysHint, "role", QStringLiteral("error"));
         }
     }
     // An action that lost the key to this one shows its key now too.

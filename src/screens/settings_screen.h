@@ -48,11 +48,7 @@ public:
     static constexpr int NICKNAME_MAX_LENGTH = 12;
 
     // One key button, the action it rebinds and its label ("%1" is the key).
-    struct KeyButton {
-        QPushButton* button = nullptr;
-        const char* action = "";
-        const char* label = "";
-    };
+    using KeyButton = ActionButton;
 
     // Any of them may be null: without settings the nickname is neither
     // shown nor stored, without an action map every key shows "?", and
