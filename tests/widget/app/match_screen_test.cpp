@@ -453,13 +453,7 @@ TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting)
     QDir().mkpath(dir);
     auto room = lobby_room();
     app::MatchScreen& screen = open(room);
-    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
-    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
-    room->set_field(GS::humanCount, FakeRoom::number(2));
-    room->set_field(GS::worldW, FakeRoom::number(640));
-    room->set_field(GS::worldH, FakeRoom::number(360));
-    room->set_field(GS::suspicionRadius, FakeRoom::number(60));
-    room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
+    app_test::set_play_fields(*room);
     app_test::place_figures(*room,
                             {{"me", "3", 200, 180},
                              {"e2", "7", 260, 150},

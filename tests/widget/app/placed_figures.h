@@ -2,6 +2,7 @@
 
 #include "fake_room.h"
 #include "room/schemas/entity.h"
+#include "room/schemas/game_state.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -17,6 +18,20 @@ struct PlacedFigure {
     double x;
     double y;
 };
+
+// Puts the room into play at once: no countdown, two humans, the 640 x 360
+// world, a suspicion radius of 60 and a bomb range of 40.
+inline void set_play_fields(test_support::FakeRoom& room) {
+    using GS = room::schemas::GameStateFields;
+    using test_support::FakeRoom;
+    room.set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+    room.set_field(GS::countdownRemainingSec, FakeRoom::number(0));
+    room.set_field(GS::humanCount, FakeRoom::number(2));
+    room.set_field(GS::worldW, FakeRoom::number(640));
+    room.set_field(GS::worldH, FakeRoom::number(360));
+    room.set_field(GS::suspicionRadius, FakeRoom::number(60));
+    room.set_field(GS::bombPlaceRange, FakeRoom::number(40));
+}
 
 // Puts the figures into the room's state, tells the player that own_id is
 // its figure and delivers the patch, as a server does at the start of play.

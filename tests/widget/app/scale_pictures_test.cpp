@@ -38,15 +38,9 @@ double scale_factor() {
 
 std::shared_ptr<FakeRoom> playing_room() {
     auto room = std::make_shared<FakeRoom>(QStringLiteral("session-me"));
-    room->set_field(GS::phase, FakeRoom::text(QStringLiteral("playing")));
+    app_test::set_play_fields(*room);
     room->set_field(GS::roomDisplayName, FakeRoom::text(QStringLiteral("缩放测试")));
     room->set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("session-me")));
-    room->set_field(GS::countdownRemainingSec, FakeRoom::number(0));
-    room->set_field(GS::humanCount, FakeRoom::number(2));
-    room->set_field(GS::worldW, FakeRoom::number(640));
-    room->set_field(GS::worldH, FakeRoom::number(360));
-    room->set_field(GS::suspicionRadius, FakeRoom::number(60));
-    room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
     room->add_seat(QStringLiteral("session-me"), QStringLiteral("小明"), false);
     app_test::place_figures(*room,
                             {{"me", "3", 200, 180},
