@@ -10,8 +10,11 @@
 #include "input/input_action_map.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
+#include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/os_info.h"
 #include "platform/random_source.h"
+#include "platform/stdout_log.h"
 #include "room/build_server_url.h"
 #include "room/room_holder.h"
 #include "room/schemas/game_schemas.h"
@@ -41,6 +44,10 @@ int answer(const app::CommandLine& command_line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every log line of the process goes to standard output, from the first
+    // one on (reading the interface scale below may already write one).
+    platform::StdoutLog stdout_log;
+    const platform::Log::Installation log_installation(stdout_log);
     // How long the start takes, told once the window is up.
     QElapsedTimer since_start;
     since_start.start();
@@ -125,9 +132,9 @@ int main(int argc, char** argv) {
     window.show();
     // Runs once the event loop has shown the window.
     QTimer::singleShot(0, &window, [&since_start] {
-        std::printf("[Client] 窗口已打开（启动用时 %.2f 秒）\n",
-                    static_cast<double>(since_start.elapsed()) / 1000.0);
-        std::fflush(stdout);
+        platform::log_line(
+            QStringLiteral("[Client] 窗口已打开（启动用时 %1 秒）")
+                .arg(static_cast<double>(since_start.elapsed()) / 1000.0, 0, 'f', 2));
     });
     frame_loop.start();
     const int exit_code = QApplication::exec();

@@ -692,7 +692,7 @@ FigureRecords MatchController::_build_figure_records(const room::StateMap& entit
 
         bool& last_oath_done = _last_oath_done[key];
         if (figure.oath_done && !last_oath_done) {
-            _log(QStringLiteral("[宣誓] #%1 跟呼").arg(figure.public_number));
+            platform::log_line(QStringLiteral("[宣誓] #%1 跟呼").arg(figure.public_number));
         }
         last_oath_done = figure.oath_done;
 
@@ -848,7 +848,7 @@ void MatchController::InputEffects::play_cue(const QString& category) {
 }
 
 void MatchController::InputEffects::log(const QString& line) {
-    _controller._log(line);
+    platform::log_line(line);
 }
 
 void MatchController::InputEffects::append_local_feed(const QString& line) {
@@ -871,11 +871,6 @@ void MatchController::_set_top_banner(const TopBannerView& banner) {
 
 void MatchController::_play_cue(const QString& category) {
     emit cue_raised(category);
-}
-
-void MatchController::_log(const QString& line) {
-    platform::log_line(line);
-    emit log_line_written(line);
 }
 
 } // namespace match

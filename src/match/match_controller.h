@@ -181,8 +181,6 @@ signals:
     // the player asking (a kick, a connection that could not be won back):
     // the short Chinese sentence that tells the player why.
     void membership_lost(const QString& reason);
-    // Every log line, as it is also printed to standard output.
-    void log_line_written(const QString& line);
     // A sound cue of the named category ("oath", "set-bomb", ...) is due.
     void cue_raised(const QString& category);
 
@@ -264,7 +262,6 @@ private:
     void _append_local_feed(const QString& msg) { _feed.append_local(msg); }
     void _set_top_banner(const TopBannerView& banner);
     void _play_cue(const QString& category);
-    void _log(const QString& line);
 
     room::RoomHolder& _holder;
     settings::SettingsManager* _settings;

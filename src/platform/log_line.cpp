@@ -1,9 +1,8 @@
 #include "platform/log_line.h"
 
-#include <QByteArray>
+#include "platform/log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 namespace {
@@ -85,10 +84,9 @@ QString terminal_safe_line(const QString& line, qsizetype max_chars) {
 }
 
 void log_line(const QString& line) {
-    const QByteArray utf8 = terminal_safe_line(line).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (Log* sink = Log::installed()) {
+        sink->write_line(terminal_safe_line(line));
+    }
 }
 
 } // namespace platform

@@ -4,10 +4,10 @@
 
 namespace platform {
 
-// Writes one plain line to standard output and flushes it, so that lines of
-// the client and of a test driving it keep their order. The line goes out
-// as terminal_safe_line makes it, so no caller can forget that a log line
-// may carry what a server or another player sent.
+// Writes one plain line to the installed Log (see log.h); without one the
+// line goes nowhere. The line goes out as terminal_safe_line makes it, so no
+// caller can forget that a log line may carry what a server or another
+// player sent.
 void log_line(const QString& line);
 
 // The most characters (code points) of a line that are written; the rest is

@@ -1,11 +1,13 @@
 #include "sound/mixer_audio.h"
 
+#include "platform/log_line.h"
+
+#include <QString>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
-
-#include <cstdio>
 
 namespace sound {
 
@@ -16,8 +18,8 @@ constexpr int OUTPUT_CHANNELS = 2;
 constexpr int CHUNK_SIZE = 2048;
 
 void log_line(const char* what, const char* detail) {
-    std::printf("[Sound] %s: %s\n", what, detail);
-    std::fflush(stdout);
+    platform::log_line(
+        QStringLiteral("[Sound] %1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(detail)));
 }
 
 void say_nothing(const char*, int, const char*, int, const char*, ...) {}

@@ -1,5 +1,6 @@
 #include "sound/mixer_music_player.h"
 
+#include "platform/log_line.h"
 #include "sound/mixer_audio.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstdio>
 #include <utility>
 
 namespace sound {
@@ -38,8 +38,8 @@ MixerMusicPlayer::MixerMusicPlayer(MixerAudio& audio, const QString& music_path,
     const QString file = QDir::toNativeSeparators(music_path);
     _music->music = Mix_LoadMUS(file.toLocal8Bit().constData());
     if (_music->music == nullptr) {
-        std::printf("[Sound] 无法加载音乐: %s: %s\n", qUtf8Printable(file), Mix_GetError());
-        std::fflush(stdout);
+        platform::log_line(QStringLiteral("[Sound] 无法加载音乐: %1: %2")
+                               .arg(file, QString::fromUtf8(Mix_GetError())));
         return;
     }
     Mix_HookMusicFinished(&on_music_finished);
@@ -63,8 +63,8 @@ void MixerMusicPlayer::play() {
         return;
     }
     if (Mix_PlayMusic(_music->music, 0) != 0) {
-        std::printf("[Sound] 播放音乐失败: %s\n", Mix_GetError());
-        std::fflush(stdout);
+        platform::log_line(
+            QStringLiteral("[Sound] 播放音乐失败: %1").arg(QString::fromUtf8(Mix_GetError())));
         return;
     }
     // A restart is not an end of playback, whatever the hook said meanwhile.

@@ -1,12 +1,12 @@
 #include "sound/mixer_sound_backend.h"
 
+#include "platform/log_line.h"
 #include "sound/mixer_audio.h"
 
 #include <QDir>
 
 #include <SDL_mixer.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace sound {
@@ -26,8 +26,8 @@ public:
             return;
         }
         if (Mix_PlayChannel(_channel, chunk, 0) < 0) {
-            std::printf("[Sound] 播放失败: %s: %s\n", qUtf8Printable(sound_path), Mix_GetError());
-            std::fflush(stdout);
+            platform::log_line(QStringLiteral("[Sound] 播放失败: %1: %2")
+                                   .arg(sound_path, QString::fromUtf8(Mix_GetError())));
         }
     }
 
@@ -66,8 +66,8 @@ void MixerSoundBackend::load_sounds(const QStringList& sound_paths) {
         const QString file = QDir::toNativeSeparators(root.filePath(path));
         Mix_Chunk* chunk = Mix_LoadWAV(file.toLocal8Bit().constData());
         if (chunk == nullptr) {
-            std::printf("[Sound] 无法加载音效: %s: %s\n", qUtf8Printable(file), Mix_GetError());
-            std::fflush(stdout);
+            platform::log_line(QStringLiteral("[Sound] 无法加载音效: %1: %2")
+                                   .arg(file, QString::fromUtf8(Mix_GetError())));
             continue;
         }
         _chunks.insert(path, chunk);

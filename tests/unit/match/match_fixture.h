@@ -7,6 +7,7 @@
 #include "match/match_controller.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
+#include "recording_log.h"
 #include "recording_views.h"
 #include "room/room_client.h"
 #include "room/room_holder.h"
@@ -79,12 +80,10 @@ protected:
                 .os = platform::OsInfo{.os_name = os_name}};
     }
 
-    // Records the controller's log lines, cues and screen change requests.
+    // Records the controller's cues and screen change requests.
     void connect_outputs() {
         QObject::connect(controller.get(), &match::MatchController::cue_raised,
                          [this](const QString& category) { played_cues.append(category); });
-        QObject::connect(controller.get(), &match::MatchController::log_line_written,
-                         [this](const QString& line) { logs.append(line); });
         QObject::connect(controller.get(), &match::MatchController::exit_to_title_requested,
                          [this] { ++title_requests; });
         QObject::connect(controller.get(), &match::MatchController::exit_to_room_browser_requested,
@@ -100,7 +99,7 @@ protected:
         ui.clear();
         played_cues.clear();
         room->clear_sent();
-        logs.clear();
+        log.lines.clear();
     }
 
     // The categories of the cues played so far.
@@ -126,7 +125,8 @@ protected:
     std::unique_ptr<match::MatchController> controller;
     // Where the controller keeps the joined room; none keeps nothing.
     const settings::RejoinTicket* rejoin_ticket = nullptr;
-    QStringList logs;
+    // The log lines written while the fixture lives.
+    test_support::RecordingLog log;
     int title_requests = 0;
     int room_browser_requests = 0;
 };

@@ -403,7 +403,7 @@ TEST_F(PlayRefreshTest, MovesAndSwearingReachTheRoomOncePerChangeAndPress) {
     frame();
     ASSERT_EQ(sent_types(), (QStringList{"move", "oath"}));
     EXPECT_EQ(room->sent()[0].payload.value("dir").toInt(), 1);
-    EXPECT_EQ(logs.last(), QStringLiteral("[宣誓] 我宣誓"));
+    EXPECT_EQ(log.lines.last(), QStringLiteral("[宣誓] 我宣誓"));
     EXPECT_EQ(cues(), QStringList{"oath"});
 
     // The player's own oath head text plays no second cue in the refresh.

@@ -193,7 +193,7 @@ class RefreshIdempotenceTest : public match_test::MatchFixture,
 protected:
     Outputs outputs() const {
         return Outputs{cues().size(),
-                       logs.size(),
+                       log.lines.size(),
                        ui.last_feed_lines(),
                        room->sent_of_type(QStringLiteral("setNickname")).size(),
                        ui.count(QStringLiteral("set_lobby_player_list")),

@@ -880,16 +880,16 @@ TEST_F(RefreshTest, OathLineIsPrintedWhenAFigureSwears) {
     set_phase(QStringLiteral("playing"));
     add_entity(QStringLiteral("e1"), QStringLiteral("5"));
     start();
-    EXPECT_TRUE(logs.isEmpty());
+    EXPECT_TRUE(log.lines.isEmpty());
     room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(true));
     tick();
     tick();
-    EXPECT_EQ(logs, QStringList{QStringLiteral("[宣誓] #5 跟呼")});
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("[宣誓] #5 跟呼")});
     room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(false));
     tick();
     room->set_entity_field(QStringLiteral("e1"), EF::oathDone, FakeRoom::flag(true));
     tick();
-    EXPECT_EQ(logs.size(), 2);
+    EXPECT_EQ(log.lines.size(), 2);
 }
 
 TEST_F(RefreshTest, HeadTextKindsOfOtherFiguresPlayTheirCueOnChange) {

@@ -3,6 +3,9 @@
 // line of sane length.
 #include "platform/log_line.h"
 
+#include "platform/stdout_log.h"
+#include "recording_log.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -87,11 +90,28 @@ TEST(LogLine, TheDefaultCutKeepsAThousandCharacters) {
                                             QStringLiteral("… (4000 more characters)"));
 }
 
-TEST(LogLine, WritesTheSafeLineAndOneLineBreak) {
-    testing::internal::CaptureStdout();
+TEST(LogLine, HandsTheInstalledSinkTheSafeLine) {
+    test_support::RecordingLog log;
     log_line(QStringLiteral("[Room] \x1b]0;pwned\x07\n[Room] forged"));
-    const std::string written = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(written, "[Room] \\x1b]0;pwned\\x07\\n[Room] forged\n");
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("[Room] \\x1b]0;pwned\\x07\\n[Room] forged")});
+}
+
+TEST(LogLine, AnInstallationPutsBackTheSinkItReplaced) {
+    test_support::RecordingLog outer;
+    {
+        test_support::RecordingLog inner;
+        log_line(QStringLiteral("inner"));
+        EXPECT_EQ(inner.lines, QStringList{QStringLiteral("inner")});
+    }
+    log_line(QStringLiteral("outer"));
+    EXPECT_EQ(outer.lines, QStringList{QStringLiteral("outer")});
+}
+
+TEST(StdoutLog, WritesTheLineInUtf8AndOneLineBreak) {
+    StdoutLog sink;
+    testing::internal::CaptureStdout();
+    sink.write_line(QStringLiteral("[设置] 已保存"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[设置] 已保存\n");
 }
 
 } // namespace
