@@ -10,25 +10,6 @@ namespace map {
 
 namespace {
 
-// The shared timing lives as long as the program and outlives every ring
-// and every match; only the main thread touches it.
-struct SharedTiming {
-    bool is_set = false;
-    BombCountdownRing::Timing timing;
-};
-
-SharedTiming& shared() {
-    static SharedTiming timing;
-    return timing;
-}
-
-BombCountdownRing::Timing clamped(double total_ms, double arm_ms, double expose_ms) {
-    const double total = std::max(total_ms, 1.0);
-    const double arm = std::clamp(arm_ms, 0.0, total);
-    const double expose = std::clamp(expose_ms, arm, total);
-    return {total, arm, expose};
-}
-
 constexpr QPointF CENTRE{BombCountdownRing::SIZE / 2.0, BombCountdownRing::SIZE / 2.0};
 
 QPointF on_circle(double radius, double angle) {
@@ -37,30 +18,21 @@ QPointF on_circle(double radius, double angle) {
 
 } // namespace
 
-void BombCountdownRing::set_timing_from_config(double total_ms, double arm_ms, double expose_ms) {
-    shared().timing = clamped(total_ms, arm_ms, expose_ms);
-    shared().is_set = true;
+BombCountdownRing::Timing BombCountdownRing::Timing::clamped(double total_ms, double arm_ms,
+                                                             double expose_ms) {
+    const double total = std::max(total_ms, 1.0);
+    const double arm = std::clamp(arm_ms, 0.0, total);
+    const double expose = std::clamp(expose_ms, arm, total);
+    return {total, arm, expose};
 }
 
-bool BombCountdownRing::shared_timing_is_set() {
-    return shared().is_set;
-}
+BombCountdownRing::BombCountdownRing(QGraphicsItem* parent) : BombCountdownRing(Timing{}, parent) {}
 
-BombCountdownRing::Timing BombCountdownRing::shared_timing() {
-    return shared().timing;
-}
-
-void BombCountdownRing::forget_shared_timing() {
-    shared() = SharedTiming{};
-}
-
-BombCountdownRing::BombCountdownRing(QGraphicsItem* parent) : QGraphicsItem(parent) {
-    if (shared().is_set) {
-        const Timing& t = shared().timing;
-        _timing = clamped(t.total_ms, t.arm_ms, t.expose_ms);
-        _gray_fraction = _timing.arm_ms / _timing.total_ms;
-        _red_fraction = (_timing.expose_ms - _timing.arm_ms) / _timing.total_ms;
-    }
+BombCountdownRing::BombCountdownRing(const Timing& timing, QGraphicsItem* parent)
+    : QGraphicsItem(parent),
+      _timing(Timing::clamped(timing.total_ms, timing.arm_ms, timing.expose_ms)),
+      _gray_fraction(_timing.arm_ms / _timing.total_ms),
+      _red_fraction((_timing.expose_ms - _timing.arm_ms) / _timing.total_ms) {
     setPos(-SIZE / 2.0, -SIZE / 2.0);
     setOpacity(OPACITY);
     // Drawn once per value and blitted while the marker moves.

@@ -61,20 +61,17 @@ public:
         double arm_ms = 1000.0;
         double expose_ms = 5000.0;
 
+        // Total at least 1 ms, arm within [0, total], expose within
+        // [arm, total].
+        [[nodiscard]] static Timing clamped(double total_ms, double arm_ms, double expose_ms);
+
         friend bool operator==(const Timing&, const Timing&) = default;
     };
 
-    // The timing every ring created from now on takes, one set for the whole
-    // program: total at least 1 ms, arm within [0, total], expose within
-    // [arm, total]. Rings already made keep theirs.
-    static void set_timing_from_config(double total_ms, double arm_ms, double expose_ms);
-    // Whether set_timing_from_config has run, and the timing it left.
-    [[nodiscard]] static bool shared_timing_is_set();
-    [[nodiscard]] static Timing shared_timing();
-    // Back to "never set", as at program start; for tests that need it.
-    static void forget_shared_timing();
-
+    // A ring keeps the timing it is made with (clamped); GameMap hands each
+    // ring it makes the timing the match last configured.
     explicit BombCountdownRing(QGraphicsItem* parent = nullptr);
+    explicit BombCountdownRing(const Timing& timing, QGraphicsItem* parent = nullptr);
 
     // Stored as at least 0; the ring redraws when it changes.
     void set_remaining_ms(double remaining_ms);
@@ -102,8 +99,8 @@ private:
     QColor _unarmed_colour = colour_gray();
     QColor _armed_colour = colour_red();
     QColor _exposed_colour = colour_orange();
-    double _gray_fraction = 1.0 / 7.0;
-    double _red_fraction = 4.0 / 7.0;
+    double _gray_fraction;
+    double _red_fraction;
     double _remaining_ms = 0.0;
 };
 

@@ -81,17 +81,22 @@ characters::CharacterFigure* make_figure(EntityNode::Kind kind, platform::Random
 } // namespace
 
 EntityNode::EntityNode(platform::RandomSource& random, QGraphicsItem* parent)
-    : EntityNode(random, static_cast<Kind>(random.next_u32() % KIND_COUNT), parent) {}
+    : EntityNode(random, BombCountdownRing::Timing{}, parent) {}
 
-EntityNode::EntityNode(platform::RandomSource& random, Kind kind, QGraphicsItem* parent)
+EntityNode::EntityNode(platform::RandomSource& random, const BombCountdownRing::Timing& ring_timing,
+                       QGraphicsItem* parent)
+    : EntityNode(random, static_cast<Kind>(random.next_u32() % KIND_COUNT), ring_timing, parent) {}
+
+EntityNode::EntityNode(platform::RandomSource& random, Kind kind,
+                       const BombCountdownRing::Timing& ring_timing, QGraphicsItem* parent)
     : QGraphicsObject(parent), _random(random), _kind(kind) {
     setFlag(QGraphicsItem::ItemHasNoContents);
-    build();
+    build(ring_timing);
 }
 
 EntityNode::~EntityNode() = default;
 
-void EntityNode::build() {
+void EntityNode::build(const BombCountdownRing::Timing& ring_timing) {
     _stage_light = new StageLight(this);
     _stage_light->setPos(0.0, STAGE_LIGHT_Y);
     _stage_light->setZValue(-1.0);
@@ -116,7 +121,7 @@ void EntityNode::build() {
     _radius_circle->hide();
     _bomb_radius_circle->hide();
 
-    _bomb_ring = new BombCountdownRing(this);
+    _bomb_ring = new BombCountdownRing(ring_timing, this);
     _bomb_ring->setZValue(Z_RINGS);
     _bomb_ring->hide();
     _target_ring = new TargetRing(this);

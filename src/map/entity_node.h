@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/bomb_countdown_ring.h"
 #include "map/colour_vision.h"
 #include "match/view_records.h"
 
@@ -19,7 +20,6 @@ class RandomSource;
 
 namespace map {
 
-class BombCountdownRing;
 class CallLayer;
 class LabelPanel;
 class RadiusCircle;
@@ -87,8 +87,12 @@ public:
     static constexpr double Z_FOOT_NOTE = 2.0;
 
     // The kind is picked by the random source: a random integer modulo 3.
+    // The bomb ring takes ring_timing (the initial timing unless given).
     explicit EntityNode(platform::RandomSource& random, QGraphicsItem* parent = nullptr);
-    EntityNode(platform::RandomSource& random, Kind kind, QGraphicsItem* parent = nullptr);
+    EntityNode(platform::RandomSource& random, const BombCountdownRing::Timing& ring_timing,
+               QGraphicsItem* parent = nullptr);
+    EntityNode(platform::RandomSource& random, Kind kind,
+               const BombCountdownRing::Timing& ring_timing, QGraphicsItem* parent = nullptr);
     ~EntityNode() override;
 
     void set_display_position(QPointF position);
@@ -150,7 +154,7 @@ public:
     void set_palette(const MapPalette* palette) { _palette = palette; }
 
 private:
-    void build();
+    void build(const BombCountdownRing::Timing& ring_timing);
     void update_head_text(const match::FigureDisplayRecord& e);
     [[nodiscard]] QSequentialAnimationGroup* make_head_display();
     [[nodiscard]] QSequentialAnimationGroup* make_foot_note_sequence();

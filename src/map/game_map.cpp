@@ -285,7 +285,8 @@ void GameMap::set_death_anim_enabled(bool on) {
 }
 
 void GameMap::set_bomb_ring_timing(const match::BombRingTiming& timing) {
-    BombCountdownRing::set_timing_from_config(timing.total_ms, timing.arm_ms, timing.expose_ms);
+    _ring_timing =
+        BombCountdownRing::Timing::clamped(timing.total_ms, timing.arm_ms, timing.expose_ms);
 }
 
 void GameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
@@ -350,7 +351,7 @@ void GameMap::_sync_markers() {
             found = _markers.end();
         }
         if (found == _markers.end()) {
-            auto* node = new EntityNode(_random, _entity_layer);
+            auto* node = new EntityNode(_random, _ring_timing, _entity_layer);
             node->set_call_layer(_call_layer);
             node->set_map_size(area);
             node->set_palette(&_palette);

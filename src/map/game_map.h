@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/action_key_name.h"
+#include "map/bomb_countdown_ring.h"
 #include "map/colour_vision.h"
 #include "map/world_scale.h"
 #include "match/game_map_view.h"
@@ -171,6 +172,9 @@ private:
     QString _disaster_phase = QStringLiteral("calm");
     QList<match::ShelterRecord> _shelters;
     bool _fly_out_enabled = false;
+    // What every bomb ring made from now on takes; rings already made keep
+    // theirs.
+    BombCountdownRing::Timing _ring_timing;
     match::FigureRecords _figures;
     QString _own_entity_id;
     QHash<QString, MarkerRecord> _markers;

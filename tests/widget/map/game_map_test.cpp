@@ -508,12 +508,29 @@ TEST_F(GameMapTest, ResultTableRowsColoursAndPanelStyles) {
     EXPECT_FALSE(map.game_over_item().isVisible());
 }
 
-TEST_F(GameMapTest, BombRingTimingReachesRingsMadeAfterwards) {
+TEST_F(GameMapTest, BombRingTimingReachesOnlyRingsMadeAfterwards) {
+    map.set_entities({{"e0", {.bombRemainingMs = 5000.0}}}, QString());
     map.set_bomb_ring_timing({.total_ms = 10000, .arm_ms = 2000, .expose_ms = 6000});
-    map.set_entities({{"e1", {.bombRemainingMs = 5000.0}}}, QString());
+    map.set_entities({{"e0", {.bombRemainingMs = 5000.0}}, {"e1", {.bombRemainingMs = 5000.0}}},
+                     QString());
     EXPECT_EQ(node("e1").bomb_ring().timing(), (map::BombCountdownRing::Timing{10000, 2000, 6000}));
     EXPECT_TRUE(node("e1").bomb_ring().isVisible());
-    map::BombCountdownRing::forget_shared_timing();
+    EXPECT_EQ(node("e0").bomb_ring().timing(), (map::BombCountdownRing::Timing{7000, 1000, 5000}));
+}
+
+TEST_F(GameMapTest, BombRingTimingIsClampedAsItIsTaken) {
+    map.set_bomb_ring_timing({.total_ms = 0, .arm_ms = 500, .expose_ms = 200});
+    map.set_entities({{"e1", {.bombRemainingMs = 0.5}}}, QString());
+    EXPECT_EQ(node("e1").bomb_ring().timing(), (map::BombCountdownRing::Timing{1, 1, 1}));
+}
+
+TEST_F(GameMapTest, ANewMapStartsFromTheInitialRingTiming) {
+    map.set_bomb_ring_timing({.total_ms = 10000, .arm_ms = 2000, .expose_ms = 6000});
+    GameMap next_match{loop, clock, random};
+    next_match.set_entities({{"e1", {.bombRemainingMs = 5000.0}}}, QString());
+    const GameMap::MarkerRecord* record = next_match.marker("e1");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->node->bomb_ring().timing(), (map::BombCountdownRing::Timing{}));
 }
 
 TEST_F(GameMapTest, FiguresAnimateAtTheFixedUpdate) {

@@ -66,12 +66,9 @@ void save(const QImage& picture, const QString& name) {
 
 class GreyKinds : public testing::Test {
 protected:
-    void TearDown() override { BombCountdownRing::forget_shared_timing(); }
-
     // A full ring in one stretch of a bomb's life alone.
     static QImage bomb_stretch(double arm_ms, double expose_ms, const QString& name) {
-        BombCountdownRing::set_timing_from_config(6000.0, arm_ms, expose_ms);
-        BombCountdownRing ring;
+        BombCountdownRing ring(BombCountdownRing::Timing::clamped(6000.0, arm_ms, expose_ms));
         ring.set_remaining_ms(6000.0);
         QImage picture = grey_picture(ring);
         save(picture, name);

@@ -29,13 +29,6 @@ void expect_near_point(QPointF actual, QPointF expected, const char* what) {
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9) << what;
 }
 
-// Every test starts from a program that never received a timing.
-class BombRingTest : public testing::Test {
-protected:
-    void SetUp() override { BombCountdownRing::forget_shared_timing(); }
-    void TearDown() override { BombCountdownRing::forget_shared_timing(); }
-};
-
 struct BandCase {
     const char* name;
     double remaining_ms;
@@ -43,7 +36,7 @@ struct BandCase {
     std::vector<std::tuple<QColor, double, double>> bands;
 };
 
-class BombRingBands : public BombRingTest, public testing::WithParamInterface<BandCase> {};
+class BombRingBands : public testing::TestWithParam<BandCase> {};
 
 TEST_P(BombRingBands, StretchesStartAndEndAtTheirAngles) {
     const BandCase& c = GetParam();
@@ -99,36 +92,41 @@ INSTANTIATE_TEST_SUITE_P(Rings, BombRingBands,
                              return name;
                          });
 
-TEST_F(BombRingTest, NegativeRemainingIsStoredAsZeroAndDrawsNothing) {
+TEST(BombRingTest, NegativeRemainingIsStoredAsZeroAndDrawsNothing) {
     BombCountdownRing ring;
     ring.set_remaining_ms(-50.0);
     EXPECT_EQ(ring.remaining_ms(), 0.0);
     EXPECT_TRUE(ring.bands().isEmpty());
 }
 
-TEST_F(BombRingTest, ClampedSharedTimingLeavesGreyAlone) {
-    BombCountdownRing before;
-    BombCountdownRing::set_timing_from_config(0.0, 500.0, 200.0);
-    EXPECT_TRUE(BombCountdownRing::shared_timing_is_set());
-    EXPECT_EQ(BombCountdownRing::shared_timing(), (BombCountdownRing::Timing{1.0, 1.0, 1.0}));
+TEST(BombRingTest, AClampedTimingLeavesGreyAlone) {
+    const auto timing = BombCountdownRing::Timing::clamped(0.0, 500.0, 200.0);
+    EXPECT_EQ(timing, (BombCountdownRing::Timing{1.0, 1.0, 1.0}));
 
-    BombCountdownRing after;
-    EXPECT_DOUBLE_EQ(after.gray_fraction(), 1.0);
-    EXPECT_DOUBLE_EQ(after.red_fraction(), 0.0);
-    after.set_remaining_ms(0.5);
-    const QList<map::RingBand> bands = after.bands();
+    BombCountdownRing ring(timing);
+    EXPECT_DOUBLE_EQ(ring.gray_fraction(), 1.0);
+    EXPECT_DOUBLE_EQ(ring.red_fraction(), 0.0);
+    ring.set_remaining_ms(0.5);
+    const QList<map::RingBand> bands = ring.bands();
     ASSERT_EQ(bands.size(), 1);
     EXPECT_EQ(bands[0].colour, GRAY);
     expect_near_point(bands[0].polygon.first(), on_ring(20.0, TOP + TURN / 2.0), "grey half");
-
-    // A ring made before the call keeps the timing it was made with.
-    EXPECT_EQ(before.timing(), (BombCountdownRing::Timing{7000.0, 1000.0, 5000.0}));
-    EXPECT_DOUBLE_EQ(before.gray_fraction(), 1.0 / 7.0);
 }
 
-TEST_F(BombRingTest, ExposeBelowArmDropsTheRedStretch) {
-    BombCountdownRing::set_timing_from_config(8000.0, 2000.0, 1000.0);
+TEST(BombRingTest, ARingMadeWithoutATimingTakesTheInitialOne) {
     BombCountdownRing ring;
+    EXPECT_EQ(ring.timing(), (BombCountdownRing::Timing{7000.0, 1000.0, 5000.0}));
+    EXPECT_DOUBLE_EQ(ring.gray_fraction(), 1.0 / 7.0);
+    EXPECT_DOUBLE_EQ(ring.red_fraction(), 4.0 / 7.0);
+}
+
+TEST(BombRingTest, ARingClampsTheTimingItIsMadeWith) {
+    BombCountdownRing ring(BombCountdownRing::Timing{0.0, 500.0, 200.0});
+    EXPECT_EQ(ring.timing(), (BombCountdownRing::Timing{1.0, 1.0, 1.0}));
+}
+
+TEST(BombRingTest, ExposeBelowArmDropsTheRedStretch) {
+    BombCountdownRing ring(BombCountdownRing::Timing::clamped(8000.0, 2000.0, 1000.0));
     EXPECT_DOUBLE_EQ(ring.timing().expose_ms, 2000.0);
     ring.set_remaining_ms(8000.0);
     const QList<map::RingBand> bands = ring.bands();
@@ -168,7 +166,7 @@ QColor pixel_at(const QImage& image, double radius, double angle) {
 
 // The fill is sampled beside the marks: off the armed stretch's middle line
 // (radius 16) and between the exposed stretch's ticks.
-TEST_F(BombRingTest, PaintsEachStretchInItsColour) {
+TEST(BombRingTest, PaintsEachStretchInItsColour) {
     BombCountdownRing ring;
     EXPECT_DOUBLE_EQ(ring.opacity(), 0.9);
     EXPECT_EQ(ring.pos(), QPointF(-24, -24));
@@ -191,7 +189,7 @@ TEST_F(BombRingTest, PaintsEachStretchInItsColour) {
 // Each stretch is told by its shape too: the armed one carries a light line
 // along its middle, the exposed one dark ticks across it, the unarmed one
 // neither.
-TEST_F(BombRingTest, EachStretchHasItsOwnMark) {
+TEST(BombRingTest, EachStretchHasItsOwnMark) {
     BombCountdownRing ring;
     ring.set_remaining_ms(7000.0);
     const QList<map::RingBand> bands = ring.bands();
