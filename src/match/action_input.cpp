@@ -67,7 +67,7 @@ void ActionInput::step(const Situation& situation) {
     const int dir = input_dir();
     if (dir != _last_sent_dir) {
         _last_sent_dir = dir;
-        _effects.send(QStringLiteral("move"), {{QStringLiteral("dir"), dir}});
+        _effects.send(messages::move(dir));
     }
 
     for (std::size_t i = 0; i < PRESS_ACTIONS.size(); ++i) {
@@ -84,19 +84,18 @@ void ActionInput::_do_action(Press action, const Situation& situation) {
     switch (action) {
     case Press::Oath:
         _effects.log(QStringLiteral("[宣誓] 我宣誓"));
-        _effects.send(QStringLiteral("oath"), {});
+        _effects.send(messages::oath());
         _effects.play_cue(QStringLiteral("oath"));
         break;
     case Press::Suspicion:
         _effects.log(QStringLiteral("[起疑] 我起疑"));
-        _effects.send(QStringLiteral("suspicion"), {});
+        _effects.send(messages::suspicion());
         _effects.play_cue(QStringLiteral("suspicion"));
         break;
     case Press::PlaceBomb:
         // The cue and the feed line follow when the state shows the bomb.
         if (!situation.preferred_target_id.isEmpty()) {
-            _effects.send(QStringLiteral("placeBomb"),
-                          {{QStringLiteral("targetId"), situation.preferred_target_id}});
+            _effects.send(messages::place_bomb(situation.preferred_target_id));
         }
         break;
     case Press::Defuse:
@@ -130,7 +129,7 @@ void ActionInput::_defuse(const Situation& situation) {
         // Without any bomb too: the server answers with its penalty.
         _effects.play_cue(QStringLiteral("defused"));
     }
-    _effects.send(QStringLiteral("defuse"), {});
+    _effects.send(messages::defuse());
 }
 
 } // namespace match

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "match/messages.h"
 #include "match/rgba.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <array>
 #include <cstdint>
@@ -47,7 +47,7 @@ public:
     class Effects {
     public:
         virtual ~Effects() = default;
-        virtual void send(const QString& type, const QVariantMap& payload) = 0;
+        virtual void send(const OutgoingMessage& message) = 0;
         virtual void play_cue(const QString& category) = 0;
         virtual void log(const QString& line) = 0;
         virtual void append_local_feed(const QString& line) = 0;

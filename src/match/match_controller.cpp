@@ -4,6 +4,7 @@
 
 #include "input/input_util.h"
 #include "match/integer_text.h"
+#include "match/messages.h"
 #include "match/on_screen_controls_view.h"
 #include "match/state_reading.h"
 #include "platform/clock.h"
@@ -21,7 +22,6 @@
 #include "settings/text_utils.h"
 #include "sound/music_player.h"
 
-#include <QMetaType>
 #include <QSet>
 
 namespace match {
@@ -49,10 +49,6 @@ bool is_number(const StateValue& value) {
 QString text_or(const StateValue& value, const QString& fallback) {
     QString text = value.to_qstring();
     return text.isEmpty() ? fallback : text;
-}
-
-bool is_dictionary(const QVariant& payload) {
-    return payload.metaType().id() == QMetaType::QVariantMap;
 }
 
 QString head_text_cue(const QString& kind) {
@@ -128,12 +124,14 @@ void MatchController::start() {
 }
 
 void MatchController::_apply_room_ready() {
-    _room->on_message(QStringLiteral("assign"), [this](const QVariant& p) { _on_assign(p); });
-    _room->on_message(QStringLiteral("eliminated"),
+    using messages::Incoming;
+    _room->on_message(messages::type_name(Incoming::Assign),
+                      [this](const QVariant& p) { _on_assign(p); });
+    _room->on_message(messages::type_name(Incoming::Eliminated),
                       [this](const QVariant& p) { _on_eliminated(p); });
-    _room->on_message(QStringLiteral("defuse_punishment"),
+    _room->on_message(messages::type_name(Incoming::DefusePunishment),
                       [this](const QVariant& p) { _on_defuse_punishment(p); });
-    _room->on_message(QStringLiteral("defuse_blocked"),
+    _room->on_message(messages::type_name(Incoming::DefuseBlocked),
                       [this](const QVariant& p) { _on_defuse_blocked(p); });
 
     connect(_room.get(), &room::Room::error_raised, this, &MatchController::_on_room_error);
@@ -191,14 +189,11 @@ void MatchController::_release_room() {
 // Server messages ----------------------------------------------------------
 
 void MatchController::_on_assign(const QVariant& payload) {
-    if (!is_dictionary(payload)) {
+    std::optional<QString> entity_id = messages::assigned_entity_id(payload);
+    if (!entity_id) {
         return;
     }
-    const QVariantMap fields = payload.toMap();
-    if (!fields.contains(QStringLiteral("entityId"))) {
-        return;
-    }
-    _my_entity_id = fields.value(QStringLiteral("entityId")).toString();
+    _my_entity_id = std::move(*entity_id);
     _eliminated_my_entity_id.clear();
     _known_entity_ids.clear();
     _known_entity_index.clear();
@@ -212,11 +207,8 @@ void MatchController::_on_assign(const QVariant& payload) {
 }
 
 void MatchController::_on_eliminated(const QVariant& payload) {
-    if (!is_dictionary(payload)) {
-        return;
-    }
-    const QVariantMap fields = payload.toMap();
-    if (!fields.contains(QStringLiteral("message"))) {
+    const std::optional<QString> message = messages::elimination_message(payload);
+    if (!message) {
         return;
     }
     _eliminated_my_entity_id = _my_entity_id;
@@ -224,7 +216,7 @@ void MatchController::_on_eliminated(const QVariant& payload) {
     if (_rejoin_keeper != nullptr) {
         _rejoin_keeper->set_own_entity_id(_my_entity_id);
     }
-    _append_local_feed(fields.value(QStringLiteral("message")).toString());
+    _append_local_feed(*message);
     if (_has_room()) {
         _update_state_display();
     }
@@ -232,11 +224,9 @@ void MatchController::_on_eliminated(const QVariant& payload) {
 
 void MatchController::_on_defuse_punishment(const QVariant& payload) {
     // The penalty applies whatever the payload holds.
-    if (is_dictionary(payload)) {
-        const QString message = payload.toMap().value(QStringLiteral("message")).toString();
-        if (!message.isEmpty()) {
-            _append_local_feed(message);
-        }
+    const QString message = messages::optional_message(payload);
+    if (!message.isEmpty()) {
+        _append_local_feed(message);
     }
     _map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
                             DEFUSE_PENALTY_NOTE_COLOUR);
@@ -244,10 +234,7 @@ void MatchController::_on_defuse_punishment(const QVariant& payload) {
 }
 
 void MatchController::_on_defuse_blocked(const QVariant& payload) {
-    if (!is_dictionary(payload)) {
-        return;
-    }
-    const QString message = payload.toMap().value(QStringLiteral("message")).toString();
+    const QString message = messages::optional_message(payload);
     if (!message.isEmpty()) {
         _append_local_feed(message);
     }
@@ -350,7 +337,7 @@ void MatchController::_leave() {
 
 void MatchController::on_game_over_rematch_pressed() {
     if (_room_bound && _has_room()) {
-        _room->send(QStringLiteral("rematch"), {});
+        messages::send(*_room, messages::rematch());
     }
 }
 
@@ -362,24 +349,24 @@ void MatchController::on_ready_pressed() {
 
 void MatchController::_send_ready() {
     if (_has_room()) {
-        _room->send(QStringLiteral("ready"), {});
+        messages::send(*_room, messages::ready());
     }
 }
 
 void MatchController::on_capacity_changed(int value) {
     if (_has_room()) {
-        _room->send(QStringLiteral("setCapacity"), {{QStringLiteral("capacity"), value}});
+        messages::send(*_room, messages::set_capacity(value));
     }
 }
 
 void MatchController::on_bot_count_changed(int value) {
     if (_has_room()) {
-        _room->send(QStringLiteral("setBotCount"), {{QStringLiteral("botCount"), value}});
+        messages::send(*_room, messages::set_bot_count(value));
     }
 }
 
 void MatchController::_send_nickname() {
-    _room->send(QStringLiteral("setNickname"), {{QStringLiteral("nickname"), _player_nickname()}});
+    messages::send(*_room, messages::set_nickname(_player_nickname()));
 }
 
 QString MatchController::_player_nickname() const {
@@ -837,9 +824,9 @@ void MatchController::_update_on_screen_controls_visibility() {
                                                  _countdown_remaining <= 0.0);
 }
 
-void MatchController::InputEffects::send(const QString& type, const QVariantMap& payload) {
+void MatchController::InputEffects::send(const OutgoingMessage& message) {
     if (_controller._has_room()) {
-        _controller._room->send(type, payload);
+        messages::send(*_controller._room, message);
     }
 }
 

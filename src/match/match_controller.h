@@ -190,7 +190,7 @@ private:
     class InputEffects final : public ActionInput::Effects {
     public:
         explicit InputEffects(MatchController& controller) : _controller(controller) {}
-        void send(const QString& type, const QVariantMap& payload) override;
+        void send(const OutgoingMessage& message) override;
         void play_cue(const QString& category) override;
         void log(const QString& line) override;
         void append_local_feed(const QString& line) override;

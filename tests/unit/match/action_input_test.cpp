@@ -16,8 +16,9 @@ using Press = match::ActionInput::Press;
 // Every effect as one line, in order.
 class RecordingEffects final : public ActionInput::Effects {
 public:
-    void send(const QString& type, const QVariantMap& payload) override {
-        QString line = QStringLiteral("send ") + type;
+    void send(const match::OutgoingMessage& message) override {
+        QString line = QStringLiteral("send ") + message.type;
+        const QVariantMap& payload = message.payload;
         for (auto it = payload.cbegin(); it != payload.cend(); ++it) {
             line += QStringLiteral(" %1=%2").arg(it.key(), it.value().toString());
         }
