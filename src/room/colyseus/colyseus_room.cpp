@@ -35,8 +35,10 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     _socket.setMaxAllowedIncomingFrameSize(static_cast<quint64>(MAX_INCOMING_BYTES));
     _socket.setMaxAllowedIncomingMessageSize(static_cast<quint64>(MAX_INCOMING_BYTES));
     connect(&_socket, &QWebSocket::connected, this, [this] {
-        if (_phase == Phase::Connecting) {
-            _phase = Phase::AwaitingJoinRoom;
+        if (_state == State::Connecting) {
+            enter(State::AwaitingJoinRoom);
+        } else if (_state == State::Reconnecting) {
+            enter(State::AwaitingRejoinRoom);
         }
     });
     connect(&_socket, &QWebSocket::binaryMessageReceived, this, &ColyseusRoom::on_binary_message);
@@ -95,14 +97,16 @@ ColyseusRoom::~ColyseusRoom() {
 }
 
 void ColyseusRoom::open(const QUrl& socket_url) {
-    if (_phase != Phase::Idle) {
+    if (_state != State::Idle) {
         return;
     }
-    _phase = Phase::Connecting;
     _socket_url = socket_url;
-    _join_timer.start();
-    _socket.open(socket_url);
-    check_alternative_names(socket_url.host());
+    enter(State::Connecting);
+}
+
+void ColyseusRoom::open_socket(const QUrl& url) {
+    _socket.open(url);
+    check_alternative_names(url.host());
 }
 
 void ColyseusRoom::check_alternative_names(const QString& host) {
@@ -132,7 +136,7 @@ void ColyseusRoom::set_time_limits(int join_timeout_ms, int leave_timeout_ms) {
 
 void ColyseusRoom::set_liveness_timing(LivenessTiming timing) {
     _liveness = LivenessMonitor(timing);
-    if (_phase == Phase::Joined) {
+    if (in_room(_state)) {
         start_liveness();
     }
 }
@@ -141,22 +145,20 @@ const StateRecord* ColyseusRoom::state() const {
     return _decoder.root();
 }
 
+bool ColyseusRoom::is_reconnecting() const {
+    return _state == State::Away || attempting(_state) || _state == State::Abandoning;
+}
+
 void ColyseusRoom::send(const QString& type, const QVariantMap& payload) {
-    if (_leave_requested) {
-        return;
-    }
-    if (_reconnect_attempt > 0 && _phase != Phase::Closed) {
+    if (_state == State::Away || attempting(_state)) {
         // Sent in order once the connection is back; the oldest go first.
         _queued.push_back(QueuedMessage{type, payload});
         while (static_cast<int>(_queued.size()) > std::max(0, _policy.max_queued_messages)) {
             _queued.pop_front();
         }
-        return;
+    } else if (_state == State::Joined) {
+        send_frame(type, payload);
     }
-    if (_phase != Phase::Joined) {
-        return;
-    }
-    send_frame(type, payload);
 }
 
 void ColyseusRoom::send_frame(const QString& type, const QVariantMap& payload) {
@@ -180,40 +182,19 @@ void ColyseusRoom::send_frame(const QString& type, const QVariantMap& payload) {
 }
 
 void ColyseusRoom::leave() {
-    if (_leave_requested) {
-        return;
+    if (_state == State::Joined) {
+        enter(State::Leaving);
+    } else if (_state == State::Away || attempting(_state)) {
+        enter(State::Abandoning);
     }
-    if (_reconnect_attempt > 0 && _phase != Phase::Closed) {
-        // No connection to ask over: stop trying, and the membership ends
-        // here (the server lets the seat go when its window runs out).
-        _leave_requested = true;
-        _retry_timer.stop();
-        _attempt_timer.stop();
-        _phase = Phase::Waiting;
-        _socket.abort();
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const DeliveryScope scope(*this);
-                end_membership();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    if (_phase != Phase::Joined) {
-        return;
-    }
-    _leave_requested = true;
-    _socket.sendBinaryMessage(build_leave_request());
-    _leave_timer.start();
 }
 
 void ColyseusRoom::release() {
     let_go();
-    if (_phase == Phase::Joined && !_leave_requested) {
+    if (_state == State::Joined) {
         leave();
     }
-    if (_phase == Phase::Joined && _leave_requested) {
+    if (_state == State::Leaving) {
         // Waits for the server's close or the leave time limit. Until then
         // the application owns the room, so that it goes at exit at the latest.
         setParent(QCoreApplication::instance());
@@ -223,7 +204,7 @@ void ColyseusRoom::release() {
 }
 
 void ColyseusRoom::on_binary_message(const QByteArray& message) {
-    if (_phase == Phase::Idle || _phase == Phase::Closed) {
+    if (_state == State::Idle || is_over(_state)) {
         return;
     }
     const DeliveryScope scope(*this);
@@ -246,7 +227,7 @@ void ColyseusRoom::handle_frame(std::span<const std::byte> bytes) {
                 handle_state(frame);
             } else if constexpr (std::is_same_v<Frame, MessageFrame>) {
                 // The server sends none before the state; a stray one has no reader yet.
-                if (_phase == Phase::Joined) {
+                if (in_room(_state)) {
                     deliver_message(frame.type, frame.payload);
                 }
             } else if constexpr (std::is_same_v<Frame, ErrorFrame>) {
@@ -262,13 +243,13 @@ void ColyseusRoom::handle_frame(std::span<const std::byte> bytes) {
 }
 
 void ColyseusRoom::handle_join_room(const JoinRoomFrame& frame) {
-    if (_phase == Phase::Joined) {
+    if (in_room(_state)) {
         // Only a reconnect brings another one; keep its token.
         _reconnection_token = frame.reconnection_token;
         emit reconnection_token_changed();
         return;
     }
-    if (_phase != Phase::AwaitingJoinRoom) {
+    if (_state != State::AwaitingJoinRoom && _state != State::AwaitingRejoinRoom) {
         report_fault(make_error(ErrorCode::OutOfOrder, QStringLiteral("JOIN_ROOM twice")));
         return;
     }
@@ -288,12 +269,13 @@ void ColyseusRoom::handle_join_room(const JoinRoomFrame& frame) {
         return;
     }
     _reconnection_token = frame.reconnection_token;
-    _phase = Phase::AwaitingState;
-    _socket.sendBinaryMessage(build_join_ack());
+    enter(_state == State::AwaitingJoinRoom ? State::AwaitingState : State::AwaitingRejoinState);
 }
 
 void ColyseusRoom::handle_state(const StateFrame& frame) {
-    if (_phase != Phase::Joined && (_phase != Phase::AwaitingState || frame.is_patch)) {
+    const bool rejoining = _state == State::AwaitingRejoinState;
+    const bool first_state = (_state == State::AwaitingState || rejoining) && !frame.is_patch;
+    if (!in_room(_state) && !first_state) {
         report_fault(
             make_error(ErrorCode::OutOfOrder, QStringLiteral("a state frame before the join")));
         return;
@@ -301,7 +283,7 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
     // A reconnection's full state replaces the tree; what it held before is
     // kept as text to tell the real differences afterwards.
     std::optional<RootSnapshot> before;
-    if (_phase == Phase::AwaitingState && _reconnect_attempt > 0 && _decoder.root() != nullptr) {
+    if (rejoining && _decoder.root() != nullptr) {
         before = RootSnapshot::of(*_decoder.root());
     }
     // The change list's storage is reused from frame to frame; a frame
@@ -320,7 +302,7 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
     std::vector<RootFieldChange>& changes = reused.list;
     const auto applied = frame.is_patch ? _decoder.apply_patch(frame.body, &changes)
                                         : _decoder.apply_full_state(frame.body, &changes);
-    if (_phase == Phase::AwaitingState && _reconnect_attempt > 0) {
+    if (rejoining) {
         _decoder.collect_garbage();
         if (!applied || _decoder.root() == nullptr) {
             attempt_failed(applied ? make_error(ErrorCode::StateInconsistent,
@@ -331,7 +313,7 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
         finish_reconnect(before ? &*before : nullptr);
         return;
     }
-    if (_phase == Phase::AwaitingState) {
+    if (first_state) {
         // Nobody can listen before the join completes: no notifications.
         _decoder.collect_garbage();
         if (!applied || _decoder.root() == nullptr) {
@@ -353,7 +335,7 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
 }
 
 void ColyseusRoom::handle_error_frame(const ErrorFrame& frame) {
-    if (_phase != Phase::Joined) {
+    if (!in_room(_state)) {
         // The close that follows fails the join with it.
         _join_error = make_error(ErrorCode::JoinRefused, frame.message, frame.code);
         return;
@@ -362,9 +344,9 @@ void ColyseusRoom::handle_error_frame(const ErrorFrame& frame) {
 }
 
 void ColyseusRoom::report_fault(const RoomError& error) {
-    if (_phase == Phase::Joined) {
+    if (in_room(_state)) {
         raise_error(error);
-    } else if (_phase != Phase::Closed && _phase != Phase::Waiting) {
+    } else if (joining(_state) || attempting(_state)) {
         finish_join(false, error);
     }
 }
@@ -380,37 +362,39 @@ void ColyseusRoom::on_ssl_errors(const QList<QSslError>& errors) {
 
 void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
     _socket_error = _socket.errorString();
-    if (_phase == Phase::Joined || _phase == Phase::Closed || _phase == Phase::Waiting) {
+    if (!joining(_state) && !attempting(_state)) {
         // A lost connection ends the membership through disconnected().
         return;
     }
     // Let a close frame that is still on its way name the reason first.
     QTimer::singleShot(0, this, [this] {
         const DeliveryScope scope(*this);
-        if (_phase != Phase::Joined && _phase != Phase::Closed && _phase != Phase::Waiting) {
-            finish_join(false, connection_failure());
-        }
+        finish_join(false, connection_failure());
     });
 }
 
 void ColyseusRoom::on_disconnected() {
     const DeliveryScope scope(*this);
     if (is_released()) {
-        _phase = Phase::Closed;
-        _leave_timer.stop();
+        enter(State::Closed);
         finish_release();
         return;
     }
-    if (_phase == Phase::Joined) {
+    if (_state == State::Joined) {
         const int code = effective_close_code();
-        if (!_leave_requested && ReconnectPolicy::close_code_may_reconnect(code)) {
+        if (ReconnectPolicy::close_code_may_reconnect(code)) {
             connection_lost(make_error(ErrorCode::ConnectionClosed,
                                        QStringLiteral("connection lost: %1").arg(_socket_error),
                                        code));
         } else {
-            mark_left();
+            enter(State::Left, make_error(ErrorCode::ConnectionClosed,
+                                          QStringLiteral("the server ended the membership: %1")
+                                              .arg(_socket.closeReason()),
+                                          code));
         }
-    } else if (_phase != Phase::Closed && _phase != Phase::Idle && _phase != Phase::Waiting) {
+    } else if (_state == State::Leaving) {
+        enter(State::Left);
+    } else {
         finish_join(false, connection_failure());
     }
 }
@@ -429,7 +413,7 @@ RoomError ColyseusRoom::connection_failure() const {
     if (_join_error) {
         return *_join_error;
     }
-    if (_phase != Phase::Connecting) {
+    if (_state != State::Connecting && _state != State::Reconnecting) {
         return make_error(ErrorCode::ConnectionClosed,
                           QStringLiteral("closed before the join: %1").arg(_socket.closeReason()),
                           effective_close_code());
@@ -445,57 +429,105 @@ RoomError ColyseusRoom::connection_failure() const {
 }
 
 void ColyseusRoom::finish_join(bool joined, const RoomError& error) {
-    if (_phase == Phase::Joined || _phase == Phase::Closed || _phase == Phase::Waiting) {
-        return;
-    }
-    if (_reconnect_attempt > 0) {
+    if (attempting(_state)) {
         if (!joined) {
             attempt_failed(error);
         }
-        return;
+    } else if (joining(_state)) {
+        enter(joined ? State::Joined : State::Failed, error);
     }
-    _join_timer.stop();
-    if (joined) {
-        _phase = Phase::Joined;
-        _joined_for.start();
-        start_liveness();
-    } else {
-        _phase = Phase::Closed;
+}
+
+void ColyseusRoom::enter(State next, std::optional<RoomError> reason) {
+    const State was = _state;
+    _state = next;
+    // What the state left behind no longer runs.
+    if (joining(was) && !joining(next)) {
+        _join_timer.stop();
+    }
+    if (attempting(was) && !attempting(next)) {
+        _attempt_timer.stop();
+    }
+    if (in_room(was) && !in_room(next)) {
+        _liveness_timer.stop();
+        _liveness.stop();
+    }
+    if (was == State::Leaving) {
+        _leave_timer.stop();
+    }
+    switch (next) {
+    case State::Connecting:
+        _join_timer.start();
+        open_socket(_socket_url);
+        break;
+    case State::AwaitingState:
+    case State::AwaitingRejoinState:
+        _socket.sendBinaryMessage(build_join_ack());
+        break;
+    case State::Joined:
+        if (was == State::AwaitingState) {
+            _joined_for.start();
+            start_liveness();
+            emit join_finished(true, {});
+        } else {
+            start_liveness();
+            emit reconnection_token_changed();
+        }
+        break;
+    case State::Leaving:
+        _socket.sendBinaryMessage(build_leave_request());
+        _leave_timer.start();
+        break;
+    case State::Away:
         _socket.abort();
+        break;
+    case State::Reconnecting: {
+        _close_frame_received = false;
+        _join_error.reset();
+        _tls_errors.clear();
+        _socket_error.clear();
+        _attempt_timer.start(_policy.attempt_timeout_ms);
+        // A reconnection is a new TLS connection, perhaps to a process that
+        // now answers at the room's address with another certificate: it
+        // must name the host as the first one did.
+        open_socket(reconnect_url());
+        break;
     }
-    emit join_finished(joined, error);
-}
-
-void ColyseusRoom::mark_left() {
-    if (_phase != Phase::Joined) {
-        return;
+    case State::Abandoning:
+        // No connection to ask over: stop trying, and the membership ends
+        // here (the server lets the seat go when its window runs out).
+        _retry_timer.stop();
+        _socket.abort();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const DeliveryScope scope(*this);
+                if (_state == State::Abandoning) {
+                    enter(State::Left);
+                }
+            },
+            Qt::QueuedConnection);
+        break;
+    case State::Left:
+        // A leave the player asked for has no reason.
+        _leave_reason =
+            was == State::Leaving || was == State::Abandoning ? std::nullopt : std::move(reason);
+        _reconnect_attempt = 0;
+        _queued.clear();
+        _retry_timer.stop();
+        _socket.abort();
+        emit left();
+        break;
+    case State::Failed:
+        _socket.abort();
+        emit join_finished(false, reason.value_or(RoomError{}));
+        break;
+    case State::Idle:
+    case State::AwaitingJoinRoom:
+    case State::AwaitingRejoinRoom:
+    case State::Closed:
+        break;
     }
-    if (_leave_requested) {
-        end_membership();
-        return;
-    }
-    end_membership(
-        make_error(ErrorCode::ConnectionClosed,
-                   QStringLiteral("the server ended the membership: %1").arg(_socket.closeReason()),
-                   effective_close_code()));
-}
-
-void ColyseusRoom::end_membership(std::optional<RoomError> reason) {
-    if (_phase == Phase::Closed) {
-        return;
-    }
-    _phase = Phase::Closed;
-    _leave_reason = _leave_requested ? std::nullopt : std::move(reason);
-    _reconnect_attempt = 0;
-    _queued.clear();
-    _leave_timer.stop();
-    _join_timer.stop();
-    _attempt_timer.stop();
-    _retry_timer.stop();
-    _liveness_timer.stop();
-    _liveness.stop();
-    _socket.abort();
-    emit left();
 }
 
 void ColyseusRoom::start_liveness() {
@@ -504,7 +536,7 @@ void ColyseusRoom::start_liveness() {
 }
 
 void ColyseusRoom::poll_liveness() {
-    if (_phase != Phase::Joined) {
+    if (!in_room(_state)) {
         return;
     }
     switch (_liveness.poll(_clock.elapsed())) {
@@ -515,7 +547,7 @@ void ColyseusRoom::poll_liveness() {
                                    CLOSE_ABNORMAL));
         return;
     case LivenessMonitor::Action::SendPing:
-        if (!_leave_requested) {
+        if (_state != State::Leaving) {
             _socket.sendBinaryMessage(build_ping());
         }
         break;
@@ -528,16 +560,13 @@ void ColyseusRoom::poll_liveness() {
 }
 
 void ColyseusRoom::connection_lost(const RoomError& reason) {
-    _liveness_timer.stop();
-    _liveness.stop();
     log_error(reason);
-    if (_leave_requested || _joined_for.elapsed() < _policy.min_uptime_ms) {
+    if (_state == State::Leaving || _joined_for.elapsed() < _policy.min_uptime_ms) {
         // Too young a membership to win back (see ReconnectPolicy).
-        end_membership(reason);
+        enter(State::Left, reason);
         return;
     }
-    _phase = Phase::Waiting;
-    _socket.abort();
+    enter(State::Away);
     _reconnect_attempt = 0;
     _lost_for.start();
     schedule_attempt();
@@ -548,13 +577,12 @@ void ColyseusRoom::schedule_attempt() {
     const int delay = _policy.delay_before_attempt_ms(_reconnect_attempt);
     if (_reconnect_attempt > _policy.max_attempts ||
         _lost_for.elapsed() + delay > _policy.give_up_after_ms) {
-        end_membership(make_error(
-            ErrorCode::ConnectionClosed,
-            QStringLiteral("gave up reconnecting after %1 attempts").arg(_reconnect_attempt - 1),
-            4003));
+        enter(State::Left, make_error(ErrorCode::ConnectionClosed,
+                                      QStringLiteral("gave up reconnecting after %1 attempts")
+                                          .arg(_reconnect_attempt - 1),
+                                      4003));
         return;
     }
-    _phase = Phase::Waiting;
     _retry_timer.start(delay);
     emit reconnecting(_reconnect_attempt);
 }
@@ -573,31 +601,17 @@ QUrl ColyseusRoom::reconnect_url() const {
 }
 
 void ColyseusRoom::start_attempt() {
-    if (_phase != Phase::Waiting || _leave_requested) {
-        return;
+    if (_state == State::Away) {
+        enter(State::Reconnecting);
     }
-    _phase = Phase::Connecting;
-    _close_frame_received = false;
-    _join_error.reset();
-    _tls_errors.clear();
-    _socket_error.clear();
-    _attempt_timer.start(_policy.attempt_timeout_ms);
-    const QUrl url = reconnect_url();
-    _socket.open(url);
-    // A reconnection is a new TLS connection, perhaps to a process that now
-    // answers at the room's address with another certificate: it must name
-    // the host as the first one did.
-    check_alternative_names(url.host());
 }
 
 void ColyseusRoom::attempt_failed(const RoomError& error) {
-    if (_phase == Phase::Waiting || _phase == Phase::Closed) {
+    if (!attempting(_state)) {
         return;
     }
-    _attempt_timer.stop();
     log_error(error);
-    _phase = Phase::Waiting;
-    _socket.abort();
+    enter(State::Away);
     // The server answered and refused the seat (expired, taken, unknown), or
     // it is no longer the server we trust: trying again cannot change that.
     const bool answered =
@@ -607,23 +621,19 @@ void ColyseusRoom::attempt_failed(const RoomError& error) {
                          error.code == ErrorCode::UnknownSerializer ||
                          (answered && ReconnectPolicy::answer_refuses_seat(error.server_code));
     if (refused) {
-        end_membership(error);
+        enter(State::Left, error);
         return;
     }
     schedule_attempt();
 }
 
 void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
-    _attempt_timer.stop();
-    _phase = Phase::Joined;
-    _reconnect_attempt = 0;
-    start_liveness();
-    emit reconnection_token_changed();
+    enter(State::Joined);
     // What the player did while away goes first, in order.
     std::deque<QueuedMessage> queued;
     queued.swap(_queued);
     for (const QueuedMessage& message : queued) {
-        if (is_released() || _phase != Phase::Joined) {
+        if (is_released() || _state != State::Joined) {
             return;
         }
         send_frame(message.type, message.payload);
@@ -635,7 +645,7 @@ void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
     const StateRecord* root = _decoder.root();
     if (before != nullptr && root != nullptr) {
         for (const auto& [key, change] : root_differences(*before, *root)) {
-            if (is_released() || _phase != Phase::Joined) {
+            if (is_released() || _state != State::Joined) {
                 return;
             }
             if (has_field_handler(key)) {
@@ -643,7 +653,7 @@ void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
             }
         }
     }
-    if (!is_released() && _phase == Phase::Joined) {
+    if (!is_released() && _state == State::Joined) {
         emit state_changed();
     }
 }

@@ -81,9 +81,10 @@ public:
     [[nodiscard]] std::optional<int> latency_ms() const override {
         return _liveness.round_trip_ms();
     }
-    [[nodiscard]] bool is_reconnecting() const override { return _reconnect_attempt > 0; }
+    [[nodiscard]] bool is_reconnecting() const override;
     [[nodiscard]] std::optional<RoomError> leave_reason() const override { return _leave_reason; }
-    [[nodiscard]] bool is_joined() const { return _phase == Phase::Joined; }
+    // Joined, also while the server's answer to leave() is due.
+    [[nodiscard]] bool is_joined() const { return in_room(_state); }
     // Messages waiting to be sent once the connection is back.
     [[nodiscard]] int queued_message_count() const { return static_cast<int>(_queued.size()); }
 
@@ -91,8 +92,59 @@ signals:
     void join_finished(bool joined, const room::RoomError& error);
 
 private:
-    // Waiting: between two reconnection attempts, with no connection.
-    enum class Phase { Idle, Connecting, AwaitingJoinRoom, AwaitingState, Joined, Waiting, Closed };
+    // Where the room stands. Every change goes through enter(), which also
+    // does the work of leaving the old state and entering the new one:
+    //
+    //   Idle -> Connecting -> AwaitingJoinRoom -> AwaitingState -> Joined
+    //   Connecting .. AwaitingState -> Failed        join_finished(false)
+    //   Joined -> Leaving -> Left                     leave(), the server closes
+    //   Joined -> Away                                the connection is lost
+    //   Away -> Reconnecting -> AwaitingRejoinRoom -> AwaitingRejoinState -> Joined
+    //   Reconnecting .. AwaitingRejoinState -> Away   the attempt failed
+    //   Away .. AwaitingRejoinState -> Abandoning     leave() while away
+    //   Joined, Leaving, Away, Abandoning -> Left     left()
+    //   any, once released and disconnected -> Closed
+    enum class State {
+        Idle,
+        // The first join: the socket opens, JOIN_ROOM is due, the first full state is due.
+        Connecting,
+        AwaitingJoinRoom,
+        AwaitingState,
+        Joined,
+        // LEAVE_ROOM is sent; the server's close (or LEAVE_TIMEOUT_MS) ends the membership.
+        Leaving,
+        // The connection is lost and the next attempt is due.
+        Away,
+        // A reconnection attempt, in the same three steps as the join.
+        Reconnecting,
+        AwaitingRejoinRoom,
+        AwaitingRejoinState,
+        // leave() while away: the membership ends from the event loop.
+        Abandoning,
+        // The membership is over (left() was raised), the join failed, or the
+        // room was released and its connection is gone.
+        Left,
+        Failed,
+        Closed,
+    };
+    // Connected and in the room: frames are read, the connection is watched.
+    [[nodiscard]] static bool in_room(State state) {
+        return state == State::Joined || state == State::Leaving;
+    }
+    [[nodiscard]] static bool joining(State state) {
+        return state == State::Connecting || state == State::AwaitingJoinRoom ||
+               state == State::AwaitingState;
+    }
+    [[nodiscard]] static bool attempting(State state) {
+        return state == State::Reconnecting || state == State::AwaitingRejoinRoom ||
+               state == State::AwaitingRejoinState;
+    }
+    [[nodiscard]] static bool is_over(State state) {
+        return state == State::Left || state == State::Failed || state == State::Closed;
+    }
+    // The one place where the state changes. `reason` is the join's failure
+    // (Failed) or why the membership ended (Left; none after leave()).
+    void enter(State next, std::optional<RoomError> reason = std::nullopt);
 
     void on_binary_message(const QByteArray& message);
     void on_disconnected();
@@ -110,7 +162,8 @@ private:
 
     void finish_join(bool joined, const RoomError& error = {});
     [[nodiscard]] RoomError connection_failure() const;
-    void mark_left();
+    // Opens the socket and checks the host name of its TLS certificate.
+    void open_socket(const QUrl& url);
 
     // The connection's close code as the protocol means it: 1006 when the
     // connection ended without a close frame, whatever Qt reports then.
@@ -124,8 +177,6 @@ private:
     void attempt_failed(const RoomError& error);
     // A completed reconnection: the fresh full state is in the decoder.
     void finish_reconnect(const RootSnapshot* before);
-    // Ends the membership: left() with the reason, none when asked for.
-    void end_membership(std::optional<RoomError> reason = std::nullopt);
     void send_frame(const QString& type, const QVariantMap& payload);
     [[nodiscard]] QUrl reconnect_url() const;
 
@@ -134,7 +185,7 @@ private:
     QWebSocket _socket;
     StateDecoder _decoder;
     std::vector<RootFieldChange> _spare_changes;
-    Phase _phase = Phase::Idle;
+    State _state = State::Idle;
     QString _reconnection_token;
     QString _tls_errors;
     QString _socket_error;
@@ -142,7 +193,6 @@ private:
     std::optional<RoomError> _join_error;
     QTimer _join_timer;
     QTimer _leave_timer;
-    bool _leave_requested = false;
 
     QUrl _socket_url;
     // A close frame came from the server before the connection ended.
@@ -152,7 +202,7 @@ private:
     LivenessMonitor _liveness;
     QTimer _liveness_timer;
     ReconnectPolicy _policy;
-    // The attempt under way or next, counted from 1; 0 while not reconnecting.
+    // The attempt under way or next, counted from 1.
     int _reconnect_attempt = 0;
     QTimer _retry_timer;
     QTimer _attempt_timer;
