@@ -15,12 +15,10 @@
 #include "room/schemas/entity.h"
 #include "room/schemas/game_config.h"
 #include "room/schemas/game_state.h"
-#include "room/schemas/human_slot_info.h"
 #include "room/schemas/result_row.h"
 #include "room/state/state_node.h"
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
-#include "sound/music_player.h"
 
 #include <QSet>
 
@@ -32,7 +30,6 @@ using room::StateRecord;
 using room::StateValue;
 using GS = room::schemas::GameStateFields;
 using EF = room::schemas::GameStateEntityFields;
-using SlotFields = room::schemas::HumanSlotInfoFields;
 using RF = room::schemas::ResultRowFields;
 using CF = room::schemas::GameConfigFields;
 
@@ -70,8 +67,8 @@ MatchController::MatchController(room::RoomHolder& holder, settings::SettingsMan
                                  sound::MusicPlayer* music, platform::FrameLoop& frame_loop,
                                  platform::Clock& clock, GameMapView& map, GameUiView& ui,
                                  QObject* parent)
-    : QObject(parent), _holder(holder), _settings(settings), _bgm_player(music),
-      _frame_loop(frame_loop), _clock(clock), _map(map), _ui(ui),
+    : QObject(parent), _holder(holder), _settings(settings), _frame_loop(frame_loop), _clock(clock),
+      _map(map), _ui(ui),
       _feed(
           clock, [this](const QString& category) { _play_cue(category); }, map, ui),
       _bombs(
@@ -79,17 +76,12 @@ MatchController::MatchController(room::RoomHolder& holder, settings::SettingsMan
           [this](const QString& line) { _append_local_feed(line); }, map, ui),
       _hazard(
           _timing, [this](const QString& category) { _play_cue(category); }, {}, map),
-      _input(nullptr, nullptr, clock, _input_effects) {}
+      _input(nullptr, nullptr, clock, _input_effects), _music(music) {}
 
 MatchController::~MatchController() {
-    // The room and the music player outlive the screen; their handlers point
-    // at this object.
+    // The room outlives the screen; its handlers point at this object. The
+    // music stops after it, as the members go.
     _release_room();
-    // The music belongs to the match screen and ends with it.
-    if (_bgm_restart_connected && _bgm_player != nullptr) {
-        _bgm_player->set_finished_handler({});
-        _bgm_player->stop();
-    }
 }
 
 void MatchController::set_player_input(PlayerInput input) {
@@ -374,32 +366,6 @@ QString MatchController::_player_nickname() const {
     return nickname.isEmpty() ? DEFAULT_NICKNAME : nickname;
 }
 
-// Music --------------------------------------------------------------------
-
-void MatchController::_start_bgm() {
-    if (_bgm_player == nullptr || !_bgm_player->has_music()) {
-        return;
-    }
-    if (!_bgm_restart_connected) {
-        _bgm_restart_connected = true;
-        _bgm_player->set_finished_handler([this] { _restart_bgm(); });
-    }
-    _bgm_player->play();
-}
-
-void MatchController::_restart_bgm() {
-    // Played again from the start, so the music loops.
-    if (_bgm_player != nullptr) {
-        _bgm_player->play();
-    }
-}
-
-void MatchController::_stop_bgm() {
-    if (_bgm_player != nullptr) {
-        _bgm_player->stop();
-    }
-}
-
 // The full refresh ---------------------------------------------------------
 
 void MatchController::_update_state_display() {
@@ -498,56 +464,18 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _last_head_kind.clear();
     _eliminated_my_entity_id.clear();
     _bombs.forget_exposure();
-    _bgm_started_for_game = false;
+    _music.on_lobby();
 
-    const int capacity = whole_number(state.field(GS::humanCount));
-    const QString host_session_id = state.field(GS::hostSessionId).to_qstring();
-    const room::StateList* seat_list = state.field(GS::humanSlotInfos).list();
-
-    LobbySeatList seats;
-    seats.capacity = capacity;
-    seats.bot_count = bot_count;
-    seats.host_session_id = host_session_id;
-    seats.own_session_id = _room->session_id();
-    for (int i = 0; i < LOBBY_SLOT_COUNT; ++i) {
-        const StateRecord* slot =
-            seat_list != nullptr ? seat_list->at(static_cast<std::size_t>(i)).record() : nullptr;
-        const QString session_id =
-            slot != nullptr ? slot->field(SlotFields::sessionId).to_qstring() : QString();
-        if (session_id.isEmpty()) {
-            continue;
-        }
-        LobbySeat seat{.session_id = session_id,
-                       .ready = slot->field(SlotFields::ready).to_bool(false)};
-        const QString nickname = slot->field(SlotFields::nickname).to_qstring();
-        if (!settings::trimmed_text(nickname).isEmpty()) {
-            seat.nickname = settings::one_line_text(nickname);
-        }
-        seats.seats[static_cast<std::size_t>(i)] = std::move(seat);
-        ++seats.filled_count;
-    }
-
-    bool own_ready = false;
-    for (const std::optional<LobbySeat>& seat : seats.seats) {
-        if (seat && seat->session_id == seats.own_session_id) {
-            own_ready = seat->ready;
-            break;
-        }
-    }
-    _map.set_lobby_ready_overlay(ReadyOverlayView{.visible = true, .is_ready = own_ready});
+    const LobbySeats::View lobby = _lobby_seats.refresh(state, bot_count, _room->session_id());
+    _map.set_lobby_ready_overlay(lobby.ready_overlay);
 
     if (!_nickname_sent_in_lobby) {
         _send_nickname();
         _nickname_sent_in_lobby = true;
     }
 
-    // The seat list is compared record by record, so that no nickname can
-    // pass for a different seat list.
-    if (!_last_lobby_seats || _last_lobby_seats->seats != seats.seats ||
-        _last_lobby_seats->capacity != seats.capacity ||
-        _last_lobby_seats->host_session_id != seats.host_session_id) {
-        _ui.set_lobby_player_list(seats);
-        _last_lobby_seats = std::move(seats);
+    if (lobby.changed_seats) {
+        _ui.set_lobby_player_list(*lobby.changed_seats);
     }
 
     _ui.set_defuse_prompt(false);
@@ -561,7 +489,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
 
 void MatchController::_refresh_finished(const StateRecord& state) {
     _map.set_death_anim_enabled(false);
-    _stop_bgm();
+    _music.on_finished();
 
     _hazard.reset_for_finished();
 
@@ -603,14 +531,10 @@ void MatchController::_refresh_finished(const StateRecord& state) {
 }
 
 void MatchController::_refresh_playing(const StateRecord& state) {
-    _last_lobby_seats.reset();
+    _lobby_seats.forget();
     _map.set_game_over(GameOverView{});
     _map.set_death_anim_enabled(true);
-
-    if (_countdown_remaining <= 0.0 && !_bgm_started_for_game) {
-        _bgm_started_for_game = true;
-        _start_bgm();
-    }
+    _music.on_playing(_countdown_remaining);
 
     _hazard.update_phase_and_bar(state);
     if (_countdown_remaining > 0.0) {

@@ -7,6 +7,8 @@
 #include "match/game_map_view.h"
 #include "match/game_ui_view.h"
 #include "match/hazard_status.h"
+#include "match/lobby_seats.h"
+#include "match/match_music.h"
 #include "match/match_timing.h"
 #include "match/target_selection.h"
 #include "platform/os_info.h"
@@ -98,7 +100,6 @@ public:
         "countdownRemainingSec:replace",
         "winnerEntityId:replace",
     };
-    static constexpr int LOBBY_SLOT_COUNT = 8;
     // The most figures the match screen takes. A match has at most 8 humans
     // and a few dozen robots; 256 leaves room for several times that, and
     // 256 markers still draw within a 60 Hz frame (twice as many would not).
@@ -148,14 +149,11 @@ public:
     // countdown included) while the player has not been put out. Leaving
     // the lobby or the result table costs nothing.
     [[nodiscard]] bool leaving_forfeits() const;
-    [[nodiscard]] double countdown_remaining() const { return _countdown_remaining; }
     [[nodiscard]] std::int64_t defuse_penalty_until_ms() const { return _defuse_penalty_until_ms; }
-    [[nodiscard]] bool bgm_started_for_game() const { return _bgm_started_for_game; }
+    [[nodiscard]] bool bgm_started_for_game() const { return _music.started_for_game(); }
     [[nodiscard]] const EventFeed& feed() const { return _feed; }
     [[nodiscard]] const TargetSelection& target_selection() const { return _targets; }
     [[nodiscard]] const BombStatus& bomb_status() const { return _bombs; }
-    [[nodiscard]] const HazardStatus& hazard_status() const { return _hazard; }
-    [[nodiscard]] const ActionInput& action_input() const { return _input; }
 
     using Timing = MatchTiming;
     [[nodiscard]] const Timing& timing() const { return _timing; }
@@ -230,10 +228,6 @@ private:
     void _send_nickname();
     [[nodiscard]] QString _player_nickname() const;
 
-    void _start_bgm();
-    void _stop_bgm();
-    void _restart_bgm();
-
     void _update_state_display();
     void _intake_config(const room::StateRecord& state);
     void _refresh_lobby(const room::StateRecord& state, int bot_count);
@@ -265,7 +259,6 @@ private:
 
     room::RoomHolder& _holder;
     settings::SettingsManager* _settings;
-    sound::MusicPlayer* _bgm_player;
     platform::FrameLoop& _frame_loop;
     platform::Clock& _clock;
     GameMapView& _map;
@@ -280,6 +273,8 @@ private:
     HazardStatus _hazard;
     InputEffects _input_effects{*this};
     ActionInput _input;
+    MatchMusic _music;
+    LobbySeats _lobby_seats;
 
     std::shared_ptr<room::RoomClient> _client;
     std::shared_ptr<room::Room> _room;
@@ -301,12 +296,8 @@ private:
     std::vector<FigureRecordCache::Figure*> _present_figures;
     QHash<QString, bool> _last_oath_done;
     QHash<QString, QString> _last_head_kind;
-    // The seat list last handed to the side panel; none outside the lobby.
-    std::optional<LobbySeatList> _last_lobby_seats;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;
-    bool _bgm_started_for_game = false;
-    bool _bgm_restart_connected = false;
     std::int64_t _defuse_penalty_until_ms = 0;
 };
 
