@@ -55,13 +55,12 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
     panel::GameUI* ui = _ui->GameUI;
     connect(ui, &panel::GameUI::connect_pressed, controller,
             &match::MatchController::on_connect_pressed);
-    connect(ui, &panel::GameUI::ready_pressed, controller,
-            &match::MatchController::on_ready_pressed);
     connect(ui, &panel::GameUI::leave_room_pressed, this, &MatchScreen::_on_leave_room_pressed);
     connect(ui, &panel::GameUI::capacity_changed, controller,
             &match::MatchController::on_capacity_changed);
     connect(ui, &panel::GameUI::bot_count_changed, controller,
             &match::MatchController::on_bot_count_changed);
+    // The ready button the player presses lives on the map's ready overlay.
     connect(_map, &map::GameMap::ready_pressed, controller,
             &match::MatchController::on_ready_pressed);
     connect(_map, &map::GameMap::game_over_leave_pressed, controller,

@@ -24,7 +24,7 @@ LobbySeats::View LobbySeats::refresh(const room::StateRecord& state, int bot_cou
     seats.bot_count = bot_count;
     seats.host_session_id = state.field(GS::hostSessionId).to_qstring();
     seats.own_session_id = own_session_id;
-    for (int i = 0; i < LOBBY_SEAT_COUNT; ++i) {
+    for (int i = 0; i < room::SEAT_COUNT; ++i) {
         const room::StateRecord* slot =
             seat_list != nullptr ? seat_list->at(static_cast<std::size_t>(i)).record() : nullptr;
         const QString session_id =

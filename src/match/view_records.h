@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/rgba.h"
+#include "room/seat_count.h"
 
 #include <QList>
 #include <QString>
@@ -68,11 +69,9 @@ struct LobbySeat {
     friend bool operator==(const LobbySeat&, const LobbySeat&) = default;
 };
 
-inline constexpr int LOBBY_SEAT_COUNT = 8;
-
 // The whole lobby seat list: exactly eight seats, an empty seat as nullopt.
 struct LobbySeatList {
-    std::array<std::optional<LobbySeat>, LOBBY_SEAT_COUNT> seats;
+    std::array<std::optional<LobbySeat>, room::SEAT_COUNT> seats;
     int capacity = 0;
     int bot_count = 0;
     int filled_count = 0;

@@ -281,10 +281,6 @@ void GameUI::set_reconnecting(std::optional<int> attempt) {
     _ui->ReconnectLabel->show();
 }
 
-void GameUI::handle_lobby_ready_pressed() {
-    emit ready_pressed();
-}
-
 int GameUI::width_beside_map(int screen_width) {
     const auto room = static_cast<int>(screen_width * (1.0 - MAP_MIN_SHARE));
     return std::clamp(room, PANEL_MIN_WIDTH, PANEL_WIDTH);

@@ -36,7 +36,6 @@ public:
     // The colours that tell seat and row states apart, from the next list on.
     void set_colour_vision(map::ColourVision vision) { _colour_vision = vision; }
 
-    static constexpr int LOBBY_SLOT_COUNT = match::LOBBY_SEAT_COUNT;
     // The width the match screen gives the panel beside the map, when the
     // window has room for it.
     static constexpr int PANEL_WIDTH = 300;
@@ -77,15 +76,9 @@ public:
     [[nodiscard]] int row_count() const { return static_cast<int>(_rows.size()); }
     [[nodiscard]] ListRow* row(int index) const { return _rows.value(index); }
 
-public slots:
-    // The lobby's ready handler; the ready button the player presses lives on
-    // the map's ready overlay, so no control of the panel is wired to it.
-    void handle_lobby_ready_pressed();
-
 signals:
     void connect_pressed();
     void leave_room_pressed();
-    void ready_pressed();
     void capacity_changed(int value);
     void bot_count_changed(int value);
 

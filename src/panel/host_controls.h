@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/seat_count.h"
+
 #include <QWidget>
 
 class QSpinBox;
@@ -12,7 +14,7 @@ namespace panel {
 class HostControls final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MAX_CAPACITY = 8;
+    static constexpr int MAX_CAPACITY = room::SEAT_COUNT;
     static constexpr int MIN_CAPACITY = 2;
     static constexpr int MIN_BOT_COUNT = 1;
     static constexpr int MAX_BOT_COUNT = 8;

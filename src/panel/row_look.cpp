@@ -32,8 +32,8 @@ RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool availabl
 
 QList<RowLook> seat_row_looks(const match::LobbySeatList& list, map::ColourVision vision) {
     QList<RowLook> looks;
-    looks.reserve(match::LOBBY_SEAT_COUNT);
-    for (int i = 0; i < match::LOBBY_SEAT_COUNT; ++i) {
+    looks.reserve(room::SEAT_COUNT);
+    for (int i = 0; i < room::SEAT_COUNT; ++i) {
         looks.append(seat_row_look(list.seats[static_cast<std::size_t>(i)], i < list.capacity,
                                    list.own_session_id, vision));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/seat_count.h"
 #include "screens/room_list_rows.h"
 #include "screens/screen.h"
 #include "screens/screen_services.h"
@@ -40,7 +41,7 @@ class RoomBrowser final : public Screen {
 public:
     static constexpr const char* ROOM_NAME = "game";
     static constexpr int PLAYER_MIN = 2;
-    static constexpr int PLAYER_MAX = 8;
+    static constexpr int PLAYER_MAX = room::SEAT_COUNT;
     static constexpr int BOT_MIN = 1;
     static constexpr int BOT_MAX = 8;
     static constexpr int BOT_DEFAULT = 2;

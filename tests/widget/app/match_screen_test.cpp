@@ -103,6 +103,17 @@ TEST_F(MatchScreenTest, ComposesTheMapAndTheSidePanelAroundTheHeldRoom) {
               QStringLiteral("小明"));
 }
 
+// The ready button the player presses is the one on the map's ready overlay.
+TEST_F(MatchScreenTest, TheMapsReadyButtonSendsReady) {
+    auto room = lobby_room();
+    app::MatchScreen& screen = open(room);
+    auto* button = screen.game_map().findChild<QPushButton*>(QStringLiteral("ReadyBtn"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    world.frame_loop.advance(1.0 / 60.0);
+    EXPECT_EQ(room->sent_of_type(QStringLiteral("ready")).size(), 1);
+}
+
 // A new nickname whose save fails is the one the match sends, also after the
 // settings screen was opened again (which reads the file anew).
 TEST_F(MatchScreenTest, ANicknameThatCouldNotBeSavedIsTheOneTheMatchSends) {

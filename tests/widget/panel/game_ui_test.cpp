@@ -7,6 +7,7 @@
 #include "panel/list_row.h"
 #include "panel/panel_card.h"
 #include "panel_fixture.h"
+#include "room/seat_count.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -92,7 +93,6 @@ TEST_F(PanelFixture, RoomNameAndHeadCount) {
 TEST_F(PanelFixture, ButtonsRaiseTheirEventsAndFollowTheController) {
     QSignalSpy connect_spy(ui.get(), &GameUI::connect_pressed);
     QSignalSpy leave_spy(ui.get(), &GameUI::leave_room_pressed);
-    QSignalSpy ready_spy(ui.get(), &GameUI::ready_pressed);
     auto& connect_btn = child<QPushButton>(*ui, "BackToMenuBtn");
     auto& leave_btn = child<QPushButton>(*ui, "LeaveBtn");
 
@@ -100,9 +100,6 @@ TEST_F(PanelFixture, ButtonsRaiseTheirEventsAndFollowTheController) {
     QTest::mouseClick(&leave_btn, Qt::LeftButton);
     EXPECT_EQ(connect_spy.count(), 1);
     EXPECT_EQ(leave_spy.count(), 1);
-    EXPECT_EQ(ready_spy.count(), 0);
-    ui->handle_lobby_ready_pressed();
-    EXPECT_EQ(ready_spy.count(), 1);
 
     ui->set_connect_btn_text(QStringLiteral("进入大厅"));
     EXPECT_EQ(connect_btn.text(), QStringLiteral("进入大厅"));
@@ -150,7 +147,7 @@ TEST_F(PanelFixture, SeatRowsShowTheSeatList) {
         seat_list({SeatSpec{"me", "阿明", false}, SeatSpec{"x", "", true}, SeatSpec{"", "幽灵"}}, 3,
                   2, "me", "x"));
     settle();
-    ASSERT_EQ(ui->row_count(), GameUI::LOBBY_SLOT_COUNT);
+    ASSERT_EQ(ui->row_count(), room::SEAT_COUNT);
     const QList<RowLook> looks = shown_looks(*ui);
     EXPECT_EQ(looks[0].number, QStringLiteral("我"));
     EXPECT_EQ(looks[0].circle_colour, panel::seat_own_colour());

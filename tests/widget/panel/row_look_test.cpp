@@ -3,6 +3,7 @@
 #include "map/entity_body.h"
 #include "panel/entity_colours.h"
 #include "panel_fixture.h"
+#include "room/seat_count.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(SeatRowLooks, CapacityOpensTheFirstSeatsFilledOrEmpty) {
         {SeatSpec{"a", "阿明"}, std::nullopt, std::nullopt, std::nullopt, SeatSpec{"b", "小红"}}, 3,
         2, "a", "a");
     const QList<RowLook> looks = panel::seat_row_looks(list);
-    ASSERT_EQ(looks.size(), panel::GameUI::LOBBY_SLOT_COUNT);
+    ASSERT_EQ(looks.size(), room::SEAT_COUNT);
     for (int i = 0; i < looks.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(looks[i].background,
