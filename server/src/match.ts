@@ -148,6 +148,41 @@ export class Match {
     }
   }
 
+  /**
+   * Adds `count` robots at random places, wandering like the others, with
+   * numbers after the highest in play; for tests and benchmarks that need
+   * more figures than a room's bot count allows. Returns their ids.
+   */
+  addRobots(count: number): string[] {
+    const { state, random } = this.host;
+    const entities = state.entities ?? (state.entities = new MapSchema<GameStateEntity>());
+    let number = Math.max(0, ...[...this.figures.values()].map((f) => Number(f.number) || 0));
+    const ids: string[] = [];
+    for (let i = 0; i < count; i++) {
+      const id = this.newEntityId();
+      const facing = random.int(0, 7);
+      number += 1;
+      this.figures.set(id, {
+        id, number: String(number), human: false, nickname: "", dir: facing, alive: true, left: false,
+        defusePenaltySec: 0, robot: { untilNextChoice: 0, swearAt: 0 },
+      });
+      const entity = new GameStateEntity();
+      entity.id = id;
+      entity.publicNumber = String(number);
+      entity.x = random.real(WORLD_MARGIN, WORLD_W - WORLD_MARGIN);
+      entity.y = random.real(WORLD_MARGIN, WORLD_H - WORLD_MARGIN);
+      entity.dir = facing;
+      entity.oathDone = false;
+      entity.stunRemainingSec = 0;
+      entity.headText = "";
+      entity.headTextRemainingSec = 0;
+      entity.headTextKind = "";
+      entities.set(id, entity);
+      ids.push(id);
+    }
+    return ids;
+  }
+
   figureOf(sessionId: string): Figure | undefined {
     for (const figure of this.figures.values()) if (figure.sessionId === sessionId) return figure;
     return undefined;

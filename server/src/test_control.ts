@@ -12,6 +12,8 @@ import { HumanSlotInfo } from "./schema.js";
 import { EditError, applyStateEdit } from "./state_edit.js";
 
 const MAX_BODY_BYTES = 1 << 20;
+/** Enough for the largest benchmark match (256 figures) with room to spare. */
+const MAX_ADDED_ROBOTS = 1024;
 const LOOPBACK = new Set(["127.0.0.1", "::1", "::ffff:127.0.0.1"]);
 
 /** A failed request: HTTP status and the text of the error. */
@@ -45,6 +47,7 @@ export function addTestControlRoutes(app: HttpApp): void {
   app.post("/__test/rooms/:roomId/expose", withRoom(expose));
   app.post("/__test/rooms/:roomId/explode", withRoom(explode));
   app.post("/__test/rooms/:roomId/hazard", withRoom(hazard));
+  app.post("/__test/rooms/:roomId/robots", withRoom(addRobots));
   app.post("/__test/rooms/:roomId/oath", withRoom(oath));
   app.post("/__test/rooms/:roomId/edge", withRoom(edge));
 }
@@ -200,6 +203,16 @@ function hazard(room: GameRoom, body: Record<string, unknown>): unknown {
   const phase = oneOf(body.phase, "phase", ["calm", "warning", "disaster"] as const);
   match.beginHazard(phase, optionalNumber(body.remainingSec, "remainingSec", 0, 3600));
   return { ok: true };
+}
+
+/** More robots in the running match than a room's bot count allows. */
+function addRobots(room: GameRoom, body: Record<string, unknown>): unknown {
+  const match = requireMatch(room);
+  const count = body.count;
+  if (!Number.isInteger(count) || (count as number) < 1 || (count as number) > MAX_ADDED_ROBOTS) {
+    throw new ControlError(400, `"count" must be an integer from 1 to ${MAX_ADDED_ROBOTS}`);
+  }
+  return { ok: true, ids: match.addRobots(count as number) };
 }
 
 function oath(room: GameRoom, body: Record<string, unknown>): unknown {

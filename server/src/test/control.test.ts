@@ -67,6 +67,32 @@ describe("control channel for game situations", () => {
     await leaveAll(rooms);
   });
 
+  it("adds robots beyond the bot count, numbered after the others, that wander", async () => {
+    const { rooms, roomId } = await startPausedMatch(server, 1, 2);
+    const added = await server.control("POST", `/__test/rooms/${roomId}/robots`, { count: 40 });
+    assert.equal(added.status, 200);
+    const ids: string[] = added.body.ids;
+    assert.equal(new Set(ids).size, 40);
+    const state = await waitForState(rooms[0], (s) => s.entities.size === 43, "43 figures");
+    const numbers = [...state.entities.values()].map((e: any) => Number(e.publicNumber));
+    assert.equal(new Set(numbers).size, 43, "every figure has a number of its own");
+    const first = [...state.entities.keys()].filter((id) => !ids.includes(id)).map((id) => Number(state.entities.get(id).publicNumber));
+    assert.ok(ids.every((id) => Number(state.entities.get(id).publicNumber) > Math.max(...first)));
+    const before = (await serverState(server, roomId)).entities;
+    await advance(server, roomId, 3);
+    const after = (await serverState(server, roomId)).entities;
+    const moved = ids.filter((id) => after[id].x !== before[id].x || after[id].y !== before[id].y);
+    assert.ok(moved.length >= 20, `only ${moved.length} of 40 added robots walked in 3 s`);
+    for (const count of [0, 1.5, "3", 1025]) {
+      assert.equal((await server.control("POST", `/__test/rooms/${roomId}/robots`, { count })).status, 400, `count ${count}`);
+    }
+    await leaveAll(rooms);
+    const lobby = await server.client().create("game", createOptions({}));
+    await waitForState(lobby, (s) => s.hostSessionId === lobby.sessionId);
+    assert.equal((await server.control("POST", `/__test/rooms/${lobby.roomId}/robots`, { count: 1 })).status, 409);
+    await lobby.leave();
+  });
+
   it("puts fields at edge values: unknown phase, empty public number, ten seats, no config", async () => {
     const { rooms, roomId, entityIds } = await startPausedMatch(server, 2, 1);
     await controlOk(server, `/__test/rooms/${roomId}/edge`, { case: "emptyPublicNumber", entityId: entityIds[1] });
