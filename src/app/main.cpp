@@ -2,6 +2,7 @@
 #include "app/build_version.h"
 #include "app/colyseus_client_factory.h"
 #include "app/command_line.h"
+#include "app/frame_meter.h"
 #include "app/interface_scale.h"
 #include "app/look.h"
 #include "app/main_window.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         return answer(late);
     }
     QCoreApplication::setApplicationVersion(version);
+    app::FrameMeter::install_if_asked(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("谁是真人"));
     QGuiApplication::setDesktopFileName(QStringLiteral("hidden-figures"));
     app::apply_look(application);
