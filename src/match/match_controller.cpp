@@ -20,8 +20,6 @@
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
 
-#include <QSet>
-
 namespace match {
 
 namespace {
@@ -46,19 +44,6 @@ bool is_number(const StateValue& value) {
 QString text_or(const StateValue& value, const QString& fallback) {
     QString text = value.to_qstring();
     return text.isEmpty() ? fallback : text;
-}
-
-QString head_text_cue(const QString& kind) {
-    if (kind == u"oath") {
-        return QStringLiteral("oath");
-    }
-    if (kind == u"suspicion") {
-        return QStringLiteral("suspicion");
-    }
-    if (kind == u"defuse") {
-        return QStringLiteral("defused");
-    }
-    return {};
 }
 
 } // namespace
@@ -187,8 +172,7 @@ void MatchController::_on_assign(const QVariant& payload) {
     }
     _my_entity_id = std::move(*entity_id);
     _eliminated_my_entity_id.clear();
-    _known_entity_ids.clear();
-    _known_entity_index.clear();
+    _roster.forget_known();
     if (_rejoin_keeper != nullptr) {
         _rejoin_keeper->set_own_entity_id(_my_entity_id);
     }
@@ -376,7 +360,6 @@ void MatchController::_update_state_display() {
     if (state == nullptr) {
         return;
     }
-    ++_refresh_count;
 
     const StateValue& phase = state->field(GS::phase);
     if (phase.is_string()) {
@@ -459,9 +442,8 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _map.set_death_anim_enabled(false);
     _map.set_game_over(GameOverView{});
 
-    _known_entity_ids.clear();
-    _known_entity_index.clear();
-    _last_head_kind.clear();
+    _roster.forget_known();
+    _transitions.forget_head_texts();
     _eliminated_my_entity_id.clear();
     _bombs.forget_exposure();
     _music.on_lobby();
@@ -505,12 +487,12 @@ void MatchController::_refresh_finished(const StateRecord& state) {
     // The figures that went out with the patch that ended the match were
     // never shown as out by a playing refresh: the table marks them now.
     const room::StateMap* entities = state.field(GS::entities).map();
-    _ui.set_entity_list(_build_final_entity_list(entities, own_id));
+    _ui.set_entity_list(_roster.final_list_items(entities, own_id));
 
     GameOverView game_over{.show = true,
                            .own_entity_id = own_id,
                            .is_winner = won,
-                           .out_entity_ids = _figures_out_at_the_end(entities)};
+                           .out_entity_ids = _roster.out_at_the_end(entities)};
     if (const room::StateList* result_rows = state.field(GS::resultRows).list()) {
         for (const StateValue& element : result_rows->items()) {
             const StateRecord* row = element.record();
@@ -556,170 +538,18 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         _end_for_too_many_figures(entities->size());
         return;
     }
-    FigureRecords figures = _build_figure_records(*entities);
+    FigureRecords figures = _roster.take(*entities);
+    _transitions.notice(_roster.present(), _my_entity_id);
     _targets.select(figures, _my_entity_id,
                     state.field(GS::bombPlaceRange).to_number(TargetSelection::DEFAULT_BOMB_RANGE));
     const BombStatus::OwnBombs own_bombs = _bombs.track_bombs(state, _my_entity_id, figures);
     _targets.apply_bomb_override(own_bombs.has_own_bomb, own_bombs.own_bomb_target);
     _bombs.update_defuse_status(state, _my_entity_id);
     _targets.mark_target_rings(figures);
-    _ui.set_entity_list(_build_entity_list());
+    _ui.set_entity_list(_roster.list_items(_my_entity_id, _targets));
     _map.set_entities(figures, _my_entity_id);
-    _hazard.update_top_banner(_player_has_sworn());
+    _hazard.update_top_banner(_roster.has_sworn(_my_entity_id));
     _hazard.update_shelters(state);
-}
-
-bool MatchController::_player_has_sworn() const {
-    if (_my_entity_id.isEmpty()) {
-        return false;
-    }
-    for (const FigureRecordCache::Figure* figure : _present_figures) {
-        if (figure->entity_id == _my_entity_id) {
-            return figure->oath_done;
-        }
-    }
-    return false;
-}
-
-FigureRecords MatchController::_build_figure_records(const room::StateMap& entities) {
-    FigureRecords figures;
-    figures.reserve(static_cast<qsizetype>(entities.size()));
-    _present_figures.clear();
-    for (const auto& entry : entities.entries()) {
-        const StateRecord* entity = entry.value.record();
-        if (entity == nullptr) {
-            // No figure to show, but still a key of the map: a known figure
-            // is not listed as out either.
-            _keep_known_entity_listed_as_present(entry.key);
-            continue;
-        }
-        FigureRecordCache::Figure& figure =
-            _figure_cache.figure(entry.key, *entity, _refresh_count);
-        _present_figures.push_back(&figure);
-        const QString& key = figure.entity_id;
-        figures.append(FigureEntry{key, figure.record});
-
-        _remember_entity(key, figure.public_number);
-
-        bool& last_oath_done = _last_oath_done[key];
-        if (figure.oath_done && !last_oath_done) {
-            platform::log_line(QStringLiteral("[宣誓] #%1 跟呼").arg(figure.public_number));
-        }
-        last_oath_done = figure.oath_done;
-
-        // The player's own head text sounds from the action input instead.
-        const QString& head_kind = figure.head_text_kind;
-        if (key != _my_entity_id && !head_kind.isEmpty()) {
-            const auto last_kind = _last_head_kind.constFind(key);
-            if (last_kind == _last_head_kind.cend() || last_kind.value() != head_kind) {
-                const QString cue = head_text_cue(head_kind);
-                if (!cue.isEmpty()) {
-                    _play_cue(cue);
-                }
-            }
-        }
-        _last_head_kind.insert(key, head_kind);
-    }
-    // Figures that left the state need no cached records.
-    if (_figure_cache.size() > static_cast<std::size_t>(figures.size())) {
-        _figure_cache.drop_unseen(_refresh_count);
-    }
-    return figures;
-}
-
-void MatchController::_remember_entity(const QString& entity_id, const QString& public_number) {
-    const auto found = _known_entity_index.constFind(entity_id);
-    if (found != _known_entity_index.cend()) {
-        KnownEntity& known = _known_entity_ids[found.value()];
-        known.public_number = public_number;
-        known.seen_in_refresh = _refresh_count;
-        return;
-    }
-    _known_entity_index.insert(entity_id, _known_entity_ids.size());
-    _known_entity_ids.push_back(KnownEntity{entity_id, public_number, _refresh_count});
-}
-
-void MatchController::_keep_known_entity_listed_as_present(const std::string& entity_id) {
-    if (_known_entity_index.isEmpty()) {
-        return;
-    }
-    const auto found = _known_entity_index.constFind(
-        QString::fromUtf8(entity_id.data(), static_cast<qsizetype>(entity_id.size())));
-    if (found != _known_entity_index.cend()) {
-        _known_entity_ids[found.value()].seen_in_refresh = _refresh_count;
-    }
-}
-
-FigureListItems MatchController::_build_entity_list() {
-    FigureListItems items;
-    items.reserve(static_cast<qsizetype>(_known_entity_ids.size()));
-    for (FigureRecordCache::Figure* figure : _present_figures) {
-        const QString& key = figure->entity_id;
-        items.append(FigureListItem{
-            .entity_id = key,
-            .publicNumber = figure->public_number,
-            .is_me = key == _my_entity_id,
-            .is_preferred_target = _targets.is_listed_as_preferred(key),
-            .is_in_range = _targets.is_listed_as_in_range(key),
-        });
-    }
-    // Figures that left the state, in the order first seen, after the present ones.
-    for (const KnownEntity& known : _known_entity_ids) {
-        if (known.seen_in_refresh == _refresh_count) {
-            continue;
-        }
-        items.append(FigureListItem{
-            .entity_id = known.entity_id,
-            .publicNumber = known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
-            .is_me = known.entity_id == _my_entity_id,
-            .is_eliminated = true,
-        });
-    }
-    return items;
-}
-
-QStringList MatchController::_figures_out_at_the_end(const room::StateMap* entities) const {
-    QStringList out;
-    for (const KnownEntity& known : _known_entity_ids) {
-        if (entities == nullptr || !entities->contains(known.entity_id.toStdString())) {
-            out.append(known.entity_id);
-        }
-    }
-    return out;
-}
-
-FigureListItems MatchController::_build_final_entity_list(const room::StateMap* entities,
-                                                          const QString& own_id) const {
-    FigureListItems items;
-    QSet<QString> present;
-    if (entities != nullptr) {
-        for (const auto& entry : entities->entries()) {
-            const QString key = QString::fromStdString(entry.key);
-            if (!_known_entity_index.contains(key)) {
-                continue;
-            }
-            present.insert(key);
-            const KnownEntity& known = _known_entity_ids[_known_entity_index.value(key)];
-            items.append(FigureListItem{
-                .entity_id = key,
-                .publicNumber =
-                    known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
-                .is_me = key == own_id,
-            });
-        }
-    }
-    for (const KnownEntity& known : _known_entity_ids) {
-        if (present.contains(known.entity_id)) {
-            continue;
-        }
-        items.append(FigureListItem{
-            .entity_id = known.entity_id,
-            .publicNumber = known.public_number.isEmpty() ? UNKNOWN_NUMBER : known.public_number,
-            .is_me = known.entity_id == own_id,
-            .is_eliminated = true,
-        });
-    }
-    return items;
 }
 
 // Input --------------------------------------------------------------------

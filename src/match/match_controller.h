@@ -3,7 +3,8 @@
 #include "match/action_input.h"
 #include "match/bomb_status.h"
 #include "match/event_feed.h"
-#include "match/figure_record_cache.h"
+#include "match/figure_roster.h"
+#include "match/figure_transitions.h"
 #include "match/game_map_view.h"
 #include "match/game_ui_view.h"
 #include "match/hazard_status.h"
@@ -198,15 +199,6 @@ private:
     private:
         MatchController& _controller;
     };
-    // A figure seen since the last "assign" or lobby refresh, in the order
-    // first seen; it stays after it left the state.
-    struct KnownEntity {
-        QString entity_id;
-        QString public_number;
-        // The last refresh whose entity map held its key; the figure list
-        // shows it as out in every other.
-        std::uint64_t seen_in_refresh = 0;
-    };
 
     [[nodiscard]] bool _has_room() const { return _room != nullptr; }
     void _apply_room_ready();
@@ -233,18 +225,6 @@ private:
     void _refresh_lobby(const room::StateRecord& state, int bot_count);
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
-    [[nodiscard]] FigureRecords _build_figure_records(const room::StateMap& entities);
-    [[nodiscard]] FigureListItems _build_entity_list();
-    // At the end of the match: the figures seen in it that the state no
-    // longer holds (the last of them left in the patch that ended it), as
-    // ids, and the figure list with them marked as out.
-    [[nodiscard]] QStringList _figures_out_at_the_end(const room::StateMap* entities) const;
-    [[nodiscard]] FigureListItems _build_final_entity_list(const room::StateMap* entities,
-                                                           const QString& own_id) const;
-    [[nodiscard]] bool _player_has_sworn() const;
-    void _remember_entity(const QString& entity_id, const QString& public_number);
-    // A known figure whose key stays in the entity map without a record.
-    void _keep_known_entity_listed_as_present(const std::string& entity_id);
 
     // Every frame: the action input, then the countdown and hazard bar.
     void _process_frame(double delta_sec);
@@ -275,6 +255,8 @@ private:
     ActionInput _input;
     MatchMusic _music;
     LobbySeats _lobby_seats;
+    FigureRoster _roster;
+    FigureTransitions _transitions{[this](const QString& category) { _play_cue(category); }};
 
     std::shared_ptr<room::RoomClient> _client;
     std::shared_ptr<room::Room> _room;
@@ -288,14 +270,6 @@ private:
     QString _eliminated_my_entity_id;
     QString _current_phase = QStringLiteral("lobby");
     double _countdown_remaining = 0.0;
-    std::vector<KnownEntity> _known_entity_ids;
-    QHash<QString, std::size_t> _known_entity_index;
-    std::uint64_t _refresh_count = 0;
-    FigureRecordCache _figure_cache;
-    // The figures present in the state at this refresh, in the map's order.
-    std::vector<FigureRecordCache::Figure*> _present_figures;
-    QHash<QString, bool> _last_oath_done;
-    QHash<QString, QString> _last_head_kind;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;
     std::int64_t _defuse_penalty_until_ms = 0;
