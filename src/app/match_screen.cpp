@@ -36,7 +36,7 @@ MatchScreen::MatchScreen(room::RoomHolder& holder, settings::SettingsManager* se
     _map = new map::GameMap(frame_loop, services.clock, _random, _ui->MapSlot, key_name);
     _ui->MapSlotLayout->addWidget(_map);
     // The colours the player chose for telling kinds apart, for this match.
-    const map::ColourVision vision = map::colour_vision_from_name(
+    const look::ColourVision vision = look::colour_vision_from_name(
         settings != nullptr ? settings->get_colour_vision() : QString());
     _map->set_colour_vision(vision);
     _ui->GameUI->set_colour_vision(vision);

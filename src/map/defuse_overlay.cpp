@@ -1,6 +1,7 @@
 #include "map/defuse_overlay.h"
 
-#include "map/map_theme.h"
+#include "look/fonts.h"
+#include "look/palette.h"
 #include "map/prompt_text.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     box->setContentsMargins(22, 16, 22, 18);
     box->setSpacing(12);
     _label = new PromptText(_inner);
-    _label->set_text_font(theme::ui_font(22, true));
+    _label->set_text_font(look::ui_font(22, true));
     _label->set_fill(QColor(255, 236, 230));
     box->addWidget(_label);
 

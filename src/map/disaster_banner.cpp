@@ -1,6 +1,7 @@
 #include "map/disaster_banner.h"
 
-#include "map/map_theme.h"
+#include "look/fonts.h"
+#include "look/palette.h"
 #include "map/prompt_text.h"
 
 #include <QEvent>
@@ -44,7 +45,7 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
     // The text is placed by hand over the inner box, wherever it is drawn.
     _label = new PromptText(_inner);
     _label->setObjectName(QStringLiteral("BannerLabel"));
-    _label->set_text_font(theme::ui_font(20, true));
+    _label->set_text_font(look::ui_font(20, true));
     _inner->installEventFilter(this);
     _fade = new QGraphicsOpacityEffect(_label);
     _fade->setOpacity(1.0);

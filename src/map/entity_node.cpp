@@ -1,15 +1,16 @@
 #include "map/entity_node.h"
 
+#include "look/entity_colour.h"
+#include "look/fonts.h"
+#include "look/palette.h"
 #include "map/bomb_countdown_ring.h"
 #include "map/call_layer.h"
 #include "map/characters/animation_player.h"
 #include "map/characters/character_cutout.h"
 #include "map/characters/robot_display.h"
 #include "map/characters/square_display.h"
-#include "map/entity_body.h"
 #include "map/group_node.h"
 #include "map/label_panel.h"
-#include "map/map_theme.h"
 #include "map/radius_circle.h"
 #include "map/stage_light.h"
 #include "map/target_ring.h"
@@ -114,7 +115,7 @@ void EntityNode::build(const BombCountdownRing::Timing& ring_timing) {
 
     _number_panel = new LabelPanel(this);
     _number_panel->setObjectName(QStringLiteral("NumberPanel"));
-    _number_panel->set_font(theme::ui_font(12, true));
+    _number_panel->set_font(look::ui_font(12, true));
 
     _radius_circle = new RadiusCircle(this);
     _bomb_radius_circle = new RadiusCircle(this);
@@ -134,7 +135,7 @@ void EntityNode::build(const BombCountdownRing::Timing& ring_timing) {
     _emote_anchor->setZValue(Z_RINGS);
     _head_panel = new LabelPanel(_emote_anchor);
     _head_panel->setObjectName(QStringLiteral("HeadPanel"));
-    _head_panel->set_font(theme::ui_font(HEAD_LABEL_FONT_SIZE, true));
+    _head_panel->set_font(look::ui_font(HEAD_LABEL_FONT_SIZE, true));
     _head_panel->set_style(layout_head_style());
     _head_panel->set_text_outline(call_outline_colour(), CALL_OUTLINE_PX);
     _head_panel->set_text(QString());
@@ -142,7 +143,7 @@ void EntityNode::build(const BombCountdownRing::Timing& ring_timing) {
 
     _foot_note_panel = new LabelPanel(this);
     _foot_note_panel->setObjectName(QStringLiteral("FootNotePanel"));
-    _foot_note_panel->set_font(theme::ui_font(13, true));
+    _foot_note_panel->set_font(look::ui_font(13, true));
     _foot_note_panel->set_text_outline(call_outline_colour(), CALL_OUTLINE_PX);
     _foot_note_panel->set_style(
         {.background = QColor::fromRgbF(0.1, 0.1, 0.15, 0.85), .corner_radius = 4.0});
@@ -216,7 +217,7 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
         _entity_id = entity_id;
         _public_number = e.publicNumber;
         _is_me = is_me;
-        const QColor colour = EntityBody::color_from_entity_id(entity_id);
+        const QColor colour = look::color_from_entity_id(entity_id);
         _number_panel->set_text(QStringLiteral("#%1").arg(e.publicNumber));
         _number_panel->set_style({.background = colour, .corner_radius = 2.0});
         _number_panel->set_text_color(is_me ? QColor::fromRgbF(0, 0, 0, 1)
@@ -249,7 +250,7 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
 
     const double bomb_ms = e.bombRemainingMs.value_or(0.0);
     if (bomb_ms > 0.0) {
-        const MapPalette palette = _palette != nullptr ? *_palette : MapPalette::of({});
+        const look::MapPalette palette = _palette != nullptr ? *_palette : look::MapPalette::of({});
         _bomb_ring->set_stretch_colours(palette.bomb_unarmed, palette.bomb_armed,
                                         palette.bomb_exposed);
         _bomb_ring->show();
@@ -485,7 +486,7 @@ void EntityNode::set_out(bool out) {
     if (_out_tag == nullptr) {
         _out_tag = new LabelPanel(this);
         _out_tag->setObjectName(QStringLiteral("OutTag"));
-        _out_tag->set_font(theme::ui_font(13, true));
+        _out_tag->set_font(look::ui_font(13, true));
         _out_tag->set_text(QStringLiteral("出局"));
         _out_tag->set_text_color(QColor::fromRgbF(1, 1, 1, 1));
         _out_tag->set_style({.background = QColor::fromRgbF(0.62, 0.1, 0.1, 0.92),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/colour_vision.h"
 #include "map/bomb_countdown_ring.h"
-#include "map/colour_vision.h"
 #include "match/view_records.h"
 
 #include <QColor>
@@ -151,7 +151,7 @@ public:
 
     // The colours its rings take from now on; null for the standard ones.
     // The palette belongs to the map and outlives its markers.
-    void set_palette(const MapPalette* palette) { _palette = palette; }
+    void set_palette(const look::MapPalette* palette) { _palette = palette; }
 
 private:
     void build(const BombCountdownRing::Timing& ring_timing);
@@ -200,7 +200,7 @@ private:
     bool _out = false;
     QPointF _velocity;
     double _angular_speed = 0.0;
-    const MapPalette* _palette = nullptr;
+    const look::MapPalette* _palette = nullptr;
 };
 
 } // namespace map

@@ -1,5 +1,7 @@
 #include "map/game_map.h"
 
+#include "look/fonts.h"
+#include "look/palette.h"
 #include "map/aspect_ratio_box.h"
 #include "map/bomb_countdown_ring.h"
 #include "map/call_layer.h"
@@ -10,7 +12,6 @@
 #include "map/entity_node.h"
 #include "map/group_node.h"
 #include "map/map_canvas.h"
-#include "map/map_theme.h"
 #include "map/world_scale.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
@@ -78,7 +79,7 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     _ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
-    const QFont ui_font = theme::ui_font(16);
+    const QFont ui_font = look::ui_font(16);
     setFont(ui_font);
     _ui->LobbyReadyOverlay->setAttribute(Qt::WA_StyledBackground);
     _ui->GameOverOverlay->setAttribute(Qt::WA_StyledBackground);
@@ -474,7 +475,7 @@ void GameMap::_add_result_row(const QStringList& texts, const QColor* colour, bo
     layout->setContentsMargins(ROW_MARGIN, 0, ROW_MARGIN, 0);
     layout->setSpacing(12);
     const bool header = colour == nullptr;
-    const QColor text = header ? theme::text_colour() : *colour;
+    const QColor text = header ? look::theme::TEXT : *colour;
     // The label's own sheet: the program's sheet gives every widget one
     // colour and size, which would beat a palette or a font set here.
     const QString sheet =
@@ -484,7 +485,7 @@ void GameMap::_add_result_row(const QStringList& texts, const QColor* colour, bo
     for (int column = 0; column < 4; ++column) {
         auto* label = new QLabel(texts.value(column), row);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(theme::ui_font(17, header));
+        label->setFont(look::ui_font(17, header));
         label->setStyleSheet(sheet);
         if (COLUMN_WIDTHS[column] > 0) {
             label->setMinimumWidth(COLUMN_WIDTHS[column]);
@@ -543,8 +544,8 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
     _ui->GameOverOutcome->setVisible(took_part);
 }
 
-void GameMap::set_colour_vision(ColourVision vision) {
-    _palette = MapPalette::of(vision);
+void GameMap::set_colour_vision(look::ColourVision vision) {
+    _palette = look::MapPalette::of(vision);
 }
 
 void GameMap::set_hazard_clarity(bool on) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "look/colour_vision.h"
 #include "map/action_key_name.h"
 #include "map/bomb_countdown_ring.h"
-#include "map/colour_vision.h"
 #include "map/world_scale.h"
 #include "match/game_map_view.h"
 
@@ -56,7 +56,7 @@ public:
 
     // The colours that tell targets and bomb stretches apart, for every
     // marker from the next update on.
-    void set_colour_vision(ColourVision vision);
+    void set_colour_vision(look::ColourVision vision);
 
     static constexpr double LERP_WEIGHT = 0.25;
     static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
@@ -180,7 +180,7 @@ private:
     QHash<QString, MarkerRecord> _markers;
     std::vector<EntityNode*> _departing;
     PanelStyle _panel_style = PanelStyle::Lose;
-    MapPalette _palette = MapPalette::of(ColourVision::standard);
+    look::MapPalette _palette = look::MapPalette::of(look::ColourVision::standard);
 };
 
 } // namespace map

@@ -1,6 +1,7 @@
 #include "map/label_panel.h"
 
-#include "map/map_theme.h"
+#include "look/fonts.h"
+#include "look/palette.h"
 #include "map/outlined_text.h"
 
 #include <QFontMetricsF>
@@ -12,7 +13,7 @@
 namespace map {
 
 LabelPanel::LabelPanel(QGraphicsItem* parent)
-    : QGraphicsObject(parent), _font(theme::ui_font(12)), _text_colour(theme::text_colour()) {
+    : QGraphicsObject(parent), _font(look::ui_font(12)), _text_colour(look::theme::TEXT) {
     // Item coordinates, not device ones: the cache survives the pop-out
     // scaling and the fly-out's turning and works on any paint device.
     setCacheMode(QGraphicsItem::ItemCoordinateCache);

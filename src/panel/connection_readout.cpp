@@ -1,15 +1,17 @@
 #include "panel/connection_readout.h"
 
+#include "look/palette.h"
+
 namespace panel {
 
 QColor latency_colour(int latency_ms) {
     if (latency_ms < LATENCY_GOOD_BELOW_MS) {
-        return latency_good_colour();
+        return look::side_panel::LATENCY_GOOD;
     }
     if (latency_ms < LATENCY_FAIR_BELOW_MS) {
-        return latency_fair_colour();
+        return look::side_panel::LATENCY_FAIR;
     }
-    return latency_poor_colour();
+    return look::side_panel::LATENCY_POOR;
 }
 
 QString latency_text(int latency_ms) {

@@ -14,19 +14,6 @@ namespace panel {
 inline constexpr int LATENCY_GOOD_BELOW_MS = 80;
 inline constexpr int LATENCY_FAIR_BELOW_MS = 200;
 
-inline QColor latency_good_colour() {
-    return QColor::fromRgbF(0.45, 0.85, 0.45, 1.0);
-}
-inline QColor latency_fair_colour() {
-    return QColor::fromRgbF(0.95, 0.8, 0.3, 1.0);
-}
-inline QColor latency_poor_colour() {
-    return QColor::fromRgbF(0.95, 0.4, 0.35, 1.0);
-}
-inline QColor reconnecting_colour() {
-    return QColor::fromRgbF(0.95, 0.7, 0.3, 1.0);
-}
-
 // The colour of a round trip. The number is always written beside it, so the
 // colour only helps and never carries the value alone.
 [[nodiscard]] QColor latency_colour(int latency_ms);

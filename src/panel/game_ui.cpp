@@ -1,6 +1,8 @@
 #include "panel/game_ui.h"
 
-#include "map/map_theme.h"
+#include "look/fonts.h"
+#include "look/palette.h"
+#include "look/style_sheets.h"
 #include "panel/connection_readout.h"
 #include "panel/host_controls.h"
 #include "panel/list_row.h"
@@ -20,29 +22,9 @@ namespace panel {
 
 namespace {
 
-QColor defuse_prompt_background() {
-    return QColor::fromRgbF(0.7, 0.15, 0.15, 0.95);
-}
-QColor defuse_prompt_border() {
-    return QColor::fromRgbF(1.0, 0.3, 0.2, 1.0);
-}
-constexpr int DEFUSE_PROMPT_BORDER_WIDTH = 2;
+namespace side_panel = look::side_panel;
 
-QColor panel_background() {
-    return QColor::fromRgbF(0.08, 0.08, 0.1, 1.0);
-}
-QColor card_fill() {
-    return QColor::fromRgbF(0.13, 0.13, 0.16, 1.0);
-}
-QColor feed_ground() {
-    return QColor::fromRgbF(0.11, 0.11, 0.135, 1.0);
-}
-QColor secondary_text_colour() {
-    return QColor::fromRgbF(0.78, 0.78, 0.82, 1.0);
-}
-QColor title_text_colour() {
-    return QColor::fromRgbF(0.6, 0.6, 0.66, 1.0);
-}
+constexpr int DEFUSE_PROMPT_BORDER_WIDTH = 2;
 
 QString list_title(bool seats) {
     return seats ? QStringLiteral("房间席位") : QStringLiteral("场上角色");
@@ -52,13 +34,8 @@ void set_text_colour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, colour);
     widget.setPalette(palette);
-    // The program's style sheet gives every text one colour, which beats a
-    // palette; the widget's own sheet beats the program's.
-    widget.setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue())
-                             .arg(colour.alphaF()));
+    // The palette alone would lose to the program's sheet.
+    widget.setStyleSheet(look::own_text_sheet(colour));
 }
 
 } // namespace
@@ -70,31 +47,31 @@ GameUI::GameUI(QWidget* parent) : QWidget(parent), _ui(std::make_unique<Ui::Game
     connect(_ui->LeaveBtn, &QPushButton::clicked, this, &GameUI::leave_room_pressed);
 
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, panel_background());
-    palette.setColor(QPalette::WindowText, map::theme::text_colour());
-    palette.setColor(QPalette::Text, map::theme::text_colour());
-    palette.setColor(QPalette::ButtonText, map::theme::text_colour());
-    palette.setColor(QPalette::Base, QColor::fromRgbF(0.14, 0.14, 0.17, 1.0));
-    palette.setColor(QPalette::Button, QColor::fromRgbF(0.2, 0.2, 0.24, 1.0));
+    palette.setColor(QPalette::Window, side_panel::BACKGROUND);
+    palette.setColor(QPalette::WindowText, look::theme::TEXT);
+    palette.setColor(QPalette::Text, look::theme::TEXT);
+    palette.setColor(QPalette::ButtonText, look::theme::TEXT);
+    palette.setColor(QPalette::Base, side_panel::INPUT_BASE);
+    palette.setColor(QPalette::Button, side_panel::BUTTON);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(map::theme::ui_font(13));
-    _ui->RoomName->setFont(map::theme::ui_font(17, true));
-    _ui->ListTitle->setFont(map::theme::ui_font(12, true));
-    _ui->FeedTitle->setFont(map::theme::ui_font(12, true));
-    _ui->FeedLabel->setFont(map::theme::ui_font(12));
-    _ui->DefusePromptLabel->setFont(map::theme::ui_font(14, true));
+    setFont(look::ui_font(13));
+    _ui->RoomName->setFont(look::ui_font(17, true));
+    _ui->ListTitle->setFont(look::ui_font(12, true));
+    _ui->FeedTitle->setFont(look::ui_font(12, true));
+    _ui->FeedLabel->setFont(look::ui_font(12));
+    _ui->DefusePromptLabel->setFont(look::ui_font(14, true));
 
-    _ui->HeaderCard->set_look(card_fill());
-    _ui->DefusePrompt->set_look(defuse_prompt_background(), defuse_prompt_border(),
-                                DEFUSE_PROMPT_BORDER_WIDTH, 4.0);
-    set_text_colour(*_ui->DefusePromptLabel, QColor::fromRgbF(1.0, 1.0, 1.0, 1.0));
-    set_text_colour(*_ui->VsLabel, secondary_text_colour());
-    set_text_colour(*_ui->ListTitle, title_text_colour());
-    set_text_colour(*_ui->FeedTitle, title_text_colour());
+    _ui->HeaderCard->set_look(side_panel::CARD_FILL);
+    _ui->DefusePrompt->set_look(side_panel::DEFUSE_PROMPT_BACKGROUND,
+                                side_panel::DEFUSE_PROMPT_BORDER, DEFUSE_PROMPT_BORDER_WIDTH, 4.0);
+    set_text_colour(*_ui->DefusePromptLabel, side_panel::DEFUSE_PROMPT_TEXT);
+    set_text_colour(*_ui->VsLabel, side_panel::SECONDARY_TEXT);
+    set_text_colour(*_ui->ListTitle, side_panel::TITLE_TEXT);
+    set_text_colour(*_ui->FeedTitle, side_panel::TITLE_TEXT);
     // The feed sits on a slightly lighter ground than the panel.
     QPalette feed_palette = _ui->FeedContents->palette();
-    feed_palette.setColor(QPalette::Window, feed_ground());
+    feed_palette.setColor(QPalette::Window, side_panel::FEED_GROUND);
     _ui->FeedContents->setPalette(feed_palette);
     _ui->DefusePrompt->hide();
     // Until the program names the bound key, the prompt names the default
@@ -103,7 +80,7 @@ GameUI::GameUI(QWidget* parent) : QWidget(parent), _ui(std::make_unique<Ui::Game
 
     _ui->LatencyLabel->hide();
     _ui->ReconnectLabel->hide();
-    set_text_colour(*_ui->ReconnectLabel, reconnecting_colour());
+    set_text_colour(*_ui->ReconnectLabel, side_panel::RECONNECTING);
 }
 
 GameUI::GameUI(platform::FrameLoop& frame_loop, QWidget* parent) : GameUI(parent) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "map/colour_vision.h"
+#include "look/colour_vision.h"
+#include "look/entity_colour.h"
 #include "match/game_ui_view.h"
-#include "panel/entity_colours.h"
 #include "panel/row_look.h"
 
 #include <QList>
@@ -34,7 +34,7 @@ class GameUI final : public QWidget, public match::GameUiView {
     Q_OBJECT
 public:
     // The colours that tell seat and row states apart, from the next list on.
-    void set_colour_vision(map::ColourVision vision) { _colour_vision = vision; }
+    void set_colour_vision(look::ColourVision vision) { _colour_vision = vision; }
 
     // The width the match screen gives the panel beside the map, when the
     // window has room for it.
@@ -98,11 +98,11 @@ private:
     QStringList _feed_lines;
     HostControls* _host_controls = nullptr;
     QList<ListRow*> _rows;
-    EntityColours _entity_colours;
+    look::EntityColourCache _entity_colours;
     bool _feed_scroll_pending = false;
     // Lines given since the label last showed them, waiting for the frame.
     bool _feed_text_pending = false;
-    map::ColourVision _colour_vision = map::ColourVision::standard;
+    look::ColourVision _colour_vision = look::ColourVision::standard;
 };
 
 } // namespace panel

@@ -1,8 +1,10 @@
 #include "panel/list_row.h"
 
-#include "map/entity_body.h"
-#include "map/map_theme.h"
+#include "look/fonts.h"
+#include "look/palette.h"
+#include "look/style_sheets.h"
 #include "panel/elided_label.h"
+#include "panel/entity_body.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,12 +18,12 @@ constexpr double ROW_CORNER_RADIUS = 5.0;
 } // namespace
 
 ListRow::ListRow(QWidget* parent)
-    : QWidget(parent), _avatar(new map::EntityBody(this)), _label(new ElidedLabel(this)),
+    : QWidget(parent), _avatar(new EntityBody(this)), _label(new ElidedLabel(this)),
       _badge(new QLabel(this)) {
     setObjectName(QStringLiteral("ListRow"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    _label->setFont(map::theme::ui_font(LABEL_PIXEL_SIZE));
+    _label->setFont(look::ui_font(LABEL_PIXEL_SIZE));
 
     // An empty seat hides its circle but keeps the row's shape.
     QSizePolicy circle_policy = _avatar->sizePolicy();
@@ -35,10 +37,10 @@ ListRow::ListRow(QWidget* parent)
     row->addWidget(_label, 1);
     // Our own words, never a name: plain text all the same.
     _badge->setTextFormat(Qt::PlainText);
-    _badge->setFont(map::theme::ui_font(LABEL_PIXEL_SIZE));
+    _badge->setFont(look::ui_font(LABEL_PIXEL_SIZE));
     _badge->setObjectName(QStringLiteral("RowBadge"));
-    // Its own sheet, so the program's sheet for all texts does not grey it.
-    _badge->setStyleSheet(QStringLiteral("color: #f0c674; font-weight: bold;"));
+    _badge->setStyleSheet(
+        look::own_text_sheet(look::side_panel::ROW_BADGE_TEXT, u"font-weight: bold;"));
     _badge->hide();
     row->addWidget(_badge, 0, Qt::AlignVCenter);
 }
@@ -74,7 +76,7 @@ RowLook ListRow::shown_look() const {
         .circle_colour = _avatar->body_color(),
         .number = _avatar->number(),
         // The number turns black exactly when highlighted.
-        .highlight = _avatar->number_color() == QColor::fromRgbF(0.0, 0.0, 0.0, 1.0),
+        .highlight = _avatar->number_color() == look::avatar_disc::number_colour(true),
         .text = _label->text(),
         .badge = _badge->text(),
         .background = _background,

@@ -5,13 +5,10 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace map {
-class EntityBody;
-}
-
 namespace panel {
 
 class ElidedLabel;
+class EntityBody;
 
 // One row of the side panel's list, a seat in the lobby or a figure during
 // play: a coloured background, the avatar circle, one label, and at the end
@@ -32,7 +29,7 @@ public:
 
     // What the widgets show now, read back from them.
     [[nodiscard]] RowLook shown_look() const;
-    [[nodiscard]] map::EntityBody& avatar() const { return *_avatar; }
+    [[nodiscard]] EntityBody& avatar() const { return *_avatar; }
     [[nodiscard]] ElidedLabel& label() const { return *_label; }
     [[nodiscard]] QLabel& badge() const { return *_badge; }
 
@@ -41,7 +38,7 @@ protected:
 
 private:
     QColor _background;
-    map::EntityBody* _avatar;
+    EntityBody* _avatar;
     ElidedLabel* _label;
     QLabel* _badge;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include <QColor>
 #include <QFrame>
 
@@ -24,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor _fill = QColor(255, 255, 255, 12);
+    QColor _fill = look::side_panel::CARD_DEFAULT_FILL;
     QColor _border = Qt::transparent;
     int _border_width = 0;
     double _corner_radius = 6.0;

@@ -1,28 +1,32 @@
 #include "panel/row_look.h"
 
-#include "map/entity_body.h"
-#include "panel/entity_colours.h"
+#include "look/entity_colour.h"
+#include "look/palette.h"
 
 namespace panel {
 
 namespace {
 
+namespace side_panel = look::side_panel;
+
 RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool available,
-                      const QString& own_session_id, map::ColourVision vision) {
+                      const QString& own_session_id, look::ColourVision vision) {
     RowLook look;
     look.minimum_height = LOBBY_ROW_MIN_HEIGHT;
-    look.background = available ? seat_available_background() : seat_closed_background();
+    look.background =
+        available ? side_panel::SEAT_AVAILABLE_BACKGROUND : side_panel::SEAT_CLOSED_BACKGROUND;
     // A record without a session is nobody: the seat shows empty.
     if (!seat || seat->session_id.isEmpty()) {
         look.circle_shown = false;
-        look.circle_colour = seat_other_colour();
+        look.circle_colour = side_panel::SEAT_OTHER;
         return look;
     }
     const bool mine = seat->session_id == own_session_id;
     look.text = seat->nickname.isEmpty() ? QStringLiteral("玩家") : seat->nickname;
-    const QColor ready = vision == map::ColourVision::red_green ? seat_ready_colour_red_green()
-                                                                : seat_ready_colour();
-    look.circle_colour = seat->ready ? ready : (mine ? seat_own_colour() : seat_other_colour());
+    const QColor ready = vision == look::ColourVision::red_green ? look::red_green::SEAT_READY
+                                                                 : side_panel::SEAT_READY;
+    look.circle_colour =
+        seat->ready ? ready : (mine ? side_panel::SEAT_OWN : side_panel::SEAT_OTHER);
     look.number = mine ? QStringLiteral("我") : QString();
     look.badge = seat->ready ? QStringLiteral("已准备") : QString();
     return look;
@@ -30,7 +34,7 @@ RowLook seat_row_look(const std::optional<match::LobbySeat>& seat, bool availabl
 
 } // namespace
 
-QList<RowLook> seat_row_looks(const match::LobbySeatList& list, map::ColourVision vision) {
+QList<RowLook> seat_row_looks(const match::LobbySeatList& list, look::ColourVision vision) {
     QList<RowLook> looks;
     looks.reserve(room::SEAT_COUNT);
     for (int i = 0; i < room::SEAT_COUNT; ++i) {
@@ -40,23 +44,23 @@ QList<RowLook> seat_row_looks(const match::LobbySeatList& list, map::ColourVisio
     return looks;
 }
 
-RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colours,
-                        map::ColourVision vision) {
-    const bool red_green = vision == map::ColourVision::red_green;
+RowLook figure_row_look(const match::FigureListItem& item, look::EntityColourCache* colours,
+                        look::ColourVision vision) {
+    const bool red_green = vision == look::ColourVision::red_green;
     RowLook look;
     if (item.is_eliminated) {
-        look.background = figure_eliminated_background();
+        look.background = side_panel::FIGURE_ELIMINATED_BACKGROUND;
     } else if (item.is_preferred_target) {
-        look.background =
-            red_green ? figure_preferred_background_red_green() : figure_preferred_background();
+        look.background = red_green ? look::red_green::FIGURE_PREFERRED_BACKGROUND
+                                    : side_panel::FIGURE_PREFERRED_BACKGROUND;
     } else if (item.is_in_range) {
-        look.background =
-            red_green ? figure_in_range_background_red_green() : figure_in_range_background();
+        look.background = red_green ? look::red_green::FIGURE_IN_RANGE_BACKGROUND
+                                    : side_panel::FIGURE_IN_RANGE_BACKGROUND;
     } else {
-        look.background = figure_plain_background();
+        look.background = side_panel::FIGURE_PLAIN_BACKGROUND;
     }
     look.circle_colour = colours != nullptr ? colours->of(item.entity_id)
-                                            : map::EntityBody::color_from_entity_id(item.entity_id);
+                                            : look::color_from_entity_id(item.entity_id);
     // An empty number is as good as a missing one.
     const QString number = item.publicNumber.isEmpty() ? QStringLiteral("?") : item.publicNumber;
     look.number = QStringLiteral("#%1").arg(number);
@@ -76,8 +80,8 @@ RowLook figure_row_look(const match::FigureListItem& item, EntityColours* colour
     return look;
 }
 
-QList<RowLook> figure_row_looks(const match::FigureListItems& items, EntityColours* colours,
-                                map::ColourVision vision) {
+QList<RowLook> figure_row_looks(const match::FigureListItems& items,
+                                look::EntityColourCache* colours, look::ColourVision vision) {
     QList<RowLook> looks;
     looks.reserve(items.size());
     for (const match::FigureListItem& item : items) {

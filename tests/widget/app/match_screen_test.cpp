@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/match_screen.h"
 #include "fake_room.h"
+#include "look/palette.h"
 #include "map/entity_node.h"
 #include "map/game_map.h"
 #include "match/match_controller.h"
@@ -516,7 +517,7 @@ TEST_F(MatchScreenTest, PicturesOfPlayWithTheLatencyReadoutAndWhileReconnecting)
     const auto* latency = screen.game_ui().findChild<QLabel*>(QStringLiteral("LatencyLabel"));
     ASSERT_NE(latency, nullptr);
     EXPECT_EQ(latency->palette().color(QPalette::WindowText).rgba(),
-              panel::latency_fair_colour().rgba());
+              look::side_panel::LATENCY_FAIR.rgba());
     qApp->setStyleSheet(QString());
 }
 

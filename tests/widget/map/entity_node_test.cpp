@@ -1,6 +1,6 @@
+#include "look/entity_colour.h"
 #include "map/bomb_countdown_ring.h"
 #include "map/characters/character_figure.h"
-#include "map/entity_body.h"
 #include "map/entity_node.h"
 #include "map/label_panel.h"
 #include "map/radius_circle.h"
@@ -53,7 +53,7 @@ TEST_F(EntityNodeTest, NumberPanelInTheFigureColourWithBlackOrWhiteText) {
     update({.publicNumber = QStringLiteral("12")});
     EXPECT_EQ(node->number_panel().text(), QStringLiteral("#12"));
     EXPECT_EQ(node->number_panel().style().background,
-              map::EntityBody::color_from_entity_id(QStringLiteral("e7")));
+              look::color_from_entity_id(QStringLiteral("e7")));
     EXPECT_EQ(node->number_panel().text_color(), QColor::fromRgbF(1, 1, 1, 1));
     EXPECT_FALSE(node->stage_light().isVisible());
     EXPECT_EQ(node->zValue(), EntityNode::Z_OTHER);
@@ -100,10 +100,10 @@ TEST_F(EntityNodeTest, DirectionFromTheRecordAndFacingByMirroring) {
 // The red-green colours reach the rings; the standard ones are the
 // constants the rings always had.
 TEST_F(EntityNodeTest, RingsTakeTheMapsPalette) {
-    const map::MapPalette standard = map::MapPalette::of(map::ColourVision::standard);
+    const look::MapPalette standard = look::MapPalette::of(look::ColourVision::standard);
     EXPECT_EQ(standard.target_preferred, EntityNode::target_ring_preferred());
     EXPECT_EQ(standard.bomb_armed, map::BombCountdownRing::colour_red());
-    const map::MapPalette red_green = map::MapPalette::of(map::ColourVision::red_green);
+    const look::MapPalette red_green = look::MapPalette::of(look::ColourVision::red_green);
     node->set_palette(&red_green);
     update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("preferred")});
     EXPECT_EQ(node->target_ring().ring_color(), red_green.target_preferred);
@@ -113,12 +113,13 @@ TEST_F(EntityNodeTest, RingsTakeTheMapsPalette) {
     EXPECT_EQ(bands[2].colour, red_green.bomb_exposed);
     update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("in_range")});
     EXPECT_EQ(node->target_ring().ring_color(), red_green.target_in_range);
-    for (const auto& [name, vision] : {std::pair{"standard", map::ColourVision::standard},
-                                       std::pair{"red_green", map::ColourVision::red_green}}) {
-        EXPECT_EQ(map::colour_vision_from_name(QLatin1String(name)), vision);
-        EXPECT_EQ(map::colour_vision_name(vision), QLatin1String(name));
+    for (const auto& [name, vision] : {std::pair{"standard", look::ColourVision::standard},
+                                       std::pair{"red_green", look::ColourVision::red_green}}) {
+        EXPECT_EQ(look::colour_vision_from_name(QLatin1String(name)), vision);
+        EXPECT_EQ(look::colour_vision_name(vision), QLatin1String(name));
     }
-    EXPECT_EQ(map::colour_vision_from_name(QStringLiteral("紫外线")), map::ColourVision::standard);
+    EXPECT_EQ(look::colour_vision_from_name(QStringLiteral("紫外线")),
+              look::ColourVision::standard);
 }
 
 TEST_F(EntityNodeTest, RingsAndRadiusCircles) {

@@ -1,8 +1,10 @@
 #include "panel/game_ui.h"
 
-#include "map/entity_body.h"
+#include "look/entity_colour.h"
+#include "look/palette.h"
 #include "panel/connection_readout.h"
 #include "panel/elided_label.h"
+#include "panel/entity_body.h"
 #include "panel/host_controls.h"
 #include "panel/list_row.h"
 #include "panel/panel_card.h"
@@ -150,13 +152,13 @@ TEST_F(PanelFixture, SeatRowsShowTheSeatList) {
     ASSERT_EQ(ui->row_count(), room::SEAT_COUNT);
     const QList<RowLook> looks = shown_looks(*ui);
     EXPECT_EQ(looks[0].number, QStringLiteral("我"));
-    EXPECT_EQ(looks[0].circle_colour, panel::seat_own_colour());
+    EXPECT_EQ(looks[0].circle_colour, look::side_panel::SEAT_OWN);
     EXPECT_EQ(looks[0].text, QStringLiteral("阿明"));
     EXPECT_EQ(looks[1].text, QStringLiteral("玩家"));
-    EXPECT_EQ(looks[1].circle_colour, panel::seat_ready_colour());
+    EXPECT_EQ(looks[1].circle_colour, look::side_panel::SEAT_READY);
     EXPECT_FALSE(looks[2].circle_shown);
-    EXPECT_EQ(looks[2].background, panel::seat_available_background());
-    EXPECT_EQ(looks[3].background, panel::seat_closed_background());
+    EXPECT_EQ(looks[2].background, look::side_panel::SEAT_AVAILABLE_BACKGROUND);
+    EXPECT_EQ(looks[3].background, look::side_panel::SEAT_CLOSED_BACKGROUND);
     for (int i = 0; i < ui->row_count(); ++i) {
         const ListRow& row = *ui->row(i);
         EXPECT_GE(row.height(), panel::LOBBY_ROW_MIN_HEIGHT);
@@ -180,16 +182,16 @@ TEST_F(PanelFixture, FigureRowsInTheGivenOrder) {
     EXPECT_EQ(looks[0].number, QStringLiteral("#9"));
     EXPECT_TRUE(looks[0].highlight);
     EXPECT_EQ(looks[0].text, QStringLiteral("（我）"));
-    EXPECT_EQ(looks[0].circle_colour, map::EntityBody::color_from_entity_id("b"));
+    EXPECT_EQ(looks[0].circle_colour, look::color_from_entity_id("b"));
     EXPECT_EQ(looks[1].text, QStringLiteral("（出局）"));
     EXPECT_FALSE(looks[1].highlight);
-    EXPECT_EQ(looks[2].background, panel::figure_preferred_background());
+    EXPECT_EQ(looks[2].background, look::side_panel::FIGURE_PREFERRED_BACKGROUND);
     EXPECT_EQ(looks[2].minimum_height, 0);
     EXPECT_EQ(child<QLabel>(*ui, "ListTitle").text(), QStringLiteral("场上角色"));
     // A drawn circle wears its figure's colour.
     const QImage circle = ui->row(2)->avatar().grab().toImage();
-    EXPECT_EQ(circle.pixelColor(map::EntityBody::BODY_SIZE / 2, 2).rgb(),
-              map::EntityBody::color_from_entity_id("c").rgb());
+    EXPECT_EQ(circle.pixelColor(panel::EntityBody::BODY_SIZE / 2, 2).rgb(),
+              look::color_from_entity_id("c").rgb());
     ui->set_entity_list({});
     EXPECT_EQ(ui->row_count(), 0);
 }
@@ -501,12 +503,12 @@ TEST_F(PanelFixture, LatencyReadoutAndReconnectingState) {
         int ms;
         QColor colour;
     };
-    for (const Band& band : {Band{0, panel::latency_good_colour()},
-                             Band{panel::LATENCY_GOOD_BELOW_MS - 1, panel::latency_good_colour()},
-                             Band{panel::LATENCY_GOOD_BELOW_MS, panel::latency_fair_colour()},
-                             Band{panel::LATENCY_FAIR_BELOW_MS - 1, panel::latency_fair_colour()},
-                             Band{panel::LATENCY_FAIR_BELOW_MS, panel::latency_poor_colour()},
-                             Band{4000, panel::latency_poor_colour()}}) {
+    for (const Band& band : {Band{0, look::side_panel::LATENCY_GOOD},
+                             Band{panel::LATENCY_GOOD_BELOW_MS - 1, look::side_panel::LATENCY_GOOD},
+                             Band{panel::LATENCY_GOOD_BELOW_MS, look::side_panel::LATENCY_FAIR},
+                             Band{panel::LATENCY_FAIR_BELOW_MS - 1, look::side_panel::LATENCY_FAIR},
+                             Band{panel::LATENCY_FAIR_BELOW_MS, look::side_panel::LATENCY_POOR},
+                             Band{4000, look::side_panel::LATENCY_POOR}}) {
         SCOPED_TRACE(band.ms);
         ui->set_latency_ms(band.ms);
         EXPECT_TRUE(latency.isVisible());
@@ -514,8 +516,8 @@ TEST_F(PanelFixture, LatencyReadoutAndReconnectingState) {
         // As drawn: eight bits a channel, also under the program's style sheet.
         EXPECT_EQ(latency.palette().color(QPalette::WindowText).rgba(), band.colour.rgba());
     }
-    EXPECT_NE(panel::latency_good_colour(), panel::latency_fair_colour());
-    EXPECT_NE(panel::latency_fair_colour(), panel::latency_poor_colour());
+    EXPECT_NE(look::side_panel::LATENCY_GOOD, look::side_panel::LATENCY_FAIR);
+    EXPECT_NE(look::side_panel::LATENCY_FAIR, look::side_panel::LATENCY_POOR);
     ui->set_latency_ms(std::nullopt);
     EXPECT_FALSE(latency.isVisible());
 

@@ -1,7 +1,7 @@
 #include "panel/row_look.h"
 
-#include "map/entity_body.h"
-#include "panel/entity_colours.h"
+#include "look/entity_colour.h"
+#include "look/palette.h"
 #include "panel_fixture.h"
 #include "room/seat_count.h"
 
@@ -23,8 +23,8 @@ TEST(SeatRowLooks, CapacityOpensTheFirstSeatsFilledOrEmpty) {
     ASSERT_EQ(looks.size(), room::SEAT_COUNT);
     for (int i = 0; i < looks.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(looks[i].background,
-                  i < 3 ? panel::seat_available_background() : panel::seat_closed_background());
+        EXPECT_EQ(looks[i].background, i < 3 ? look::side_panel::SEAT_AVAILABLE_BACKGROUND
+                                             : look::side_panel::SEAT_CLOSED_BACKGROUND);
         EXPECT_EQ(looks[i].minimum_height, panel::LOBBY_ROW_MIN_HEIGHT);
         EXPECT_FALSE(looks[i].highlight);
         EXPECT_EQ(looks[i].circle_shown, i == 0 || i == 4);
@@ -65,14 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         SeatCase{"own_not_ready",
                  {"me", "我自己", false},
                  "me",
-                 panel::seat_own_colour(),
+                 look::side_panel::SEAT_OWN,
                  "我",
                  "我自己",
                  true},
         SeatCase{"own_ready_keeps_me",
                  {"me", "我自己", true},
                  "me",
-                 panel::seat_ready_colour(),
+                 look::side_panel::SEAT_READY,
                  "我",
                  "我自己",
                  true,
@@ -80,20 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
         SeatCase{"other_not_ready",
                  {"x", "别人", false},
                  "me",
-                 panel::seat_other_colour(),
+                 look::side_panel::SEAT_OTHER,
                  "",
                  "别人",
                  true},
         SeatCase{"other_ready",
                  {"x", "别人", true},
                  "me",
-                 panel::seat_ready_colour(),
+                 look::side_panel::SEAT_READY,
                  "",
                  "别人",
                  true,
                  "已准备"},
-        SeatCase{
-            "empty_nickname", {"x", "", false}, "me", panel::seat_other_colour(), "", "玩家", true},
+        SeatCase{"empty_nickname",
+                 {"x", "", false},
+                 "me",
+                 look::side_panel::SEAT_OTHER,
+                 "",
+                 "玩家",
+                 true},
         SeatCase{"no_session_is_empty_seat", {"", "幽灵", true}, "", QColor(), "", "", false}),
     [](const testing::TestParamInfo<SeatCase>& info) { return std::string(info.param.name); });
 
@@ -119,27 +124,28 @@ TEST_P(FigureRowLook, BackgroundNumberHighlightAndLabel) {
     EXPECT_EQ(look.badge, c.badge);
     EXPECT_TRUE(look.circle_shown);
     EXPECT_EQ(look.minimum_height, 0);
-    EXPECT_EQ(look.circle_colour, map::EntityBody::color_from_entity_id(c.item.entity_id));
+    EXPECT_EQ(look.circle_colour, look::color_from_entity_id(c.item.entity_id));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, FigureRowLook,
     testing::Values(
-        FigureCase{"plain", figure("e1", "12"), panel::figure_plain_background(), "#12", false, ""},
+        FigureCase{"plain", figure("e1", "12"), look::side_panel::FIGURE_PLAIN_BACKGROUND, "#12",
+                   false, ""},
         FigureCase{"in_range", figure("e2", "3", false, false, false, true),
-                   panel::figure_in_range_background(), "#3", false, "", "范围内"},
+                   look::side_panel::FIGURE_IN_RANGE_BACKGROUND, "#3", false, "", "范围内"},
         FigureCase{"preferred_over_in_range", figure("e3", "4", false, false, true, true),
-                   panel::figure_preferred_background(), "#4", false, "", "首选"},
+                   look::side_panel::FIGURE_PREFERRED_BACKGROUND, "#4", false, "", "首选"},
         FigureCase{"eliminated_over_targeted", figure("e4", "5", false, true, true, true),
-                   panel::figure_eliminated_background(), "#5", false, "（出局）"},
-        FigureCase{"own", figure("e5", "6", true), panel::figure_plain_background(), "#6", true,
-                   "（我）"},
+                   look::side_panel::FIGURE_ELIMINATED_BACKGROUND, "#5", false, "（出局）"},
+        FigureCase{"own", figure("e5", "6", true), look::side_panel::FIGURE_PLAIN_BACKGROUND, "#6",
+                   true, "（我）"},
         FigureCase{"own_eliminated", figure("e6", "7", true, true),
-                   panel::figure_eliminated_background(), "#7", true, "（出局）"},
+                   look::side_panel::FIGURE_ELIMINATED_BACKGROUND, "#7", true, "（出局）"},
         FigureCase{"missing_number", match::FigureListItem{.entity_id = "e7"},
-                   panel::figure_plain_background(), "#?", false, ""},
-        FigureCase{"empty_number", figure("e8", ""), panel::figure_plain_background(), "#?", false,
-                   ""}),
+                   look::side_panel::FIGURE_PLAIN_BACKGROUND, "#?", false, ""},
+        FigureCase{"empty_number", figure("e8", ""), look::side_panel::FIGURE_PLAIN_BACKGROUND,
+                   "#?", false, ""}),
     [](const testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
 
 TEST(FigureRowLooks, OneLookPerItemInTheGivenOrder) {
@@ -148,7 +154,7 @@ TEST(FigureRowLooks, OneLookPerItemInTheGivenOrder) {
     ASSERT_EQ(looks.size(), 3);
     EXPECT_EQ(looks[0].number, QStringLiteral("#2"));
     EXPECT_EQ(looks[1].number, QStringLiteral("#1"));
-    EXPECT_EQ(looks[2].circle_colour, map::EntityBody::color_from_entity_id("c"));
+    EXPECT_EQ(looks[2].circle_colour, look::color_from_entity_id("c"));
     EXPECT_NE(looks[0].circle_colour, looks[1].circle_colour);
 }
 
@@ -160,7 +166,7 @@ TEST(FigureRowLooks, RememberedColoursAreTheColoursWorkedOutAfresh) {
         items.append(figure(QStringLiteral("e%1").arg(i), QString::number(i)));
     }
     const QList<RowLook> fresh = panel::figure_row_looks(items);
-    panel::EntityColours colours;
+    look::EntityColourCache colours;
     for (int round = 0; round < 2; ++round) {
         const QList<RowLook> remembered = panel::figure_row_looks(items, &colours);
         ASSERT_EQ(remembered.size(), fresh.size());
@@ -169,27 +175,27 @@ TEST(FigureRowLooks, RememberedColoursAreTheColoursWorkedOutAfresh) {
         }
     }
     EXPECT_EQ(colours.size(), 300);
-    for (int i = 0; i < 3 * panel::EntityColours::MAX_KEPT; ++i) {
+    for (int i = 0; i < 3 * look::EntityColourCache::MAX_KEPT; ++i) {
         const QString id = QStringLiteral("x%1").arg(i);
-        ASSERT_EQ(colours.of(id), map::EntityBody::color_from_entity_id(id));
-        ASSERT_LE(colours.size(), panel::EntityColours::MAX_KEPT);
+        ASSERT_EQ(colours.of(id), look::color_from_entity_id(id));
+        ASSERT_LE(colours.size(), look::EntityColourCache::MAX_KEPT);
     }
 }
 
 TEST(RowLooksRedGreen, TargetsAndReadySeatsMoveOffGreen) {
-    const auto vision = map::ColourVision::red_green;
+    const auto vision = look::ColourVision::red_green;
     EXPECT_EQ(panel::figure_row_look(figure("e1", "1", false, false, true, true), nullptr, vision)
                   .background,
-              panel::figure_preferred_background_red_green());
+              look::red_green::FIGURE_PREFERRED_BACKGROUND);
     EXPECT_EQ(panel::figure_row_look(figure("e1", "1", false, false, false, true), nullptr, vision)
                   .background,
-              panel::figure_in_range_background_red_green());
+              look::red_green::FIGURE_IN_RANGE_BACKGROUND);
     EXPECT_EQ(panel::figure_row_look(figure("e1", "1"), nullptr, vision).background,
-              panel::figure_plain_background());
+              look::side_panel::FIGURE_PLAIN_BACKGROUND);
     EXPECT_EQ(
         panel::seat_row_looks(seat_list({SeatSpec{"x", "别人", true}}, 8, 1, "me", "h"), vision)[0]
             .circle_colour,
-        panel::seat_ready_colour_red_green());
+        look::red_green::SEAT_READY);
 }
 
 } // namespace

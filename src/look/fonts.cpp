@@ -1,8 +1,8 @@
-#include "map/map_theme.h"
+#include "look/fonts.h"
 
 #include <QStringList>
 
-namespace map::theme {
+namespace look {
 
 QFont ui_font(int pixel_size, bool bold) {
     QFont font;
@@ -13,4 +13,4 @@ QFont ui_font(int pixel_size, bool bold) {
     return font;
 }
 
-} // namespace map::theme
+} // namespace look

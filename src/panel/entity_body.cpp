@@ -1,16 +1,11 @@
-#include "map/entity_body.h"
+#include "panel/entity_body.h"
 
-#include "map/map_theme.h"
+#include "look/style_sheets.h"
 
-#include <QFontMetrics>
-#include <QHashFunctions>
 #include <QLabel>
 #include <QPainter>
-#include <QRandomGenerator>
 
-#include <cstdint>
-
-namespace map {
+namespace panel {
 
 EntityBody::EntityBody(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("EntityBody"));
@@ -21,18 +16,6 @@ EntityBody::EntityBody(QWidget* parent) : QWidget(parent) {
     _number_label->setAlignment(Qt::AlignCenter);
     // Gives the number its colour, size and look.
     set_highlight(false);
-}
-
-QColor EntityBody::color_from_entity_id(const QString& entity_id) {
-    // qHash with an explicit seed is the same in every run, unlike the
-    // process-seeded default.
-    const std::uint64_t hash = qHash(entity_id, std::size_t{0});
-    // The hash is unsigned already, so its absolute value is itself.
-    const auto seed = static_cast<std::uint32_t>(hash % 2147483647u);
-    QRandomGenerator generator(seed);
-    const double hue = generator.generateDouble();
-    return QColor::fromHsvF(static_cast<float>(hue), static_cast<float>(BODY_SATURATION),
-                            static_cast<float>(BODY_VALUE), 1.0f);
 }
 
 void EntityBody::set_body_color(const QColor& colour) {
@@ -56,7 +39,7 @@ QString EntityBody::number() const {
 }
 
 void EntityBody::set_highlight(bool on) {
-    const QColor colour = on ? QColor::fromRgbF(0.0, 0.0, 0.0, 1.0) : theme::text_colour();
+    const QColor colour = look::avatar_disc::number_colour(on);
     if (colour == _number_color) {
         return;
     }
@@ -73,18 +56,11 @@ int EntityBody::number_pixel_size() const {
 }
 
 void EntityBody::_restyle_number() {
-    QFont font = theme::ui_font(NUMBER_PIXEL_SIZE, true);
-    const int room = BODY_SIZE - 2 * NUMBER_SIDE_MARGIN;
-    const QString text = _number_label->text();
-    while (font.pixelSize() > SMALLEST_NUMBER_PIXEL_SIZE &&
-           QFontMetrics(font).horizontalAdvance(text) > room) {
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    _number_label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-size: %2px; font-weight: bold; background: "
-                       "transparent; }")
-            .arg(_number_color.name(QColor::HexArgb))
-            .arg(font.pixelSize()));
+    const QFont font = look::avatar_disc::number_font(_number_label->text());
+    _number_label->setStyleSheet(look::own_text_sheet(
+        _number_color,
+        QStringLiteral("font-size: %1px; font-weight: bold; background: transparent;")
+            .arg(font.pixelSize())));
     // The sheet sets the size the label draws at; the font mirrors it for
     // anyone who asks before the sheet is polished.
     _number_label->setFont(font);
@@ -100,10 +76,7 @@ QSize EntityBody::minimumSizeHint() const {
 
 void EntityBody::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(_body_color);
-    painter.drawEllipse(QPointF(BODY_RADIUS, BODY_RADIUS), BODY_RADIUS, BODY_RADIUS);
+    look::avatar_disc::paint_disc(painter, _body_color);
 }
 
 void EntityBody::resizeEvent(QResizeEvent*) {
@@ -111,4 +84,4 @@ void EntityBody::resizeEvent(QResizeEvent*) {
     _number_label->setGeometry(0, 0, BODY_SIZE, BODY_SIZE);
 }
 
-} // namespace map
+} // namespace panel

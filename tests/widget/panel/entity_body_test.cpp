@@ -1,37 +1,13 @@
-#include "map/entity_body.h"
+#include "panel/entity_body.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QSet>
 
 namespace {
 
-using map::EntityBody;
-
-TEST(EntityBodyColour, SameIdSameColourEmptyIdIncluded) {
-    for (const QString& id : {QStringLiteral("e0"), QStringLiteral("abcXYZ_19"), QString()}) {
-        const QColor first = EntityBody::color_from_entity_id(id);
-        EXPECT_TRUE(first.isValid()) << id.toStdString();
-        EXPECT_EQ(EntityBody::color_from_entity_id(id), first) << id.toStdString();
-        EXPECT_NEAR(first.hsvSaturationF(), EntityBody::BODY_SATURATION, 0.01);
-        EXPECT_NEAR(first.valueF(), EntityBody::BODY_VALUE, 0.01);
-        EXPECT_DOUBLE_EQ(first.alphaF(), 1.0);
-    }
-}
-
-TEST(EntityBodyColour, IdsSpreadOverTheHueCircle) {
-    // Ids of one room differ by a counter; their hues must not bunch up.
-    QSet<int> twelfths;
-    for (int i = 0; i < 64; ++i) {
-        const QColor colour = EntityBody::color_from_entity_id(QStringLiteral("e%1").arg(i));
-        twelfths.insert(static_cast<int>(colour.hsvHueF() * 12.0) % 12);
-    }
-    EXPECT_GE(twelfths.size(), 10);
-    EXPECT_NE(EntityBody::color_from_entity_id(QStringLiteral("e1")),
-              EntityBody::color_from_entity_id(QStringLiteral("e2")));
-}
+using panel::EntityBody;
 
 TEST(EntityBodyWidget, NumberColourAndBody) {
     EntityBody body;

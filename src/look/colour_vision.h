@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-namespace map {
+namespace look {
 
 // Which colours the match screen tells its kinds apart by: the standard
 // ones, or a set for red-green colour blindness that moves the greens and
@@ -29,4 +29,4 @@ struct MapPalette {
     friend bool operator==(const MapPalette&, const MapPalette&) = default;
 };
 
-} // namespace map
+} // namespace look
