@@ -51,15 +51,16 @@ match::FigureRecords figures_at(int count, std::uint64_t frame) {
         if (i % 3 == 0) {
             record.bombRemainingMs = 7000.0 - double((frame * 16 + i * 100) % 7000);
         }
-        record.targetRing = (i % 3 == 1) ? QStringLiteral("in_range")
-                                         : (i % 3 == 2 ? QStringLiteral("preferred") : QString());
+        record.targetRing = (i % 3 == 1)   ? match::TargetRingKind::InRange
+                            : (i % 3 == 2) ? match::TargetRingKind::Preferred
+                                           : match::TargetRingKind::None;
         // A quarter of the figures say something new every 70 frames.
         if (i % 4 == 0) {
             record.headText =
                 (frame / 70) % 2 == 0 ? QStringLiteral("我宣誓") : QStringLiteral("我怀疑");
             record.headTextRemainingSec = 1.0;
             record.headTextKind =
-                (frame / 70) % 2 == 0 ? QStringLiteral("oath") : QStringLiteral("suspicion");
+                (frame / 70) % 2 == 0 ? match::HeadTextKind::Oath : match::HeadTextKind::Suspicion;
         }
         figures.append({QStringLiteral("e%1").arg(i), record});
     }

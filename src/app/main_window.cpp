@@ -98,7 +98,7 @@ void MainWindow::remember_in(settings::SettingsManager& settings) const {
 bool MainWindow::is_match_in_play() const {
     auto* match = qobject_cast<MatchScreen*>(currentWidget());
     // While the leave question shows, the pad answers it like a menu.
-    return match != nullptr && match->controller().current_phase() == QLatin1String("playing") &&
+    return match != nullptr && match->controller().current_phase() == match::RoomPhase::Playing &&
            !match->leave_confirmation().is_asking();
 }
 

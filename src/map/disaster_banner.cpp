@@ -26,6 +26,19 @@ QString rgba(const QColor& c) {
         .arg(c.alphaF(), 0, 'f', 3);
 }
 
+// Whether the banner wears its announcing look in this phase.
+bool announces(match::BannerPhase phase) {
+    switch (phase) {
+    case match::BannerPhase::Idle:
+        return false;
+    case match::BannerPhase::Warning:
+    case match::BannerPhase::Disaster:
+    case match::BannerPhase::OathCd:
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
@@ -51,18 +64,18 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
     _fade->setOpacity(1.0);
     _label->setGraphicsEffect(_fade);
 
-    set_phase(QString());
+    set_phase(match::BannerPhase::Idle);
     set_message(QStringLiteral("别杀机器人！"), false);
 }
 
-QColor DisasterBanner::background_for(const QString& phase) {
-    return phase.isEmpty() ? QColor::fromRgbF(0.12, 0.12, 0.18, 0.0)
-                           : QColor::fromRgbF(0.2, 0.2, 0.2, 0.9);
+QColor DisasterBanner::background_for(match::BannerPhase phase) {
+    return !announces(phase) ? QColor::fromRgbF(0.12, 0.12, 0.18, 0.0)
+                             : QColor::fromRgbF(0.2, 0.2, 0.2, 0.9);
 }
 
-QColor DisasterBanner::text_colour_for(const QString& phase) {
-    return phase.isEmpty() ? QColor::fromRgbF(0.9, 0.9, 0.9, 1.0)
-                           : QColor::fromRgbF(0.95, 0.95, 0.95, 1.0);
+QColor DisasterBanner::text_colour_for(match::BannerPhase phase) {
+    return !announces(phase) ? QColor::fromRgbF(0.9, 0.9, 0.9, 1.0)
+                             : QColor::fromRgbF(0.95, 0.95, 0.95, 1.0);
 }
 
 double DisasterBanner::blink_opacity(std::int64_t monotonic_ms) {
@@ -78,7 +91,7 @@ void DisasterBanner::set_message(const QString& text, bool blinking) {
     }
 }
 
-void DisasterBanner::set_phase(const QString& phase) {
+void DisasterBanner::set_phase(match::BannerPhase phase) {
     // The controller sets the phase at every refresh; restyling costs a
     // re-polish, so only a change restyles.
     if (_styled && phase == _phase) {
@@ -88,7 +101,7 @@ void DisasterBanner::set_phase(const QString& phase) {
     _phase = phase;
     const QColor background = background_for(phase);
     // The border shows only with the announcing look.
-    const QColor border = phase.isEmpty() ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 46);
+    const QColor border = !announces(phase) ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 46);
     setStyleSheet(QStringLiteral("map--DisasterBanner { background: %1; border: 2px solid %2; "
                                  "border-radius: 8px; }")
                       .arg(rgba(background), rgba(border)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/view_records.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -25,8 +27,8 @@ public:
     // Sets the text and the blinking flag; without blinking the text is
     // fully opaque again at once.
     void set_message(const QString& text, bool blinking);
-    // "" is the idle look; every other word the announcing look.
-    void set_phase(const QString& phase);
+    // Idle is the idle look; every other phase the announcing look.
+    void set_phase(match::BannerPhase phase);
     // The bar follows at the next frame.
     void set_cd_bar(bool visible, double ratio, const QColor& colour);
 
@@ -41,12 +43,12 @@ public:
 
     // The text's opacity while blinking at this monotonic time.
     [[nodiscard]] static double blink_opacity(std::int64_t monotonic_ms);
-    [[nodiscard]] static QColor background_for(const QString& phase);
-    [[nodiscard]] static QColor text_colour_for(const QString& phase);
+    [[nodiscard]] static QColor background_for(match::BannerPhase phase);
+    [[nodiscard]] static QColor text_colour_for(match::BannerPhase phase);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool blinking() const { return _blinking; }
-    [[nodiscard]] const QString& phase() const { return _phase; }
+    [[nodiscard]] match::BannerPhase phase() const { return _phase; }
     [[nodiscard]] double text_opacity() const;
     [[nodiscard]] QColor text_colour() const;
     [[nodiscard]] QFrame* bar() const { return _bar; }
@@ -63,7 +65,7 @@ private:
     QFrame* _bar = nullptr;
     PromptText* _label = nullptr;
     QGraphicsOpacityEffect* _fade = nullptr;
-    QString _phase;
+    match::BannerPhase _phase = match::BannerPhase::Idle;
     bool _blinking = false;
     bool _styled = false;
     bool _bar_shown = false;

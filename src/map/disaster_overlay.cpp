@@ -10,6 +10,37 @@
 
 namespace map {
 
+namespace {
+
+// Whether the map is tinted in this phase: in every phase but calm, one the
+// client does not know included.
+bool tints(match::HazardPhase phase) {
+    switch (phase) {
+    case match::HazardPhase::Calm:
+        return false;
+    case match::HazardPhase::Warning:
+    case match::HazardPhase::Disaster:
+    case match::HazardPhase::Other:
+        return true;
+    }
+    return true;
+}
+
+// Whether the shelters pulse: only while the hazard is coming.
+bool pulses(match::HazardPhase phase) {
+    switch (phase) {
+    case match::HazardPhase::Warning:
+        return true;
+    case match::HazardPhase::Calm:
+    case match::HazardPhase::Disaster:
+    case match::HazardPhase::Other:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 DisasterOverlay::DisasterOverlay(const platform::Clock& clock, QWidget* parent)
     : QWidget(parent), _clock(clock) {
     setObjectName(QStringLiteral("DisasterOverlay"));
@@ -34,7 +65,7 @@ void DisasterOverlay::set_world_size(int world_w, int world_h) {
     redraw();
 }
 
-void DisasterOverlay::set_disaster(const QString& phase, double,
+void DisasterOverlay::set_disaster(match::HazardPhase phase, double,
                                    const QList<match::ShelterRecord>& shelters) {
     _phase = phase;
     _shelters = shelters;
@@ -42,7 +73,7 @@ void DisasterOverlay::set_disaster(const QString& phase, double,
 }
 
 void DisasterOverlay::step_frame() {
-    if (_phase == QLatin1String("warning") && !_shelters.isEmpty()) {
+    if (pulses(_phase) && !_shelters.isEmpty()) {
         redraw();
     }
 }
@@ -65,11 +96,11 @@ void DisasterOverlay::resizeEvent(QResizeEvent*) {
 }
 
 bool DisasterOverlay::draws_tint() const {
-    return _phase != QLatin1String("calm") && width() > 0 && height() > 0;
+    return tints(_phase) && width() > 0 && height() > 0;
 }
 
-double DisasterOverlay::shelter_blink(const QString& phase, std::int64_t monotonic_ms) {
-    if (phase != QLatin1String("warning")) {
+double DisasterOverlay::shelter_blink(match::HazardPhase phase, std::int64_t monotonic_ms) {
+    if (!pulses(phase)) {
         return 1.0;
     }
     const double t = static_cast<double>(monotonic_ms) / BLINK_PERIOD_DIVISOR_MS;

@@ -38,7 +38,7 @@ public:
     // The map area the shelters are placed on; redraws when its size changes.
     void set_map_view(QWidget* map_area);
     void set_world_size(int world_w, int world_h);
-    void set_disaster(const QString& phase, double remaining_sec,
+    void set_disaster(match::HazardPhase phase, double remaining_sec,
                       const QList<match::ShelterRecord>& shelters);
     // Redraws every frame while shelters pulse.
     void step_frame();
@@ -57,8 +57,8 @@ public:
     [[nodiscard]] bool draws_tint() const;
     // The discs a redraw at this monotonic time draws.
     [[nodiscard]] QList<Disc> discs(std::int64_t monotonic_ms) const;
-    [[nodiscard]] static double shelter_blink(const QString& phase, std::int64_t monotonic_ms);
-    [[nodiscard]] const QString& phase() const { return _phase; }
+    [[nodiscard]] static double shelter_blink(match::HazardPhase phase, std::int64_t monotonic_ms);
+    [[nodiscard]] match::HazardPhase phase() const { return _phase; }
     // How many redraws were asked for, so that tests see when it repaints.
     [[nodiscard]] int redraw_requests() const { return _redraw_requests; }
 
@@ -74,7 +74,7 @@ private:
     void redraw();
 
     const platform::Clock& _clock;
-    QString _phase = QStringLiteral("calm");
+    match::HazardPhase _phase = match::HazardPhase::Calm;
     QList<match::ShelterRecord> _shelters;
     double _world_w = 640.0;
     double _world_h = 360.0;

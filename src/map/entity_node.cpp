@@ -45,15 +45,18 @@ QPropertyAnimation* hold(QObject* target, const char* property, double value, do
     return tween(target, property, value, value, seconds);
 }
 
-QColor head_colour(const QString& kind) {
-    if (kind == QLatin1String("oath")) {
+// The head panel's colour for a kind; invalid for a kind that brings none.
+QColor head_colour(match::HeadTextKind kind) {
+    switch (kind) {
+    case match::HeadTextKind::Oath:
         return QColor::fromRgbF(0.0, 1.0, 0.0, 1.0);
-    }
-    if (kind == QLatin1String("suspicion")) {
+    case match::HeadTextKind::Suspicion:
         return QColor::fromRgbF(1.0, 1.0, 0.0, 1.0);
-    }
-    if (kind == QLatin1String("defuse")) {
+    case match::HeadTextKind::Defuse:
         return QColor::fromRgbF(0.75, 0.75, 0.75, 1.0);
+    case match::HeadTextKind::None:
+    case match::HeadTextKind::Other:
+        return {};
     }
     return {};
 }
@@ -259,18 +262,22 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
         _bomb_ring->hide();
     }
 
-    if (e.targetRing == QLatin1String("preferred")) {
+    switch (e.targetRing) {
+    case match::TargetRingKind::Preferred:
         _target_ring->set_ring_color(_palette != nullptr ? _palette->target_preferred
                                                          : target_ring_preferred());
         _target_ring->set_pattern(TargetRing::Pattern::solid);
         _target_ring->show();
-    } else if (e.targetRing == QLatin1String("in_range")) {
+        break;
+    case match::TargetRingKind::InRange:
         _target_ring->set_ring_color(_palette != nullptr ? _palette->target_in_range
                                                          : target_ring_in_range());
         _target_ring->set_pattern(TargetRing::Pattern::dashed);
         _target_ring->show();
-    } else {
+        break;
+    case match::TargetRingKind::None:
         _target_ring->hide();
+        break;
     }
 
     _radius_circle->setVisible(show_radius_circles);
@@ -367,7 +374,7 @@ void EntityNode::update_head_text(const match::FigureDisplayRecord& e) {
         // Forgotten once no display runs, so the same text can show again.
         if (!head_display_running()) {
             _last_head_text.clear();
-            _last_head_kind.clear();
+            _last_head_kind = match::HeadTextKind::None;
         }
         return;
     }

@@ -192,7 +192,7 @@ private:
     bool _is_me = false;
     bool _number_ready = false;
     QString _last_head_text;
-    QString _last_head_kind;
+    match::HeadTextKind _last_head_kind = match::HeadTextKind::None;
     double _foot_note_y = FOOT_NOTE_Y;
     QSizeF _map_size{0.0, 0.0};
     int _facing = 1;

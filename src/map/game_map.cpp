@@ -257,8 +257,8 @@ void GameMap::set_disaster(const match::DisasterView& disaster) {
 void GameMap::set_top_banner(const match::TopBannerView& view) {
     DisasterBanner& top = banner();
     top.show();
-    if (!view.show || view.phase.isEmpty()) {
-        top.set_phase(QString());
+    if (!view.show || view.phase == match::BannerPhase::Idle) {
+        top.set_phase(match::BannerPhase::Idle);
         top.set_message(QStringLiteral("别杀机器人！"), false);
         return;
     }
@@ -328,7 +328,7 @@ void GameMap::_sync_markers() {
     const WorldPlacement placement = world_placement();
     const double suspicion_px = _suspicion_radius * placement.scale;
     const double bomb_px = _bomb_place_range * placement.scale;
-    const bool warning = _disaster_phase == QLatin1String("warning");
+    const bool warning = _disaster_phase == match::HazardPhase::Warning;
     const QSizeF area = map_area_size();
 
     for (MarkerRecord& record : _markers) {

@@ -169,7 +169,7 @@ private:
     double _bomb_place_range = 48.0;
     double _bomb_place_tolerance = 13.0;
     WorldPlacement _last_valid_placement;
-    QString _disaster_phase = QStringLiteral("calm");
+    match::HazardPhase _disaster_phase = match::HazardPhase::Calm;
     QList<match::ShelterRecord> _shelters;
     bool _fly_out_enabled = false;
     // What every bomb ring made from now on takes; rings already made keep

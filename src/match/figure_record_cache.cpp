@@ -31,7 +31,7 @@ FigureRecordCache::Figure& FigureRecordCache::figure(const std::string& key,
         entity.field(EF::oathDone).to_bool(false),
         text_of(entity.field(EF::headText)),
         entity.field(EF::headTextRemainingSec).to_number(0.0),
-        text_of(entity.field(EF::headTextKind)),
+        head_text_kind(entity.field(EF::headTextKind)),
     };
     auto [it, inserted] = _figures.try_emplace(key);
     Figure& figure = it->second;
@@ -45,7 +45,7 @@ FigureRecordCache::Figure& FigureRecordCache::figure(const std::string& key,
     figure.public_number =
         inputs.public_number.empty() ? QStringLiteral("?") : qstring(inputs.public_number);
     figure.oath_done = inputs.oath_done;
-    figure.head_text_kind = qstring(inputs.head_text_kind);
+    figure.head_text_kind = inputs.head_text_kind;
     figure.record = FigureDisplayRecord{
         .publicNumber = figure.public_number,
         .x = inputs.x,

@@ -29,7 +29,7 @@ class FigureRecordCache {
         bool oath_done = false;
         std::string head_text;
         double head_text_remaining_sec = 0.0;
-        std::string head_text_kind;
+        HeadTextKind head_text_kind = HeadTextKind::None;
 
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
@@ -41,7 +41,7 @@ public:
         QString entity_id;
         QString public_number;
         bool oath_done = false;
-        QString head_text_kind;
+        HeadTextKind head_text_kind = HeadTextKind::None;
         // Without the bomb time and the target ring, which later steps add.
         FigureDisplayRecord record;
 

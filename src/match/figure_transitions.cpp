@@ -4,15 +4,17 @@
 
 namespace match {
 
-QString FigureTransitions::head_text_cue(const QString& kind) {
-    if (kind == u"oath") {
+QString FigureTransitions::head_text_cue(HeadTextKind kind) {
+    switch (kind) {
+    case HeadTextKind::Oath:
         return QStringLiteral("oath");
-    }
-    if (kind == u"suspicion") {
+    case HeadTextKind::Suspicion:
         return QStringLiteral("suspicion");
-    }
-    if (kind == u"defuse") {
+    case HeadTextKind::Defuse:
         return QStringLiteral("defused");
+    case HeadTextKind::None:
+    case HeadTextKind::Other:
+        return {};
     }
     return {};
 }
@@ -27,8 +29,8 @@ void FigureTransitions::notice(const std::vector<const FigureRecordCache::Figure
         }
         last_oath_done = figure->oath_done;
 
-        const QString& head_kind = figure->head_text_kind;
-        if (key != own_entity_id && !head_kind.isEmpty()) {
+        const HeadTextKind head_kind = figure->head_text_kind;
+        if (key != own_entity_id && head_kind != HeadTextKind::None) {
             const auto last_kind = _last_head_kind.constFind(key);
             if (last_kind == _last_head_kind.cend() || last_kind.value() != head_kind) {
                 const QString cue = head_text_cue(head_kind);

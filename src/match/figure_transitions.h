@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/figure_record_cache.h"
+#include "match/state_enums.h"
 
 #include <QHash>
 #include <QString>
@@ -27,12 +28,12 @@ public:
     void forget_head_texts() { _last_head_kind.clear(); }
 
     // The cue of a head-text kind; empty for a kind without one.
-    [[nodiscard]] static QString head_text_cue(const QString& kind);
+    [[nodiscard]] static QString head_text_cue(HeadTextKind kind);
 
 private:
     CuePlayer _play_cue;
     QHash<QString, bool> _last_oath_done;
-    QHash<QString, QString> _last_head_kind;
+    QHash<QString, HeadTextKind> _last_head_kind;
 };
 
 } // namespace match

@@ -1,5 +1,6 @@
 #include "match/hazard_status.h"
 
+#include "match/state_reading.h"
 #include "room/schemas/game_state.h"
 #include "room/schemas/shelter.h"
 #include "room/state/state_node.h"
@@ -14,17 +15,6 @@ namespace {
 using GS = room::schemas::GameStateFields;
 using ShelterFields = room::schemas::ShelterSchemaFields;
 
-const QString HAZARD_CALM = QStringLiteral("calm");
-const QString HAZARD_WARNING = QStringLiteral("warning");
-const QString HAZARD_DISASTER = QStringLiteral("disaster");
-const QString OATH_RESPONDING = QStringLiteral("responding");
-const QString OATH_CD = QStringLiteral("cd");
-
-QString word_or(const room::StateValue& value, const QString& fallback) {
-    QString word = value.to_qstring();
-    return word.isEmpty() ? fallback : word;
-}
-
 // The share of a phase's length that remains, in [0, 1]; a length of zero or
 // less counts as a thousandth of a second.
 double ratio_of(double remaining_sec, double length_sec) {
@@ -38,9 +28,9 @@ HazardStatus::HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNam
     : _timing(timing), _play_cue(std::move(play_cue)), _key_name(std::move(key_name)), _map(map) {}
 
 void HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
-    _oath_phase = word_or(state.field(GS::oathPhase), QStringLiteral("idle"));
+    _oath_phase = oath_phase(state.field(GS::oathPhase));
     _oath_sec = state.field(GS::oathRemainingSec).to_number(0.0);
-    _hazard_phase = word_or(state.field(GS::disasterPhase), HAZARD_CALM);
+    _hazard_phase = hazard_phase(state.field(GS::disasterPhase));
     _hazard_sec = state.field(GS::disasterRemainingSec).to_number(0.0);
 
     // The server's hazard seconds are taken only at a change of phase; in
@@ -48,22 +38,22 @@ void HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
     if (_hazard_phase != _last_disaster_phase) {
         _last_disaster_phase = _hazard_phase;
         _disaster_display_sec = _hazard_sec;
-        if (_hazard_phase == HAZARD_WARNING) {
+        if (_hazard_phase == HazardPhase::Warning) {
             _play_cue(QStringLiteral("disaster-warning"));
         }
     }
 
     BannerBarView bar;
-    if (_hazard_phase == HAZARD_WARNING && _disaster_display_sec > 0.0) {
+    if (_hazard_phase == HazardPhase::Warning && _disaster_display_sec > 0.0) {
         bar.ratio = ratio_of(_disaster_display_sec, _timing.disaster_warning_sec);
         bar.colour = WARNING_BAR_COLOUR;
-    } else if (_hazard_phase == HAZARD_DISASTER && _disaster_display_sec > 0.0) {
+    } else if (_hazard_phase == HazardPhase::Disaster && _disaster_display_sec > 0.0) {
         bar.ratio = ratio_of(_disaster_display_sec, _timing.disaster_disaster_sec);
         bar.colour = DISASTER_BAR_COLOUR;
-    } else if (_oath_phase == OATH_RESPONDING && _oath_sec > 0.0) {
+    } else if (_oath_phase == OathPhase::Responding && _oath_sec > 0.0) {
         bar.ratio = ratio_of(_oath_sec, _timing.oath_response_sec);
         bar.colour = RESPONDING_BAR_COLOUR;
-    } else if (_oath_phase == OATH_CD && _oath_sec > 0.0) {
+    } else if (_oath_phase == OathPhase::Cd && _oath_sec > 0.0) {
         bar.ratio = ratio_of(_oath_sec, _timing.oath_cd_sec);
         bar.colour = OATH_CD_BAR_COLOUR;
     }
@@ -83,25 +73,26 @@ void HazardStatus::show_start_countdown(double countdown_remaining_sec) {
         .show = true,
         .text = QStringLiteral("游戏即将在 %1 秒后开始").arg(whole_sec, 0, 'f', 0),
         .blinking = false,
-        .phase = HAZARD_WARNING,
+        .phase = BannerPhase::Warning,
     });
 }
 
 void HazardStatus::update_top_banner(bool player_has_sworn) {
     TopBannerView banner;
-    if (_hazard_phase == HAZARD_WARNING) {
-        banner = {true, QStringLiteral("灾害即将来临，请尽快进入庇护所！"), true, HAZARD_WARNING};
-    } else if (_hazard_phase == HAZARD_DISASTER) {
-        banner = {true, QStringLiteral("灾害期间请勿离开庇护所！"), false, HAZARD_DISASTER};
-    } else if (_oath_phase == OATH_RESPONDING && _oath_sec > 0.0) {
+    if (_hazard_phase == HazardPhase::Warning) {
+        banner = {true, QStringLiteral("灾害即将来临，请尽快进入庇护所！"), true,
+                  BannerPhase::Warning};
+    } else if (_hazard_phase == HazardPhase::Disaster) {
+        banner = {true, QStringLiteral("灾害期间请勿离开庇护所！"), false, BannerPhase::Disaster};
+    } else if (_oath_phase == OathPhase::Responding && _oath_sec > 0.0) {
         const QString text =
             player_has_sworn
                 ? QStringLiteral("所有机器人宣誓效忠人类！")
                 : QStringLiteral("立即按%1键宣誓！")
                       .arg(_key_name ? _key_name(QStringLiteral("oath")) : QStringLiteral("?"));
-        banner = {true, text, false, HAZARD_WARNING};
-    } else if (_oath_phase == OATH_CD && _oath_sec > 0.0) {
-        banner = {true, QStringLiteral("保持静默，请勿频繁宣誓"), false, QStringLiteral("oath_cd")};
+        banner = {true, text, false, BannerPhase::Warning};
+    } else if (_oath_phase == OathPhase::Cd && _oath_sec > 0.0) {
+        banner = {true, QStringLiteral("保持静默，请勿频繁宣誓"), false, BannerPhase::OathCd};
     }
     _map.set_top_banner(banner);
 }
@@ -109,7 +100,7 @@ void HazardStatus::update_top_banner(bool player_has_sworn) {
 void HazardStatus::update_shelters(const room::StateRecord& state) {
     DisasterView disaster{.phase = _hazard_phase, .remaining_sec = _hazard_sec};
     const room::StateList* shelters = state.field(GS::shelters).list();
-    if (_hazard_phase != HAZARD_CALM && shelters != nullptr) {
+    if (_hazard_phase != HazardPhase::Calm && shelters != nullptr) {
         for (const room::StateValue& element : shelters->items()) {
             const room::StateRecord* shelter = element.record();
             if (shelter == nullptr || shelter->field(ShelterFields::x).is_none()) {
@@ -130,9 +121,9 @@ void HazardStatus::step_frame(double delta_sec, bool playing, double countdown_r
     // bar change when the server sends new seconds.
     if (playing && countdown_remaining_sec > 0.0) {
         show_start_countdown(countdown_remaining_sec);
-    } else if (_last_disaster_phase == HAZARD_WARNING) {
+    } else if (_last_disaster_phase == HazardPhase::Warning) {
         _count_down_hazard_bar(delta_sec, _timing.disaster_warning_sec);
-    } else if (_last_disaster_phase == HAZARD_DISASTER) {
+    } else if (_last_disaster_phase == HazardPhase::Disaster) {
         _count_down_hazard_bar(delta_sec, _timing.disaster_disaster_sec);
     }
 }
@@ -142,12 +133,13 @@ void HazardStatus::_count_down_hazard_bar(double delta_sec, double length_sec) {
     _map.set_banner_cd_bar(BannerBarView{
         .visible = _disaster_display_sec > 0.0,
         .ratio = ratio_of(_disaster_display_sec, length_sec),
-        .colour = _last_disaster_phase == HAZARD_WARNING ? WARNING_BAR_COLOUR : DISASTER_BAR_COLOUR,
+        .colour =
+            _last_disaster_phase == HazardPhase::Warning ? WARNING_BAR_COLOUR : DISASTER_BAR_COLOUR,
     });
 }
 
 void HazardStatus::reset_for_finished() {
-    _last_disaster_phase.clear();
+    _last_disaster_phase.reset();
     _disaster_display_sec = 0.0;
 }
 

@@ -3,10 +3,12 @@
 #include "match/game_map_view.h"
 #include "match/match_timing.h"
 #include "match/rgba.h"
+#include "match/state_enums.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace room {
 class StateRecord;
@@ -61,7 +63,11 @@ public:
     // A finished match: the next match's first hazard phase is a change.
     void reset_for_finished();
 
-    [[nodiscard]] const QString& last_disaster_phase() const { return _last_disaster_phase; }
+    // The hazard phase the display seconds belong to; none before the first
+    // playing refresh and after a finished match.
+    [[nodiscard]] std::optional<HazardPhase> last_disaster_phase() const {
+        return _last_disaster_phase;
+    }
     [[nodiscard]] double disaster_display_sec() const { return _disaster_display_sec; }
 
 private:
@@ -73,11 +79,11 @@ private:
     GameMapView& _map;
 
     double _disaster_display_sec = 0.0;
-    QString _last_disaster_phase;
+    std::optional<HazardPhase> _last_disaster_phase;
     // The phases of the current refresh.
-    QString _oath_phase = QStringLiteral("idle");
+    OathPhase _oath_phase = OathPhase::Idle;
     double _oath_sec = 0.0;
-    QString _hazard_phase = QStringLiteral("calm");
+    HazardPhase _hazard_phase = HazardPhase::Calm;
     double _hazard_sec = 0.0;
 };
 

@@ -31,9 +31,6 @@ using EF = room::schemas::GameStateEntityFields;
 using RF = room::schemas::ResultRowFields;
 using CF = room::schemas::GameConfigFields;
 
-const QString PHASE_LOBBY = QStringLiteral("lobby");
-const QString PHASE_PLAYING = QStringLiteral("playing");
-const QString PHASE_FINISHED = QStringLiteral("finished");
 const QString DEFAULT_NICKNAME = QStringLiteral("玩家");
 const QString UNKNOWN_NUMBER = QStringLiteral("?");
 
@@ -284,7 +281,7 @@ void MatchController::on_connect_pressed() {
 }
 
 bool MatchController::leaving_forfeits() const {
-    return _room_bound && _has_room() && _current_phase == PHASE_PLAYING &&
+    return _room_bound && _has_room() && _current_phase == RoomPhase::Playing &&
            _eliminated_my_entity_id.isEmpty();
 }
 
@@ -361,15 +358,12 @@ void MatchController::_update_state_display() {
         return;
     }
 
-    const StateValue& phase = state->field(GS::phase);
-    if (phase.is_string()) {
-        const QString word = phase.to_qstring();
-        if (word == PHASE_LOBBY || word == PHASE_PLAYING || word == PHASE_FINISHED) {
-            _current_phase = word;
-        }
+    // Any other phase value is ignored and the previous phase stays.
+    if (const std::optional<RoomPhase> phase = room_phase(state->field(GS::phase))) {
+        _current_phase = *phase;
     }
 
-    if (_current_phase != PHASE_LOBBY) {
+    if (_current_phase != RoomPhase::Lobby) {
         _map.set_lobby_ready_overlay(ReadyOverlayView{});
         _ui.set_host_controls_editable(false);
         _nickname_sent_in_lobby = false;
@@ -403,12 +397,16 @@ void MatchController::_update_state_display() {
 
     _feed.merge_and_show(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
 
-    if (_current_phase == PHASE_LOBBY) {
+    switch (_current_phase) {
+    case RoomPhase::Lobby:
         _refresh_lobby(*state, bot_count);
-    } else if (_current_phase == PHASE_FINISHED) {
+        break;
+    case RoomPhase::Finished:
         _refresh_finished(*state);
-    } else {
+        break;
+    case RoomPhase::Playing:
         _refresh_playing(*state);
+        break;
     }
 }
 
@@ -555,7 +553,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
 // Input --------------------------------------------------------------------
 
 void MatchController::_process_frame(double delta_sec) {
-    const bool playing = _current_phase == PHASE_PLAYING;
+    const bool playing = _current_phase == RoomPhase::Playing;
     _input.step(ActionInput::Situation{
         .has_room = _has_room(),
         .my_entity_id = _my_entity_id,
@@ -574,7 +572,7 @@ void MatchController::_update_on_screen_controls_visibility() {
         return;
     }
     _player_input.controls->set_controls_visible(_player_input.os.is_mobile() &&
-                                                 _current_phase == PHASE_PLAYING &&
+                                                 _current_phase == RoomPhase::Playing &&
                                                  _countdown_remaining <= 0.0);
 }
 

@@ -11,6 +11,7 @@
 #include "match/lobby_seats.h"
 #include "match/match_music.h"
 #include "match/match_timing.h"
+#include "match/state_enums.h"
 #include "match/target_selection.h"
 #include "platform/os_info.h"
 #include "room/error/room_error.h"
@@ -145,7 +146,7 @@ public:
     [[nodiscard]] const QString& eliminated_my_entity_id() const {
         return _eliminated_my_entity_id;
     }
-    [[nodiscard]] const QString& current_phase() const { return _current_phase; }
+    [[nodiscard]] RoomPhase current_phase() const { return _current_phase; }
     // Whether leaving the room now loses the match: during play (its start
     // countdown included) while the player has not been put out. Leaving
     // the lobby or the result table costs nothing.
@@ -268,7 +269,7 @@ private:
 
     QString _my_entity_id;
     QString _eliminated_my_entity_id;
-    QString _current_phase = QStringLiteral("lobby");
+    RoomPhase _current_phase = RoomPhase::Lobby;
     double _countdown_remaining = 0.0;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;

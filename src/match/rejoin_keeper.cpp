@@ -1,5 +1,6 @@
 #include "match/rejoin_keeper.h"
 
+#include "match/state_reading.h"
 #include "platform/frame_loop.h"
 #include "platform/log_line.h"
 #include "room/room.h"
@@ -112,7 +113,7 @@ void RejoinKeeper::follow_phase() {
     if (room == nullptr || _cleared || room->state() == nullptr) {
         return;
     }
-    const bool finished = room->state()->field("phase").to_qstring() == QLatin1String("finished");
+    const bool finished = room_phase(room->state()->field("phase")) == RoomPhase::Finished;
     if (finished == _finished) {
         return;
     }

@@ -112,12 +112,12 @@ void TargetSelection::apply_bomb_override(bool has_own_bomb, const QString& own_
 
 void TargetSelection::mark_target_rings(FigureRecords& figures) const {
     for (FigureEntry& entry : figures) {
-        QString ring;
+        TargetRingKind ring = TargetRingKind::None;
         if (!_has_own_bomb) {
             if (!_preferred_entity_id.isEmpty() && entry.entity_id == _preferred_entity_id) {
-                ring = QString::fromLatin1(RING_PREFERRED);
+                ring = TargetRingKind::Preferred;
             } else if (_in_range_ids_curr.contains(entry.entity_id)) {
-                ring = QString::fromLatin1(RING_IN_RANGE);
+                ring = TargetRingKind::InRange;
             }
         }
         entry.record.targetRing = ring;

@@ -19,8 +19,6 @@ class TargetSelection {
 public:
     // The bomb range when the state does not give one, in world units.
     static constexpr double DEFAULT_BOMB_RANGE = 53.0;
-    static constexpr const char* RING_PREFERRED = "preferred";
-    static constexpr const char* RING_IN_RANGE = "in_range";
 
     // Finds the figures in range (in the order of `figures`, which is the
     // order of the state's entity map), the best index and the preferred
@@ -33,8 +31,8 @@ public:
     // player has a bomb placed on a named figure, the pick of select otherwise.
     void apply_bomb_override(bool has_own_bomb, const QString& own_bomb_target);
 
-    // Sets "targetRing" on every record: "preferred", "in_range" or empty;
-    // empty on all while the player has a bomb placed.
+    // Sets "targetRing" on every record: preferred, in range or none; none
+    // on all while the player has a bomb placed.
     void mark_target_rings(FigureRecords& figures) const;
 
     // The figure list's two flags for a figure present in the state.

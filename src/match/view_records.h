@@ -1,6 +1,7 @@
 #pragma once
 
 #include "match/rgba.h"
+#include "match/state_enums.h"
 #include "room/seat_count.h"
 
 #include <QList>
@@ -17,6 +18,14 @@ namespace match {
 // is the value a view uses when the key is absent, so a view never has to
 // guess a missing field.
 
+// The ring around a figure that tells the player's bomb target: the
+// preferred target, another figure in bomb range, or no ring.
+enum class TargetRingKind {
+    None,
+    Preferred,
+    InRange,
+};
+
 // One figure as the map draws it.
 struct FigureDisplayRecord {
     QString publicNumber = QStringLiteral("?");
@@ -26,11 +35,10 @@ struct FigureDisplayRecord {
     bool oathDone = false;
     QString headText;
     double headTextRemainingSec = 0.0;
-    QString headTextKind;
+    HeadTextKind headTextKind = HeadTextKind::None;
     // Only on the figure that carries the player's first bomb, while time remains.
     std::optional<double> bombRemainingMs;
-    // "preferred", "in_range" or empty.
-    QString targetRing;
+    TargetRingKind targetRing = TargetRingKind::None;
 
     friend bool operator==(const FigureDisplayRecord&, const FigureDisplayRecord&) = default;
 };
@@ -114,10 +122,10 @@ struct ShelterRecord {
     friend bool operator==(const ShelterRecord&, const ShelterRecord&) = default;
 };
 
-// The hazard overlay: the hazard phase word, its remaining seconds and the
+// The hazard overlay: the hazard phase, its remaining seconds and the
 // shelters to draw.
 struct DisasterView {
-    QString phase = QStringLiteral("calm");
+    HazardPhase phase = HazardPhase::Calm;
     double remaining_sec = 0.0;
     QList<ShelterRecord> shelters;
 
@@ -144,13 +152,21 @@ struct ReadyOverlayView {
     friend bool operator==(const ReadyOverlayView&, const ReadyOverlayView&) = default;
 };
 
-// The top banner: hidden (or with an empty phase) it shows its idle look.
+// The look of the top banner: idle (its own text, no frame), or announcing
+// a warning, a hazard or the oath cool-down.
+enum class BannerPhase {
+    Idle,
+    Warning,
+    Disaster,
+    OathCd,
+};
+
+// The top banner: hidden (or with the idle phase) it shows its idle look.
 struct TopBannerView {
     bool show = false;
     QString text;
     bool blinking = false;
-    // "warning", "disaster", "oath_cd" or empty.
-    QString phase;
+    BannerPhase phase = BannerPhase::Idle;
 
     friend bool operator==(const TopBannerView&, const TopBannerView&) = default;
 };

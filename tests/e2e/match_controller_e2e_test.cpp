@@ -95,7 +95,7 @@ protected:
     void start_paused_match(const match::MatchController& controller) {
         post(QStringLiteral("/start"), {{"countdownSec", 0}});
         ASSERT_TRUE(wait_until(loop, [&] {
-            return controller.current_phase() == u"playing" &&
+            return controller.current_phase() == match::RoomPhase::Playing &&
                    !controller.my_entity_id().isEmpty() && map.last_figures().size() >= 3;
         })) << server.log().toStdString();
         post(QStringLiteral("/pause"), {{"paused", true}});
@@ -345,7 +345,8 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
     post(QStringLiteral("/state"),
          {{"entities", QJsonObject{{target, QJsonObject{{"x", my_x + 25}, {"y", 180}}}}}});
     ASSERT_TRUE(wait_until(loop, [&] {
-        return figure(target) != nullptr && figure(target)->targetRing == u"preferred";
+        return figure(target) != nullptr &&
+               figure(target)->targetRing == match::TargetRingKind::Preferred;
     }));
     const QString target_number = figure(target)->publicNumber;
     keyboard.press(Qt::Key_U);
@@ -354,7 +355,7 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
     })) << server.log().toStdString();
     keyboard.release(Qt::Key_U);
     EXPECT_GT(*figure(target)->bombRemainingMs, 0.0);
-    EXPECT_TRUE(figure(target)->targetRing.isEmpty());
+    EXPECT_EQ(figure(target)->targetRing, match::TargetRingKind::None);
     ASSERT_TRUE(wait_until(loop, [&] {
         return ui.last_feed_lines().join('\n').contains(
             QStringLiteral("[你对#%1安置了炸弹]").arg(target_number));
@@ -386,7 +387,8 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
         return ui.last_feed_lines().join('\n').contains(
             QStringLiteral("[你尝试拆弹，拆掉了1个炸弹]"));
     }));
-    ASSERT_TRUE(wait_until(loop, [&] { return figure(me)->headTextKind == u"defuse"; }));
+    ASSERT_TRUE(
+        wait_until(loop, [&] { return figure(me)->headTextKind == match::HeadTextKind::Defuse; }));
     EXPECT_EQ(map.last(QStringLiteral("set_defuse_overlay")), (QVariantList{false, 0.0}));
     EXPECT_EQ(controller.my_entity_id(), me);
 }

@@ -52,8 +52,8 @@ QVariantMap record_variant(const match::FigureDisplayRecord& record) {
         {QStringLiteral("oathDone"), record.oathDone},
         {QStringLiteral("headText"), record.headText},
         {QStringLiteral("headTextRemainingSec"), record.headTextRemainingSec},
-        {QStringLiteral("headTextKind"), record.headTextKind},
-        {QStringLiteral("targetRing"), record.targetRing},
+        {QStringLiteral("headTextKind"), QVariant::fromValue(record.headTextKind)},
+        {QStringLiteral("targetRing"), QVariant::fromValue(record.targetRing)},
     };
     if (record.bombRemainingMs) {
         map.insert(QStringLiteral("bombRemainingMs"), *record.bombRemainingMs);
@@ -108,7 +108,7 @@ void RecordingGameMap::set_entities(const match::FigureRecords& figures,
 
 void RecordingGameMap::set_top_banner(const match::TopBannerView& banner) {
     record(QStringLiteral("set_top_banner"),
-           {banner.show, banner.text, banner.blinking, banner.phase});
+           {banner.show, banner.text, banner.blinking, QVariant::fromValue(banner.phase)});
 }
 
 void RecordingGameMap::set_banner_cd_bar(const match::BannerBarView& bar) {
@@ -127,7 +127,8 @@ void RecordingGameMap::set_disaster(const match::DisasterView& disaster) {
                                     {QStringLiteral("y"), shelter.y},
                                     {QStringLiteral("radius"), shelter.radius}});
     }
-    record(QStringLiteral("set_disaster"), {disaster.phase, disaster.remaining_sec, shelters});
+    record(QStringLiteral("set_disaster"),
+           {QVariant::fromValue(disaster.phase), disaster.remaining_sec, shelters});
 }
 
 void RecordingGameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {

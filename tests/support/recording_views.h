@@ -15,7 +15,9 @@ namespace test_support {
 // One recorded call: the operation's name and its arguments as variants
 // (records as maps under their key names, figures as a list of
 // {"entity_id", "record"} maps, colours as [r, g, b, a], an empty seat as an
-// invalid variant, an absent latency or reconnect attempt likewise).
+// invalid variant, an absent latency or reconnect attempt likewise). Phases
+// and kinds keep their enum type: QVariant::fromValue(match::BannerPhase::
+// Warning) is what a banner's phase compares equal to.
 struct ViewCall {
     QString op;
     QVariantList args;

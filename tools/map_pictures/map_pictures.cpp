@@ -86,9 +86,9 @@ bool save(Stage& stage, const QDir& out, const QString& name) {
 
 void with_rings(FigureRecords& figures) {
     figures[3].record.bombRemainingMs = 4300.0;
-    figures[3].record.targetRing = QStringLiteral("preferred");
-    figures[2].record.targetRing = QStringLiteral("in_range");
-    figures[7].record.targetRing = QStringLiteral("in_range");
+    figures[3].record.targetRing = match::TargetRingKind::Preferred;
+    figures[2].record.targetRing = match::TargetRingKind::InRange;
+    figures[7].record.targetRing = match::TargetRingKind::InRange;
     figures[9].record.bombRemainingMs = 6500.0;
 }
 
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
         stage.play(figures, QStringLiteral("e0"));
         figures[5].record.headText = QStringLiteral("我发誓我是机器人");
         figures[5].record.headTextRemainingSec = 2.0;
-        figures[5].record.headTextKind = QStringLiteral("oath");
+        figures[5].record.headTextKind = match::HeadTextKind::Oath;
         figures[11].record.headText = QStringLiteral("我怀疑#13");
         figures[11].record.headTextRemainingSec = 2.0;
-        figures[11].record.headTextKind = QStringLiteral("suspicion");
+        figures[11].record.headTextKind = match::HeadTextKind::Suspicion;
         stage.map.set_entities(figures, QStringLiteral("e0"));
         stage.map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
                                      {1.0, 0.82, 0.2, 1.0});
@@ -142,11 +142,12 @@ int main(int argc, char** argv) {
         const QList<match::ShelterRecord> shelters{{.x = 130, .y = 110, .radius = 45},
                                                    {.x = 470, .y = 250, .radius = 55},
                                                    {.x = 320, .y = 60, .radius = 35}};
-        stage.map.set_disaster({.phase = "warning", .remaining_sec = 4.0, .shelters = shelters});
+        stage.map.set_disaster(
+            {.phase = match::HazardPhase::Warning, .remaining_sec = 4.0, .shelters = shelters});
         stage.map.set_top_banner({.show = true,
                                   .text = "灾难即将来临！快躲进避难所",
                                   .blinking = true,
-                                  .phase = "warning"});
+                                  .phase = match::BannerPhase::Warning});
         stage.map.set_banner_cd_bar(
             {.visible = true, .ratio = 0.62, .colour = {0.95, 0.55, 0.15, 1.0}});
         stage.play(sixteen_figures(3), QStringLiteral("e0"));
@@ -170,13 +171,13 @@ int main(int argc, char** argv) {
                                     .suspicion_radius = 52,
                                     .bomb_place_range = 48,
                                     .bomb_place_tolerance = 13});
-        stage.map.set_disaster({.phase = "disaster",
+        stage.map.set_disaster({.phase = match::HazardPhase::Disaster,
                                 .remaining_sec = 4.0,
                                 .shelters = {{.x = 420, .y = 300, .radius = 100}}});
         stage.map.set_top_banner({.show = true,
                                   .text = "灾难来袭！留在避难所内",
                                   .blinking = false,
-                                  .phase = "disaster"});
+                                  .phase = match::BannerPhase::Disaster});
         const auto at = [](const char* id, const char* number, double x, double y) {
             return FigureEntry{
                 QString::fromLatin1(id),

@@ -105,7 +105,7 @@ protected:
         post(QStringLiteral("/oath"), {{"phase", "idle"}, {"remainingSec", 3600}});
         post(QStringLiteral("/hazard"), {{"phase", "calm"}, {"remainingSec", 3600}});
         ASSERT_TRUE(wait_until([&] {
-            return controller->current_phase() == u"playing" &&
+            return controller->current_phase() == match::RoomPhase::Playing &&
                    !controller->my_entity_id().isEmpty() && map.last_figures().size() == 4;
         }));
     }

@@ -11,12 +11,19 @@
 namespace {
 
 using GS = room::schemas::GameStateFields;
+using match::BannerPhase;
+using match::HazardPhase;
 using match::HazardStatus;
 using test_support::colour_variant;
 using test_support::FakeRoom;
 
 QVariantList colour(const match::Rgba& rgba) {
     return colour_variant(rgba).toList();
+}
+
+// A phase as the recording map keeps it.
+template <typename Phase> QVariant phase(Phase value) {
+    return QVariant::fromValue(value);
 }
 
 class HazardStatusTest : public ::testing::Test {
@@ -111,9 +118,9 @@ TEST_F(HazardStatusTest, AbsentPhasesReadAsIdleAndCalm) {
     status.update_top_banner(false);
     status.update_shelters(room.root());
     expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
-    EXPECT_EQ(banner(), (QVariantList{false, QString(), false, QString()}));
+    EXPECT_EQ(banner(), (QVariantList{false, QString(), false, phase(BannerPhase::Idle)}));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
-              (QVariantList{QStringLiteral("calm"), 0.0, QVariantList{}}));
+              (QVariantList{phase(HazardPhase::Calm), 0.0, QVariantList{}}));
     EXPECT_TRUE(cues.isEmpty());
 }
 
@@ -131,7 +138,7 @@ TEST_P(CountdownTest, BarIsFullAtThreeSecondsAndTheTextRoundsUp) {
     status.show_start_countdown(c.remaining_sec);
     expect_bar(true, c.ratio, HazardStatus::COUNTDOWN_BAR_COLOUR);
     EXPECT_EQ(banner(),
-              (QVariantList{true, QString::fromUtf8(c.text), false, QStringLiteral("warning")}));
+              (QVariantList{true, QString::fromUtf8(c.text), false, phase(BannerPhase::Warning)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countdowns, CountdownTest,
@@ -195,7 +202,7 @@ TEST_F(HazardStatusTest, AFinishedMatchMakesTheNextWarningAChangeAgain) {
     phases("idle", 0, "warning", 5.0);
     status.update_phase_and_bar(room.root());
     status.reset_for_finished();
-    EXPECT_TRUE(status.last_disaster_phase().isEmpty());
+    EXPECT_EQ(status.last_disaster_phase(), std::nullopt);
     EXPECT_EQ(status.disaster_display_sec(), 0.0);
     // The frame step of a finished room shows no hazard bar.
     map.clear();
@@ -229,7 +236,7 @@ struct BannerCase {
     bool show;
     const char* text;
     bool blinking;
-    const char* phase;
+    BannerPhase phase;
 };
 
 [[maybe_unused]] void PrintTo(const BannerCase& c, std::ostream* os) {
@@ -243,28 +250,33 @@ TEST_P(BannerTest, TheFirstRowThatHoldsGivesTheBanner) {
     phases(c.oath, c.oath_sec, c.hazard, 3.0);
     status.update_phase_and_bar(room.root());
     status.update_top_banner(c.sworn);
-    EXPECT_EQ(banner(), (QVariantList{c.show, QString::fromUtf8(c.text), c.blinking,
-                                      QString::fromUtf8(c.phase)}));
+    EXPECT_EQ(banner(),
+              (QVariantList{c.show, QString::fromUtf8(c.text), c.blinking, phase(c.phase)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BannerTest,
-    ::testing::Values(BannerCase{"Warning", "idle", 0, "warning", false, true,
-                                 "灾害即将来临，请尽快进入庇护所！", true, "warning"},
-                      BannerCase{"WarningDuringResponding", "responding", 2, "warning", false, true,
-                                 "灾害即将来临，请尽快进入庇护所！", true, "warning"},
-                      BannerCase{"Disaster", "responding", 2, "disaster", true, true,
-                                 "灾害期间请勿离开庇护所！", false, "disaster"},
-                      BannerCase{"RespondingNotSworn", "responding", 1.5, "calm", false, true,
-                                 "立即按J键宣誓！", false, "warning"},
-                      BannerCase{"RespondingSworn", "responding", 1.5, "calm", true, true,
-                                 "所有机器人宣誓效忠人类！", false, "warning"},
-                      BannerCase{"RespondingWithNoSecondsLeft", "responding", 0, "calm", false,
-                                 false, "", false, ""},
-                      BannerCase{"CoolDown", "cd", 4, "calm", true, true, "保持静默，请勿频繁宣誓",
-                                 false, "oath_cd"},
-                      BannerCase{"CoolDownOver", "cd", 0, "calm", true, false, "", false, ""},
-                      BannerCase{"Idle", "idle", 3, "calm", false, false, "", false, ""}),
+    ::testing::Values(
+        BannerCase{"Warning", "idle", 0, "warning", false, true, "灾害即将来临，请尽快进入庇护所！",
+                   true, BannerPhase::Warning},
+        BannerCase{"WarningDuringResponding", "responding", 2, "warning", false, true,
+                   "灾害即将来临，请尽快进入庇护所！", true, BannerPhase::Warning},
+        BannerCase{"Disaster", "responding", 2, "disaster", true, true, "灾害期间请勿离开庇护所！",
+                   false, BannerPhase::Disaster},
+        BannerCase{"RespondingNotSworn", "responding", 1.5, "calm", false, true, "立即按J键宣誓！",
+                   false, BannerPhase::Warning},
+        BannerCase{"RespondingSworn", "responding", 1.5, "calm", true, true,
+                   "所有机器人宣誓效忠人类！", false, BannerPhase::Warning},
+        BannerCase{"RespondingWithNoSecondsLeft", "responding", 0, "calm", false, false, "", false,
+                   BannerPhase::Idle},
+        BannerCase{"CoolDown", "cd", 4, "calm", true, true, "保持静默，请勿频繁宣誓", false,
+                   BannerPhase::OathCd},
+        BannerCase{"CoolDownOver", "cd", 0, "calm", true, false, "", false, BannerPhase::Idle},
+        BannerCase{"Idle", "idle", 3, "calm", false, false, "", false, BannerPhase::Idle},
+        BannerCase{"UnknownHazardLeavesTheOathBanner", "cd", 4, "storm", true, true,
+                   "保持静默，请勿频繁宣誓", false, BannerPhase::OathCd},
+        BannerCase{"UnknownOathPhaseIsIdle", "swearing", 4, "calm", true, false, "", false,
+                   BannerPhase::Idle}),
     [](const ::testing::TestParamInfo<BannerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HazardStatusTest, TheOathBannerTakesTheKeyNameAtEveryRefresh) {
@@ -298,13 +310,33 @@ TEST_F(HazardStatusTest, SheltersArePassedOutsideCalmWithTheServersSeconds) {
         QVariantMap{{"x", 300.5}, {"y", 200.0}, {"radius", 40.0}},
     };
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
-              (QVariantList{QStringLiteral("warning"), 4.0, shelters}));
+              (QVariantList{phase(HazardPhase::Warning), 4.0, shelters}));
 
     phases("idle", 0, "calm", 12.0);
     status.update_phase_and_bar(room.root());
     status.update_shelters(room.root());
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
-              (QVariantList{QStringLiteral("calm"), 12.0, QVariantList{}}));
+              (QVariantList{phase(HazardPhase::Calm), 12.0, QVariantList{}}));
+}
+
+TEST_F(HazardStatusTest, AnUnknownHazardWordShowsSheltersButIsNotAnnounced) {
+    room.add_shelter(100, 50, 46);
+    phases("idle", 0, "storm", 4.0);
+    status.update_phase_and_bar(room.root());
+    status.update_top_banner(false);
+    status.update_shelters(room.root());
+    expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
+    EXPECT_EQ(banner()[0].toBool(), false);
+    EXPECT_EQ(
+        map.last(QStringLiteral("set_disaster")),
+        (QVariantList{phase(HazardPhase::Other), 4.0,
+                      QVariantList{QVariantMap{{"x", 100.0}, {"y", 50.0}, {"radius", 46.0}}}}));
+    EXPECT_TRUE(cues.isEmpty());
+    // A known phase after it is a change: the warning sounds and counts down.
+    phases("idle", 0, "warning", 5.0);
+    status.update_phase_and_bar(room.root());
+    EXPECT_EQ(cues, QStringList{"disaster-warning"});
+    EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 5.0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using BF = room::schemas::GameStateBombFields;
 using EF = room::schemas::GameStateEntityFields;
 using GS = room::schemas::GameStateFields;
+using match::TargetRingKind;
 using test_support::FakeRoom;
 
 const QString ME = QStringLiteral("me");
@@ -54,9 +56,10 @@ protected:
         }
         return nullptr;
     }
-    QString ring(const QString& id) const {
+    // The figure's ring; none when the map was given no such figure.
+    std::optional<TargetRingKind> ring(const QString& id) const {
         const match::FigureDisplayRecord* record = figure(id);
-        return record != nullptr ? record->targetRing : QStringLiteral("<missing>");
+        return record != nullptr ? std::optional(record->targetRing) : std::nullopt;
     }
     QVariantMap list_item(const QString& id) const {
         for (const QVariant& item : ui.last_entity_list()) {
@@ -93,10 +96,10 @@ protected:
 TEST_F(PlayRefreshTest, TheFacedFigureInRangeIsPreferredOnTheMapAndInTheList) {
     start_playing();
     tick();
-    EXPECT_EQ(ring("near"), QStringLiteral("preferred"));
-    EXPECT_EQ(ring("side"), QStringLiteral("in_range"));
-    EXPECT_EQ(ring("far"), QString());
-    EXPECT_EQ(ring(ME), QString());
+    EXPECT_EQ(ring("near"), TargetRingKind::Preferred);
+    EXPECT_EQ(ring("side"), TargetRingKind::InRange);
+    EXPECT_EQ(ring("far"), TargetRingKind::None);
+    EXPECT_EQ(ring(ME), TargetRingKind::None);
     EXPECT_EQ(controller->target_selection().preferred_target_id(), QStringLiteral("near"));
 
     const QVariantMap near = list_item("near");
@@ -109,18 +112,18 @@ TEST_F(PlayRefreshTest, TheFacedFigureInRangeIsPreferredOnTheMapAndInTheList) {
     // Facing south prefers the figure below.
     room->set_entity_field(ME, EF::dir, FakeRoom::number(2));
     tick();
-    EXPECT_EQ(ring("side"), QStringLiteral("preferred"));
-    EXPECT_EQ(ring("near"), QStringLiteral("in_range"));
+    EXPECT_EQ(ring("side"), TargetRingKind::Preferred);
+    EXPECT_EQ(ring("near"), TargetRingKind::InRange);
 }
 
 TEST_F(PlayRefreshTest, TheBombRangeComesFromTheStateAndDefaultsTo53) {
     start_playing();
     room->set_entity_field("side", EF::y, FakeRoom::number(153));
     tick();
-    EXPECT_EQ(ring("side"), QStringLiteral("in_range"));
+    EXPECT_EQ(ring("side"), TargetRingKind::InRange);
     room->set_field(GS::bombPlaceRange, FakeRoom::number(40));
     tick();
-    EXPECT_EQ(ring("side"), QString());
+    EXPECT_EQ(ring("side"), TargetRingKind::None);
 }
 
 TEST_F(PlayRefreshTest, CyclingMovesTheTargetAtTheNextRefreshAndPlaceBombNamesIt) {
@@ -131,7 +134,7 @@ TEST_F(PlayRefreshTest, CyclingMovesTheTargetAtTheNextRefreshAndPlaceBombNamesIt
     // Before the next refresh the press still names the earlier target.
     press(QStringLiteral("place_bomb"));
     tick();
-    EXPECT_EQ(ring("side"), QStringLiteral("preferred"));
+    EXPECT_EQ(ring("side"), TargetRingKind::Preferred);
     press(QStringLiteral("place_bomb"));
     const QList<FakeRoom::SentMessage> bombs = room->sent_of_type(QStringLiteral("placeBomb"));
     ASSERT_EQ(bombs.size(), 3);
@@ -141,7 +144,7 @@ TEST_F(PlayRefreshTest, CyclingMovesTheTargetAtTheNextRefreshAndPlaceBombNamesIt
 
     press(QStringLiteral("cycle_target_prev"));
     tick();
-    EXPECT_EQ(ring("near"), QStringLiteral("preferred"));
+    EXPECT_EQ(ring("near"), TargetRingKind::Preferred);
 }
 
 TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMarks) {
@@ -154,7 +157,7 @@ TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMark
     ASSERT_NE(figure("side"), nullptr);
     EXPECT_EQ(figure("side")->bombRemainingMs, std::optional<double>(4'500));
     for (const QString& id : {ME, QStringLiteral("near"), QStringLiteral("side")}) {
-        EXPECT_EQ(ring(id), QString()) << id.toStdString();
+        EXPECT_EQ(ring(id), TargetRingKind::None) << id.toStdString();
         EXPECT_FALSE(list_item(id).value("is_in_range").toBool());
     }
     // The line shows from the next refresh, with its time of day.
@@ -362,7 +365,7 @@ TEST_P(PlayAfterRestartTest, TheFigureOfTheTicketIsThePlayersOwnAgain) {
     // The map marks the own figure (its stage light and radius circles).
     EXPECT_EQ(map.last(QStringLiteral("set_entities")).value(1).toString(), back ? ME : QString());
     EXPECT_EQ(list_item(ME).value(QStringLiteral("is_me")).toBool(), back);
-    EXPECT_EQ(ring("near"), back ? QStringLiteral("preferred") : QString());
+    EXPECT_EQ(ring("near"), back ? TargetRingKind::Preferred : TargetRingKind::None);
 
     room->clear_sent();
     actions.action_press(QStringLiteral("move_right"));
@@ -428,9 +431,9 @@ TEST_F(PlayRefreshTest, TheOathCallBannerNamesTheKeyUntilThePlayerHasSworn) {
     room->set_field(GS::oathPhase, FakeRoom::text(QStringLiteral("responding")));
     room->set_field(GS::oathRemainingSec, FakeRoom::number(1.5));
     tick();
-    EXPECT_EQ(
-        map.last(QStringLiteral("set_top_banner")),
-        (QVariantList{true, QStringLiteral("立即按J键宣誓！"), false, QStringLiteral("warning")}));
+    EXPECT_EQ(map.last(QStringLiteral("set_top_banner")),
+              (QVariantList{true, QStringLiteral("立即按J键宣誓！"), false,
+                            QVariant::fromValue(match::BannerPhase::Warning)}));
     const QVariantList bar = map.last(QStringLiteral("set_banner_cd_bar"));
     EXPECT_EQ(bar[0].toBool(), true);
     EXPECT_DOUBLE_EQ(bar[1].toDouble(), 0.75);
@@ -471,7 +474,7 @@ TEST_F(PlayRefreshTest, AHazardWarningPlaysOnceShowsSheltersAndItsBarCountsDown)
     EXPECT_EQ(cues(), QStringList{"disaster-warning"});
     EXPECT_EQ(
         map.last(QStringLiteral("set_disaster")),
-        (QVariantList{QStringLiteral("warning"), 5.0,
+        (QVariantList{QVariant::fromValue(match::HazardPhase::Warning), 5.0,
                       QVariantList{QVariantMap{{"x", 320.0}, {"y", 180.0}, {"radius", 46.0}}}}));
     EXPECT_EQ(map.last(QStringLiteral("set_top_banner"))[2].toBool(), true);
     for (int i = 0; i < 60; ++i) {

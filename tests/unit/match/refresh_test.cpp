@@ -15,6 +15,11 @@ using GS = room::schemas::GameStateFields;
 using EF = room::schemas::GameStateEntityFields;
 using RF = room::schemas::ResultRowFields;
 using CF = room::schemas::GameConfigFields;
+using match::BannerPhase;
+using match::HazardPhase;
+using match::HeadTextKind;
+using match::RoomPhase;
+using match::TargetRingKind;
 using test_support::FakeRoom;
 
 const QVariantList WHITE = test_support::colour_variant({1, 1, 1, 1}).toList();
@@ -50,7 +55,7 @@ struct PhaseCase {
     const char* name;
     QVariant phase_value; // string, number, or invalid for absent
     const char* previous; // phase accepted before, or null
-    const char* expected;
+    RoomPhase expected;
 };
 
 // Test names show the case's name, not its bytes.
@@ -75,28 +80,30 @@ TEST_P(PhaseIntakeTest, AcceptsOnlyTheThreeWordsAndRunsTheMatchingBranch) {
     }
     forget_calls();
     room->apply({QStringLiteral("phase:replace")});
-    const QString expected = QString::fromUtf8(c.expected);
-    EXPECT_EQ(controller->current_phase(), expected);
+    EXPECT_EQ(controller->current_phase(), c.expected);
     // The branch shows in its first calls on the map.
     const QVariantList death_anim = map.last(QStringLiteral("set_death_anim_enabled"));
     ASSERT_FALSE(death_anim.isEmpty());
-    EXPECT_EQ(death_anim[0].toBool(), expected == u"playing");
-    EXPECT_EQ(map.last(QStringLiteral("set_game_over"))[0].toBool(), expected == u"finished");
+    EXPECT_EQ(death_anim[0].toBool(), c.expected == RoomPhase::Playing);
+    EXPECT_EQ(map.last(QStringLiteral("set_game_over"))[0].toBool(),
+              c.expected == RoomPhase::Finished);
     EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay"))[0].toBool(),
-              expected == u"lobby");
+              c.expected == RoomPhase::Lobby);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, PhaseIntakeTest,
     ::testing::Values(
-        PhaseCase{"Lobby", QStringLiteral("lobby"), "playing", "lobby"},
-        PhaseCase{"Playing", QStringLiteral("playing"), nullptr, "playing"},
-        PhaseCase{"Finished", QStringLiteral("finished"), nullptr, "finished"},
-        PhaseCase{"UnknownWordKeepsPlaying", QStringLiteral("paused"), "playing", "playing"},
-        PhaseCase{"UnknownWordKeepsFinished", QStringLiteral("Lobby"), "finished", "finished"},
-        PhaseCase{"NumberIgnored", QVariant(2.0), "finished", "finished"},
-        PhaseCase{"FirstRefreshWithoutPhaseIsLobby", QVariant(), nullptr, "lobby"},
-        PhaseCase{"FirstUnknownWordIsLobby", QStringLiteral("waiting"), nullptr, "lobby"}),
+        PhaseCase{"Lobby", QStringLiteral("lobby"), "playing", RoomPhase::Lobby},
+        PhaseCase{"Playing", QStringLiteral("playing"), nullptr, RoomPhase::Playing},
+        PhaseCase{"Finished", QStringLiteral("finished"), nullptr, RoomPhase::Finished},
+        PhaseCase{"UnknownWordKeepsPlaying", QStringLiteral("paused"), "playing",
+                  RoomPhase::Playing},
+        PhaseCase{"UnknownWordKeepsFinished", QStringLiteral("Lobby"), "finished",
+                  RoomPhase::Finished},
+        PhaseCase{"NumberIgnored", QVariant(2.0), "finished", RoomPhase::Finished},
+        PhaseCase{"FirstRefreshWithoutPhaseIsLobby", QVariant(), nullptr, RoomPhase::Lobby},
+        PhaseCase{"FirstUnknownWordIsLobby", QStringLiteral("waiting"), nullptr, RoomPhase::Lobby}),
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RefreshTest, OutsideTheLobbyTheReadyOverlayAndHostControlsAreHidden) {
@@ -190,7 +197,7 @@ QVariantList eight_seats(const QMap<int, QVariantMap>& filled) {
 }
 
 match::FigureDisplayRecord figure_record(const QString& number, double x, double y, int dir,
-                                         bool oath_done, const QString& head_text_kind) {
+                                         bool oath_done, HeadTextKind head_text_kind) {
     return {.publicNumber = number,
             .x = x,
             .y = y,
@@ -359,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OddValueTest,
                                         "set_entities",
                                         {test_support::figures_variant(
                                              {{QStringLiteral("e1"),
-                                               figure_record(QStringLiteral("?"), 0.0, 0.0, 0, false, QString())}}),
+                                               figure_record(QStringLiteral("?"), 0.0, 0.0, 0,
+                                                             false, HeadTextKind::None)}}),
                                          NO_ONE}},
                                     OddValueCase{"ResultRowsNotRecords",
                                                  "finished",
@@ -401,10 +409,10 @@ TEST_F(RefreshTest, LobbyRefreshMakesItsCallsInOrder) {
     EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, true}));
     EXPECT_EQ(map.last(QStringLiteral("set_banner_cd_bar")), (QVariantList{false, 0.0, WHITE}));
     EXPECT_EQ(map.last(QStringLiteral("set_top_banner")),
-              (QVariantList{false, QString(), false, QString()}));
+              (QVariantList{false, QString(), false, QVariant::fromValue(BannerPhase::Idle)}));
     EXPECT_EQ(map.last(QStringLiteral("set_entities")), (QVariantList{QVariantList{}, QString()}));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
-              (QVariantList{QStringLiteral("calm"), 0.0, QVariantList{}}));
+              (QVariantList{QVariant::fromValue(HazardPhase::Calm), 0.0, QVariantList{}}));
 
     EXPECT_EQ(ui.ops().mid(2), (QStringList{
                                    QStringLiteral("set_room_info"),
@@ -660,7 +668,7 @@ TEST_F(RefreshTest, FinishedRefreshBuildsResultRowsWithDefaults) {
                              QStringLiteral("set_game_over"),
                          }));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
-              (QVariantList{QStringLiteral("calm"), 0.0, QVariantList{}}));
+              (QVariantList{QVariant::fromValue(HazardPhase::Calm), 0.0, QVariantList{}}));
     const QVariantList rows = map.last(QStringLiteral("set_game_over"))[1].toList();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toMap(), (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("12")},
@@ -742,26 +750,28 @@ TEST_F(RefreshTest, PlayingRefreshBuildsFigureRecordsWithDefaults) {
     const match::FigureRecords& figures = map.last_figures();
     ASSERT_EQ(figures.size(), 2);
     EXPECT_EQ(figures[0].entity_id, QStringLiteral("e1"));
-    EXPECT_EQ(test_support::record_variant(figures[0].record),
-              (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("17")},
-                           {QStringLiteral("x"), 12.5},
-                           {QStringLiteral("y"), 30.25},
-                           {QStringLiteral("dir"), 3},
-                           {QStringLiteral("oathDone"), true},
-                           {QStringLiteral("headText"), QStringLiteral("我宣誓")},
-                           {QStringLiteral("headTextRemainingSec"), 1.5},
-                           {QStringLiteral("headTextKind"), QStringLiteral("oath")},
-                           {QStringLiteral("targetRing"), QString()}}));
-    EXPECT_EQ(test_support::record_variant(figures[1].record),
-              (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
-                           {QStringLiteral("x"), 0.0},
-                           {QStringLiteral("y"), 0.0},
-                           {QStringLiteral("dir"), 0},
-                           {QStringLiteral("oathDone"), false},
-                           {QStringLiteral("headText"), QString()},
-                           {QStringLiteral("headTextRemainingSec"), 0.0},
-                           {QStringLiteral("headTextKind"), QString()},
-                           {QStringLiteral("targetRing"), QString()}}));
+    EXPECT_EQ(
+        test_support::record_variant(figures[0].record),
+        (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("17")},
+                     {QStringLiteral("x"), 12.5},
+                     {QStringLiteral("y"), 30.25},
+                     {QStringLiteral("dir"), 3},
+                     {QStringLiteral("oathDone"), true},
+                     {QStringLiteral("headText"), QStringLiteral("我宣誓")},
+                     {QStringLiteral("headTextRemainingSec"), 1.5},
+                     {QStringLiteral("headTextKind"), QVariant::fromValue(HeadTextKind::Oath)},
+                     {QStringLiteral("targetRing"), QVariant::fromValue(TargetRingKind::None)}}));
+    EXPECT_EQ(
+        test_support::record_variant(figures[1].record),
+        (QVariantMap{{QStringLiteral("publicNumber"), QStringLiteral("?")},
+                     {QStringLiteral("x"), 0.0},
+                     {QStringLiteral("y"), 0.0},
+                     {QStringLiteral("dir"), 0},
+                     {QStringLiteral("oathDone"), false},
+                     {QStringLiteral("headText"), QString()},
+                     {QStringLiteral("headTextRemainingSec"), 0.0},
+                     {QStringLiteral("headTextKind"), QVariant::fromValue(HeadTextKind::None)},
+                     {QStringLiteral("targetRing"), QVariant::fromValue(TargetRingKind::None)}}));
     EXPECT_EQ(map.last(QStringLiteral("set_entities"))[1].toString(), QString());
     EXPECT_EQ(map.last(QStringLiteral("set_death_anim_enabled")), QVariantList{true});
     EXPECT_EQ(map.last(QStringLiteral("set_game_over")),
@@ -978,7 +988,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "headTextRemainingSec", 0.5},
                       FieldEdit{"HeadTextKind", EF::headTextKind,
                                 FakeRoom::text(QStringLiteral("suspicion")), "headTextKind",
-                                QStringLiteral("suspicion")}),
+                                QVariant::fromValue(HeadTextKind::Suspicion)}),
     [](const ::testing::TestParamInfo<FieldEdit>& info) { return std::string(info.param.name); });
 
 } // namespace

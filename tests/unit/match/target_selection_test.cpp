@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <ostream>
 
 namespace {
 
 using match::FigureEntry;
 using match::FigureRecords;
+using match::TargetRingKind;
 using match::TargetSelection;
 
 constexpr double PI = std::numbers::pi;
@@ -31,13 +33,14 @@ FigureEntry figure_at(const QString& id, double distance, double degrees) {
     return figure(id, 100.0 + distance * std::cos(radians), 100.0 + distance * std::sin(radians));
 }
 
-QString ring_of(const FigureRecords& figures, const QString& id) {
+// The figure's ring; none when there is no such figure.
+std::optional<TargetRingKind> ring_of(const FigureRecords& figures, const QString& id) {
     for (const FigureEntry& entry : figures) {
         if (entry.entity_id == id) {
             return entry.record.targetRing;
         }
     }
-    return QStringLiteral("<missing>");
+    return std::nullopt;
 }
 
 TEST(TargetSelection, ASingleFigureInRangeIsPreferredWhateverThePlayerFaces) {
@@ -220,7 +223,7 @@ TEST(TargetSelection, WithoutAnOwnFigureNothingIsChosenAndTheLockWaits) {
     selection.apply_bomb_override(false, {});
     selection.mark_target_rings(figures);
     for (const FigureEntry& entry : figures) {
-        EXPECT_TRUE(entry.record.targetRing.isEmpty());
+        EXPECT_EQ(entry.record.targetRing, TargetRingKind::None);
     }
 
     // The same figures back in range keep the lock.
@@ -236,13 +239,13 @@ TEST(TargetSelection, RingsAndListFlagsMarkThePreferredAndTheOthersInRange) {
     selection.apply_bomb_override(false, {});
     EXPECT_EQ(selection.preferred_target_id(), QStringLiteral("b"));
     // Records may carry the ring of an earlier refresh.
-    figures[4].record.targetRing = QStringLiteral("preferred");
+    figures[4].record.targetRing = TargetRingKind::Preferred;
     selection.mark_target_rings(figures);
-    EXPECT_EQ(ring_of(figures, "a"), QStringLiteral("in_range"));
-    EXPECT_EQ(ring_of(figures, "b"), QStringLiteral("preferred"));
-    EXPECT_EQ(ring_of(figures, "c"), QStringLiteral("in_range"));
-    EXPECT_EQ(ring_of(figures, "out"), QString());
-    EXPECT_EQ(ring_of(figures, SELF_ID), QString());
+    EXPECT_EQ(ring_of(figures, "a"), TargetRingKind::InRange);
+    EXPECT_EQ(ring_of(figures, "b"), TargetRingKind::Preferred);
+    EXPECT_EQ(ring_of(figures, "c"), TargetRingKind::InRange);
+    EXPECT_EQ(ring_of(figures, "out"), TargetRingKind::None);
+    EXPECT_EQ(ring_of(figures, SELF_ID), TargetRingKind::None);
 
     EXPECT_TRUE(selection.is_listed_as_preferred("b"));
     EXPECT_TRUE(selection.is_listed_as_in_range("b"));
@@ -262,7 +265,7 @@ TEST(TargetSelection, AnOwnBombNamesItsTargetAndHidesEveryMark) {
     EXPECT_EQ(selection.preferred_target_id(), QStringLiteral("gone"));
     selection.mark_target_rings(figures);
     for (const FigureEntry& entry : figures) {
-        EXPECT_TRUE(entry.record.targetRing.isEmpty()) << entry.entity_id.toStdString();
+        EXPECT_EQ(entry.record.targetRing, TargetRingKind::None) << entry.entity_id.toStdString();
         EXPECT_FALSE(selection.is_listed_as_preferred(entry.entity_id));
         EXPECT_FALSE(selection.is_listed_as_in_range(entry.entity_id));
     }

@@ -17,6 +17,8 @@ namespace {
 
 using map::EntityNode;
 using match::FigureDisplayRecord;
+using match::HeadTextKind;
+using match::TargetRingKind;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -35,7 +37,7 @@ protected:
             loop.advance(FRAME);
         }
     }
-    static FigureDisplayRecord head(const QString& text, const QString& kind,
+    static FigureDisplayRecord head(const QString& text, HeadTextKind kind,
                                     double remaining = 3.0) {
         return {.publicNumber = QStringLiteral("12"),
                 .headText = text,
@@ -105,13 +107,13 @@ TEST_F(EntityNodeTest, RingsTakeTheMapsPalette) {
     EXPECT_EQ(standard.bomb_armed, map::BombCountdownRing::colour_red());
     const look::MapPalette red_green = look::MapPalette::of(look::ColourVision::red_green);
     node->set_palette(&red_green);
-    update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("preferred")});
+    update({.bombRemainingMs = 7000.0, .targetRing = TargetRingKind::Preferred});
     EXPECT_EQ(node->target_ring().ring_color(), red_green.target_preferred);
     const QList<map::RingBand> bands = node->bomb_ring().bands();
     ASSERT_EQ(bands.size(), 3);
     EXPECT_EQ(bands[1].colour, red_green.bomb_armed);
     EXPECT_EQ(bands[2].colour, red_green.bomb_exposed);
-    update({.bombRemainingMs = 7000.0, .targetRing = QStringLiteral("in_range")});
+    update({.bombRemainingMs = 7000.0, .targetRing = TargetRingKind::InRange});
     EXPECT_EQ(node->target_ring().ring_color(), red_green.target_in_range);
     for (const auto& [name, vision] : {std::pair{"standard", look::ColourVision::standard},
                                        std::pair{"red_green", look::ColourVision::red_green}}) {
@@ -123,17 +125,17 @@ TEST_F(EntityNodeTest, RingsTakeTheMapsPalette) {
 }
 
 TEST_F(EntityNodeTest, RingsAndRadiusCircles) {
-    update({.bombRemainingMs = 2500.0, .targetRing = QStringLiteral("preferred")});
+    update({.bombRemainingMs = 2500.0, .targetRing = TargetRingKind::Preferred});
     EXPECT_TRUE(node->bomb_ring().isVisible());
     EXPECT_EQ(node->bomb_ring().remaining_ms(), 2500.0);
     EXPECT_EQ(node->bomb_ring().zValue(), EntityNode::Z_RINGS);
     EXPECT_TRUE(node->target_ring().isVisible());
     EXPECT_EQ(node->target_ring().ring_color(), EntityNode::target_ring_preferred());
 
-    update({.bombRemainingMs = 0.0, .targetRing = QStringLiteral("in_range")});
+    update({.bombRemainingMs = 0.0, .targetRing = TargetRingKind::InRange});
     EXPECT_FALSE(node->bomb_ring().isVisible());
     EXPECT_EQ(node->target_ring().ring_color(), EntityNode::target_ring_in_range());
-    update({.targetRing = QString()});
+    update({.targetRing = TargetRingKind::None});
     EXPECT_FALSE(node->bomb_ring().isVisible());
     EXPECT_FALSE(node->target_ring().isVisible());
 
@@ -147,7 +149,7 @@ TEST_F(EntityNodeTest, RingsAndRadiusCircles) {
 }
 
 TEST_F(EntityNodeTest, HeadTextPopsOutOnceForOneSecond) {
-    const FigureDisplayRecord oath = head(QStringLiteral("我宣誓"), QStringLiteral("oath"));
+    const FigureDisplayRecord oath = head(QStringLiteral("我宣誓"), HeadTextKind::Oath);
     update(oath);
     map::LabelPanel& panel = node->head_panel();
     EXPECT_TRUE(panel.isVisible());
@@ -190,9 +192,9 @@ TEST_F(EntityNodeTest, HeadTextPopsOutOnceForOneSecond) {
 }
 
 TEST_F(EntityNodeTest, DifferentTextWaitsForTheRunningDisplay) {
-    update(head(QStringLiteral("我宣誓"), QStringLiteral("oath")));
+    update(head(QStringLiteral("我宣誓"), HeadTextKind::Oath));
     run(0.5);
-    const FigureDisplayRecord doubt = head(QStringLiteral("我怀疑#3"), QStringLiteral("suspicion"));
+    const FigureDisplayRecord doubt = head(QStringLiteral("我怀疑#3"), HeadTextKind::Suspicion);
     update(doubt);
     EXPECT_EQ(node->head_panel().text(), QStringLiteral("#12: 我宣誓"));
     run(0.55);
@@ -203,7 +205,7 @@ TEST_F(EntityNodeTest, DifferentTextWaitsForTheRunningDisplay) {
     EXPECT_EQ(node->head_panel().text_color(), QColor::fromRgbF(1, 1, 0, 1));
 
     // A text that is gone by the time the display ends is never shown.
-    update(head(QStringLiteral("拆弹"), QStringLiteral("defuse")));
+    update(head(QStringLiteral("拆弹"), HeadTextKind::Defuse));
     run(1.1);
     update({.publicNumber = QStringLiteral("12")});
     EXPECT_FALSE(node->head_panel().isVisible());
@@ -211,17 +213,24 @@ TEST_F(EntityNodeTest, DifferentTextWaitsForTheRunningDisplay) {
 }
 
 TEST_F(EntityNodeTest, NoRemainingTimeShowsNothingAndKindlessTextKeepsTheLastColour) {
-    update(head(QStringLiteral("我宣誓"), QStringLiteral("oath"), 0.0));
+    update(head(QStringLiteral("我宣誓"), HeadTextKind::Oath, 0.0));
     EXPECT_FALSE(node->head_panel().isVisible());
     EXPECT_EQ(node->last_head_text(), QString());
 
-    update(head(QStringLiteral("拆弹中"), QStringLiteral("defuse")));
+    update(head(QStringLiteral("拆弹中"), HeadTextKind::Defuse));
     run(1.1);
-    update(head(QStringLiteral("你好"), QString()));
+    update(head(QStringLiteral("你好"), HeadTextKind::None));
     EXPECT_TRUE(node->head_panel().isVisible());
     EXPECT_EQ(node->head_panel().text_color(), QColor::fromRgbF(0.75, 0.75, 0.75, 1));
     EXPECT_EQ(node->head_panel().style().border_width, 1.0);
     EXPECT_NE(node->head_panel().style().border, QColor::fromRgbF(0.75, 0.75, 0.75, 1));
+
+    // A kind the client does not know looks the same, and is a new text.
+    const map::LabelPanel::Style plain = node->head_panel().style();
+    run(1.1);
+    update(head(QStringLiteral("你好"), HeadTextKind::Other));
+    EXPECT_TRUE(node->head_panel().isVisible());
+    EXPECT_EQ(node->head_panel().style(), plain);
 }
 
 TEST_F(EntityNodeTest, FootNoteShowsForTwoPointTwoSecondsAndRestartsWhenReplaced) {
@@ -254,7 +263,7 @@ TEST_F(EntityNodeTest, FootNoteShowsForTwoPointTwoSecondsAndRestartsWhenReplaced
 }
 
 TEST_F(EntityNodeTest, DeathFlyOutFallsTurnsAndLeavesTheMap) {
-    update({.bombRemainingMs = 1000.0, .targetRing = QStringLiteral("preferred")}, true);
+    update({.bombRemainingMs = 1000.0, .targetRing = TargetRingKind::Preferred}, true);
     node->setPos(300.0, 200.0);
     node->start_death_fly_out();
     EXPECT_TRUE(node->is_dead());
@@ -276,7 +285,7 @@ TEST_F(EntityNodeTest, DeathFlyOutFallsTurnsAndLeavesTheMap) {
     // A second start and updates change nothing.
     node->start_death_fly_out();
     EXPECT_EQ(node->fly_out_velocity(), v);
-    update({.bombRemainingMs = 1000.0, .targetRing = QStringLiteral("preferred")});
+    update({.bombRemainingMs = 1000.0, .targetRing = TargetRingKind::Preferred});
     EXPECT_FALSE(node->bomb_ring().isVisible());
     EXPECT_FALSE(node->target_ring().isVisible());
 

@@ -27,9 +27,11 @@ namespace {
 
 using map::EntityNode;
 using map::GameMap;
+using match::BannerPhase;
 using match::FigureDisplayRecord;
 using match::FigureEntry;
 using match::FigureRecords;
+using match::HazardPhase;
 
 constexpr double ONE_FRAME = 1.0 / 60.0;
 
@@ -97,20 +99,22 @@ TEST_F(GameMapTest, MovingOnlyWhileThePositionChanges) {
 
 TEST_F(GameMapTest, RunningOnlyInWarningOutsideEveryShelter) {
     struct Case {
-        QString phase;
+        HazardPhase phase;
         double x;
         bool running;
     };
     // Shelter at (100, 100) with radius 30; the rim is at x = 130.
-    const Case cases[] = {{"warning", 160.0, true},  {"warning", 130.0, false},
-                          {"warning", 100.0, false}, {"disaster", 160.0, false},
-                          {"calm", 160.0, false},    {"warning", 131.0, true}};
+    const Case cases[] = {
+        {HazardPhase::Warning, 160.0, true},  {HazardPhase::Warning, 130.0, false},
+        {HazardPhase::Warning, 100.0, false}, {HazardPhase::Disaster, 160.0, false},
+        {HazardPhase::Calm, 160.0, false},    {HazardPhase::Other, 160.0, false},
+        {HazardPhase::Warning, 131.0, true}};
     for (const Case& c : cases) {
         map.set_disaster({.phase = c.phase, .shelters = {{.x = 100, .y = 100, .radius = 30}}});
         map.set_entities({figure("e1", c.x, 99)}, QString());
         map.set_entities({figure("e1", c.x, 100)}, QString());
         EXPECT_EQ(node("e1").figure().pending_running(), c.running)
-            << c.phase.toStdString() << " " << c.x;
+            << static_cast<int>(c.phase) << " " << c.x;
         map.set_entities({}, QString());
     }
 }
@@ -278,7 +282,7 @@ TEST_F(GameMapTest, PanelsOfAFigureAtTheEdgeStayOnTheMap) {
     FigureEntry left = figure("e1", 1, 100);
     left.record.headText = QStringLiteral("我宣誓我是机器人");
     left.record.headTextRemainingSec = 2.0;
-    left.record.headTextKind = QStringLiteral("oath");
+    left.record.headTextKind = match::HeadTextKind::Oath;
     map.set_entities({left, figure("e2", 639, 200), figure("e3", 320, 200)}, "e2");
     map.set_self_foot_note("你身上没有炸弹，4秒内无法再次拆弹", {1, 1, 1, 1});
     // Mid pop-out, while the panels are grown.
@@ -295,15 +299,18 @@ TEST_F(GameMapTest, PanelsOfAFigureAtTheEdgeStayOnTheMap) {
 }
 
 TEST_F(GameMapTest, TopBannerRule) {
-    map.set_top_banner({.show = true, .text = "灾难预警", .blinking = true, .phase = ""});
+    map.set_top_banner(
+        {.show = true, .text = "灾难预警", .blinking = true, .phase = BannerPhase::Idle});
     EXPECT_EQ(map.banner().text(), QStringLiteral("别杀机器人！"));
     EXPECT_FALSE(map.banner().blinking());
-    EXPECT_EQ(map.banner().phase(), QString());
-    map.set_top_banner({.show = true, .text = "灾难预警", .blinking = true, .phase = "warning"});
+    EXPECT_EQ(map.banner().phase(), BannerPhase::Idle);
+    map.set_top_banner(
+        {.show = true, .text = "灾难预警", .blinking = true, .phase = BannerPhase::Warning});
     EXPECT_EQ(map.banner().text(), QStringLiteral("灾难预警"));
     EXPECT_TRUE(map.banner().blinking());
     EXPECT_EQ(map.banner().text_colour(), QColor::fromRgbF(0.95, 0.95, 0.95, 1.0));
-    map.set_top_banner({.show = false, .text = "x", .blinking = true, .phase = "warning"});
+    map.set_top_banner(
+        {.show = false, .text = "x", .blinking = true, .phase = BannerPhase::Warning});
     EXPECT_EQ(map.banner().text(), QStringLiteral("别杀机器人！"));
     EXPECT_TRUE(map.banner().isVisible());
     EXPECT_EQ(map.banner().text_colour(), QColor::fromRgbF(0.9, 0.9, 0.9, 1.0));
@@ -322,7 +329,8 @@ TEST_F(GameMapTest, BannerBarAndBlinkingFollowTheClock) {
     map.set_banner_cd_bar({.visible = true, .ratio = 7.0});
     EXPECT_EQ(banner.bar_ratio(), 1.0);
 
-    map.set_top_banner({.show = true, .text = "宣誓冷却", .blinking = true, .phase = "oath_cd"});
+    map.set_top_banner(
+        {.show = true, .text = "宣誓冷却", .blinking = true, .phase = BannerPhase::OathCd});
     struct Case {
         std::int64_t ms;
         double opacity;
@@ -375,7 +383,8 @@ TEST_F(GameMapTest, HazardOverlayTintsAndPulsesShelters) {
     EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(overlay.draws_tint());
 
-    map.set_disaster({.phase = "warning", .shelters = {{.x = 320, .y = 180, .radius = 40}}});
+    map.set_disaster(
+        {.phase = HazardPhase::Warning, .shelters = {{.x = 320, .y = 180, .radius = 40}}});
     EXPECT_TRUE(overlay.draws_tint());
     const QPoint area = map.canvas().mapTo(&map, QPoint(0, 0));
     struct Case {
@@ -398,16 +407,18 @@ TEST_F(GameMapTest, HazardOverlayTintsAndPulsesShelters) {
     EXPECT_EQ(overlay.redraw_requests(), before + 3);
 
     // Warning without shelters: the tint alone, no redraw per frame.
-    map.set_disaster({.phase = "warning"});
+    map.set_disaster({.phase = HazardPhase::Warning});
     before = overlay.redraw_requests();
     frames(3);
     EXPECT_EQ(overlay.redraw_requests(), before);
     EXPECT_TRUE(overlay.discs(0).isEmpty());
 
-    // Another phase word tints and draws without pulsing.
-    map.set_disaster({.phase = "disaster", .shelters = {{.x = 10, .y = 10, .radius = 5}}});
+    // Another phase tints and draws without pulsing, one the client does
+    // not know included.
+    map.set_disaster(
+        {.phase = HazardPhase::Disaster, .shelters = {{.x = 10, .y = 10, .radius = 5}}});
     EXPECT_NEAR(overlay.discs(440).at(0).colour.alphaF(), 0.5, 0.003);
-    map.set_disaster({.phase = "storm", .shelters = {{.x = 10, .y = 10, .radius = 5}}});
+    map.set_disaster({.phase = HazardPhase::Other, .shelters = {{.x = 10, .y = 10, .radius = 5}}});
     EXPECT_TRUE(overlay.draws_tint());
     EXPECT_NEAR(overlay.discs(440).at(0).colour.alphaF(), 0.5, 0.003);
 
@@ -611,8 +622,8 @@ TEST_P(DrawnAgreesWithTheWorld, TheWorldIsCentredInTheMapAreaWithOneScale) {
 TEST_P(DrawnAgreesWithTheWorld, AFigureIsDrawnInsideAShelterExactlyWhenItStandsInIt) {
     const QPointF centre(GetParam().world_w / 2.0, GetParam().world_h / 2.0);
     const double radius = std::min(GetParam().world_w, GetParam().world_h) / 4.0;
-    map.set_disaster(
-        {.phase = "disaster", .shelters = {{.x = centre.x(), .y = centre.y(), .radius = radius}}});
+    map.set_disaster({.phase = HazardPhase::Disaster,
+                      .shelters = {{.x = centre.x(), .y = centre.y(), .radius = radius}}});
     for (const double share : {0.95, 1.05}) {
         for (const QPointF& point : around(centre, radius, share)) {
             // A new figure is drawn at its place at once, without smoothing.
@@ -680,7 +691,7 @@ TEST_F(GameMapTest, HazardClarityKeepsFiguresAboveTheTint) {
     const int floor_calm = brightness_at(on_floor);
     const int banner_calm = brightness_at(QPoint(map.width() / 2, 4));
 
-    map.set_disaster({.phase = QStringLiteral("warning"), .shelters = {}});
+    map.set_disaster({.phase = HazardPhase::Warning, .shelters = {}});
     frames(1);
     const int figure_tinted = brightness_at(on_figure);
     map.set_hazard_clarity(true);

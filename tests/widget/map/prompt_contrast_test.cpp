@@ -47,7 +47,7 @@ struct PhaseCase {
     match::TopBannerView banner;
     // A full bar, so that all of the text lies over it.
     std::optional<match::Rgba> bar;
-    const char* hazard;
+    match::HazardPhase hazard;
     bool defuse;
 };
 
@@ -126,8 +126,8 @@ class PromptContrast : public MapPicture, public testing::WithParamInterface<Pha
 
 TEST_P(PromptContrast, BannerDefusePromptAndCallsReadAtLeastAA) {
     const PhaseCase& c = GetParam();
-    const QString hazard = QString::fromLatin1(c.hazard);
-    const bool tinted = hazard != QLatin1String("calm");
+    const match::HazardPhase hazard = c.hazard;
+    const bool tinted = hazard != match::HazardPhase::Calm;
     QList<match::ShelterRecord> shelters;
     if (tinted) {
         shelters = {{.x = 320, .y = 200, .radius = 60}, {.x = 120, .y = 120, .radius = 40}};
@@ -141,18 +141,19 @@ TEST_P(PromptContrast, BannerDefusePromptAndCallsReadAtLeastAA) {
 
     // Three calls, one of each kind, among figures; one stands in a shelter.
     // None lies under the defuse prompt, which is drawn above the calls.
-    const auto call = [](const char* id, double x, double y, const char* text, const char* kind) {
+    const auto call = [](const char* id, double x, double y, const char* text,
+                         match::HeadTextKind kind) {
         return match::FigureEntry{QString::fromLatin1(id),
                                   {.publicNumber = QString::fromLatin1(id).mid(1),
                                    .x = x,
                                    .y = y,
                                    .headText = QString::fromUtf8(text),
                                    .headTextRemainingSec = 2.0,
-                                   .headTextKind = QString::fromLatin1(kind)}};
+                                   .headTextKind = kind}};
     };
-    map.set_entities({call("e1", 125, 130, "我宣誓效忠人类！", "oath"),
-                      call("e2", 470, 120, "我怀疑#1是人类", "suspicion"),
-                      call("e3", 180, 280, "拆除完毕", "defuse"),
+    map.set_entities({call("e1", 125, 130, "我宣誓效忠人类！", match::HeadTextKind::Oath),
+                      call("e2", 470, 120, "我怀疑#1是人类", match::HeadTextKind::Suspicion),
+                      call("e3", 180, 280, "拆除完毕", match::HeadTextKind::Defuse),
                       {"e4", {.publicNumber = "4", .x = 135, .y = 118}},
                       {"e5", {.publicNumber = "5", .x = 470, .y = 128}}},
                      QStringLiteral("e4"));
@@ -181,48 +182,48 @@ TEST_P(PromptContrast, BannerDefusePromptAndCallsReadAtLeastAA) {
 }
 
 const PhaseCase PHASES[] = {
-    {"idle", {}, std::nullopt, "calm", false},
+    {"idle", {}, std::nullopt, match::HazardPhase::Calm, false},
     {"countdown",
-     {.show = true, .text = "游戏即将在 3 秒后开始", .phase = "warning"},
+     {.show = true, .text = "游戏即将在 3 秒后开始", .phase = match::BannerPhase::Warning},
      COUNTDOWN_BAR,
-     "calm",
+     match::HazardPhase::Calm,
      false},
     {"oath_call",
-     {.show = true, .text = "立即按J键宣誓！", .phase = "warning"},
+     {.show = true, .text = "立即按J键宣誓！", .phase = match::BannerPhase::Warning},
      OATH_BAR,
-     "calm",
+     match::HazardPhase::Calm,
      false},
     {"oath_cooldown",
-     {.show = true, .text = "保持静默，请勿频繁宣誓", .phase = "oath_cd"},
+     {.show = true, .text = "保持静默，请勿频繁宣誓", .phase = match::BannerPhase::OathCd},
      OATH_CD_BAR,
-     "calm",
+     match::HazardPhase::Calm,
      false},
     {"warning",
      {.show = true,
       .text = "灾害即将来临，请尽快进入庇护所！",
       .blinking = true,
-      .phase = "warning"},
+      .phase = match::BannerPhase::Warning},
      WARNING_BAR,
-     "warning",
+     match::HazardPhase::Warning,
      false},
     {"disaster",
-     {.show = true, .text = "灾害期间请勿离开庇护所！", .phase = "disaster"},
+     {.show = true, .text = "灾害期间请勿离开庇护所！", .phase = match::BannerPhase::Disaster},
      DISASTER_BAR,
-     "disaster",
+     match::HazardPhase::Disaster,
      false},
-    {"defuse", {}, std::nullopt, "calm", true},
+    {"defuse", {}, std::nullopt, match::HazardPhase::Calm, true},
     {"defuse_in_warning",
      {.show = true,
       .text = "灾害即将来临，请尽快进入庇护所！",
       .blinking = true,
-      .phase = "warning"},
+      .phase = match::BannerPhase::Warning},
      WARNING_BAR,
-     "warning",
+     match::HazardPhase::Warning,
      true},
     {"defuse_in_disaster",
-     {.show = true, .text = "灾害期间请勿离开庇护所！", .phase = "disaster"},
+     {.show = true, .text = "灾害期间请勿离开庇护所！", .phase = match::BannerPhase::Disaster},
      DISASTER_BAR,
-     "disaster",
+     match::HazardPhase::Disaster,
      true},
 };
 
@@ -258,13 +259,13 @@ QRgb fill_colour_in(const QImage& picture, const QImage& coverage) {
 // call and the player's own foot note lie where later figures' bodies and
 // numbers stand, and both stay whole on top of them.
 TEST_F(MapPicture, CallsInACrowdedShelterStayOnTopOfEveryMarker) {
-    map.set_disaster({.phase = "warning",
+    map.set_disaster({.phase = match::HazardPhase::Warning,
                       .remaining_sec = 3.0,
                       .shelters = {{.x = 320, .y = 190, .radius = 46}}});
     map.set_top_banner({.show = true,
                         .text = "灾害即将来临，请尽快进入庇护所！",
                         .blinking = true,
-                        .phase = "warning"});
+                        .phase = match::BannerPhase::Warning});
     match::FigureRecords crowd;
     // The caller comes first, so every other marker is drawn after it.
     crowd.append({"e1",
@@ -273,7 +274,7 @@ TEST_F(MapPicture, CallsInACrowdedShelterStayOnTopOfEveryMarker) {
                    .y = 200,
                    .headText = "我宣誓效忠人类！",
                    .headTextRemainingSec = 2.0,
-                   .headTextKind = "oath"}});
+                   .headTextKind = match::HeadTextKind::Oath}});
     // Later figures right where the call shows, above the caller's head.
     const QPointF others[] = {{306, 170}, {334, 168}, {320, 178},
                               {296, 192}, {344, 194}, {310, 214}};
@@ -290,7 +291,7 @@ TEST_F(MapPicture, CallsInACrowdedShelterStayOnTopOfEveryMarker) {
                    .y = 224,
                    .headText = "我怀疑#3是人类",
                    .headTextRemainingSec = 2.0,
-                   .headTextKind = "suspicion"}});
+                   .headTextKind = match::HeadTextKind::Suspicion}});
     map.set_entities(crowd, QStringLiteral("e7"));
     map.set_self_foot_note(QStringLiteral("炸弹已安置在 #4 身上"), {1.0, 0.82, 0.2, 1.0});
     frames(12);
@@ -344,7 +345,7 @@ TEST_P(CallsAtTheEdge, NumberHeadTextAndFootNoteStayInsideTheMap) {
                         .y = c.y,
                         .headText = "我宣誓效忠人类！",
                         .headTextRemainingSec = 2.0,
-                        .headTextKind = "oath"}}},
+                        .headTextKind = match::HeadTextKind::Oath}}},
                      QStringLiteral("e1"));
     map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"), {1, 1, 1, 1});
     // Mid pop-out, while the panels are grown, and once they have settled.
