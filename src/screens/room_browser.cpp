@@ -101,7 +101,7 @@ void RoomBrowser::enter() {
     _start_listing();
     _ui->QuickMatchRow->setVisible(_services.debug_build);
     if (!_has_nickname()) {
-        _start_pending_action(QString::fromLatin1(PENDING_LOBBY_ENTER));
+        _start_pending_action(PendingAction::LobbyEnter);
     }
     _offer_rejoin();
 }
@@ -315,7 +315,7 @@ void RoomBrowser::_on_create_pressed() {
         return;
     }
     if (!_has_nickname()) {
-        _start_pending_action(QStringLiteral("create"));
+        _start_pending_action(PendingAction::Create);
         return;
     }
     _create();
@@ -326,7 +326,7 @@ void RoomBrowser::_on_join_pressed(const QString& room_id) {
         return;
     }
     if (!_has_nickname()) {
-        _start_pending_action(QStringLiteral("join"), room_id);
+        _start_pending_action(PendingAction::Join, room_id);
         return;
     }
     _join(room_id);
@@ -337,15 +337,15 @@ void RoomBrowser::_on_quick_match_pressed() {
         return;
     }
     if (!_has_nickname()) {
-        _start_pending_action(QStringLiteral("quick_match"));
+        _start_pending_action(PendingAction::QuickMatch);
         return;
     }
     _quick_match();
 }
 
-void RoomBrowser::_start_pending_action(const QString& action, const QString& room_id) {
+void RoomBrowser::_start_pending_action(PendingAction action, const QString& room_id) {
     _pending_action = action;
-    _pending_join_room_id = action == QLatin1String("join") ? room_id : QString();
+    _pending_join_room_id = action == PendingAction::Join ? room_id : QString();
     if (_nickname_popup == nullptr) {
         _nickname_popup = new NicknamePrompt(_services.settings, this);
         connect(_nickname_popup, &NicknamePrompt::submitted, this,
@@ -372,16 +372,23 @@ void RoomBrowser::_on_nickname_submitted(const QString& nickname) {
                                       static_cast<settings::ConfigError>(code))));
         }
     }
-    const QString action = std::exchange(_pending_action, QString());
+    const PendingAction action = std::exchange(_pending_action, PendingAction::None);
     const QString room_id = std::exchange(_pending_join_room_id, QString());
-    if (action == QLatin1String("create")) {
+    switch (action) {
+    case PendingAction::Create:
         _create();
-    } else if (action == QLatin1String("join")) {
+        break;
+    case PendingAction::Join:
         _join(room_id);
-    } else if (action == QLatin1String("quick_match")) {
+        break;
+    case PendingAction::QuickMatch:
         _quick_match();
-    } else if (action == QLatin1String(PENDING_LOBBY_ENTER)) {
+        break;
+    case PendingAction::LobbyEnter:
         _show_welcome(nickname);
+        break;
+    case PendingAction::None:
+        break;
     }
 }
 
@@ -389,7 +396,7 @@ void RoomBrowser::_on_nickname_cancelled() {
     if (is_released()) {
         return;
     }
-    _pending_action.clear();
+    _pending_action = PendingAction::None;
     _pending_join_room_id.clear();
     _show_welcome(_nickname());
 }

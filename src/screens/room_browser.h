@@ -46,9 +46,18 @@ public:
     static constexpr int BOT_MAX = 8;
     static constexpr int BOT_DEFAULT = 2;
     static constexpr double LIST_REFRESH_SEC = 5.0;
-    static constexpr const char* PENDING_LOBBY_ENTER = "lobby_enter";
     // The longest room name the game server keeps, in characters.
     static constexpr int ROOM_NAME_MAX_LENGTH = 24;
+
+    // What waits for the nickname prompt: nothing, the welcome of a first
+    // entry without a nickname, or the request that asked for a nickname.
+    enum class PendingAction {
+        None,
+        LobbyEnter,
+        Create,
+        Join,
+        QuickMatch,
+    };
 
     // One listed room as the list shows it.
     using RoomRow = RoomListRows::Row;
@@ -75,7 +84,7 @@ public:
     // Null until the prompt is first needed.
     [[nodiscard]] NicknamePrompt* nickname_popup() const;
     [[nodiscard]] double list_refresh_timer() const { return _list_refresh_timer; }
-    [[nodiscard]] const QString& pending_action() const { return _pending_action; }
+    [[nodiscard]] PendingAction pending_action() const { return _pending_action; }
     [[nodiscard]] const QString& pending_join_room_id() const { return _pending_join_room_id; }
 
 signals:
@@ -107,7 +116,7 @@ private:
     void _on_create_pressed();
     void _on_join_pressed(const QString& room_id);
     void _on_quick_match_pressed();
-    void _start_pending_action(const QString& action, const QString& room_id = {});
+    void _start_pending_action(PendingAction action, const QString& room_id = {});
     void _on_nickname_submitted(const QString& nickname);
     void _on_nickname_cancelled();
 
@@ -134,7 +143,7 @@ private:
     ScreenServices _services;
     std::shared_ptr<room::RoomClient> _client;
     double _list_refresh_timer = 0.0;
-    QString _pending_action;
+    PendingAction _pending_action = PendingAction::None;
     QString _pending_join_room_id;
     QPointer<NicknamePrompt> _nickname_popup;
     QString _placeholder_name;

@@ -24,6 +24,7 @@ namespace {
 using screens::RoomBrowser;
 using screens_test::ScreenWorld;
 using Op = test_support::FakeRoomClient::Operation;
+using Pending = RoomBrowser::PendingAction;
 using test_support::FakeRoomClient;
 
 class RoomBrowserTest : public testing::Test {
@@ -436,14 +437,14 @@ TEST_F(RoomBrowserTest, EntryWithoutNicknameAsksAtOnceAndSubmitWelcomes) {
     EXPECT_EQ(status(), QStringLiteral("请设置昵称"));
     ASSERT_NE(browser->nickname_popup(), nullptr);
     EXPECT_TRUE(browser->nickname_popup()->isVisible());
-    EXPECT_EQ(browser->pending_action(), QStringLiteral("lobby_enter"));
+    EXPECT_EQ(browser->pending_action(), Pending::LobbyEnter);
     // The listing runs meanwhile.
     EXPECT_EQ(client().count_of(Op::list_rooms), 1);
     submit_nickname(QStringLiteral("  阿花  "));
     EXPECT_EQ(status(), QStringLiteral("欢迎你：阿花"));
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
     EXPECT_TRUE(world.settings->has_player_nickname_configured());
-    EXPECT_TRUE(browser->pending_action().isEmpty());
+    EXPECT_EQ(browser->pending_action(), Pending::None);
     EXPECT_FALSE(browser->nickname_popup()->isVisible());
     // Saved, so a fresh store reads it too.
     settings::SettingsManager reread(world.data_dir.path());
@@ -510,14 +511,14 @@ TEST_F(RoomBrowserTest, CancelWelcomesTheFallbackAndTheNextJoinAsksAgainThenJoin
     const QString fallback = world.settings->get_player_nickname();
     EXPECT_TRUE(fallback.startsWith(QStringLiteral("玩家#")));
     EXPECT_EQ(status(), QStringLiteral("欢迎你：%1").arg(fallback));
-    EXPECT_TRUE(browser->pending_action().isEmpty());
+    EXPECT_EQ(browser->pending_action(), Pending::None);
     EXPECT_FALSE(world.settings->has_player_nickname_configured());
 
     complete_listing(0, {FakeRoomClient::listing("room-7", 1, 4)});
     browser->room_rows().first().join->click();
     EXPECT_EQ(client().count_of(Op::join_by_id), 0);
     EXPECT_TRUE(browser->nickname_popup()->isVisible());
-    EXPECT_EQ(browser->pending_action(), QStringLiteral("join"));
+    EXPECT_EQ(browser->pending_action(), Pending::Join);
     EXPECT_EQ(browser->pending_join_room_id(), QStringLiteral("room-7"));
 
     submit_nickname(QStringLiteral("阿花"));
@@ -529,11 +530,11 @@ TEST_F(RoomBrowserTest, CancelWelcomesTheFallbackAndTheNextJoinAsksAgainThenJoin
 
 TEST_F(RoomBrowserTest, EachGatedActionRunsOnceItsNicknameIsGiven) {
     const struct {
-        const char* pending;
+        Pending pending;
         Op operation;
-    } cases[] = {{"create", Op::create_room}, {"quick_match", Op::join_or_create}};
+    } cases[] = {{Pending::Create, Op::create_room}, {Pending::QuickMatch, Op::join_or_create}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pending);
+        SCOPED_TRACE(static_cast<int>(c.pending));
         world.renew();
         ScreenWorld& fresh = world;
         browser = std::make_unique<RoomBrowser>(fresh.services());
@@ -544,7 +545,7 @@ TEST_F(RoomBrowserTest, EachGatedActionRunsOnceItsNicknameIsGiven) {
         } else {
             browser->ui().QuickMatchBtn->click();
         }
-        EXPECT_EQ(browser->pending_action(), QString::fromLatin1(c.pending));
+        EXPECT_EQ(browser->pending_action(), c.pending);
         EXPECT_EQ(fresh.client->count_of(c.operation), 0);
         browser->nickname_popup()->line_edit()->setText(QStringLiteral("阿花"));
         browser->nickname_popup()->ui().ConfirmBtn->click();
@@ -558,10 +559,10 @@ TEST_F(RoomBrowserTest, ASecondRequestWhilePromptIsOpenReplacesThePendingAction)
     complete_listing(0, {FakeRoomClient::listing("room-1", 0, 4)});
     browser->nickname_popup()->line_edit()->setText(QStringLiteral("半截"));
     browser->ui().CreateBtn->click();
-    EXPECT_EQ(browser->pending_action(), QStringLiteral("create"));
+    EXPECT_EQ(browser->pending_action(), Pending::Create);
     EXPECT_TRUE(browser->nickname_popup()->line_edit()->text().isEmpty());
     browser->room_rows().first().join->click();
-    EXPECT_EQ(browser->pending_action(), QStringLiteral("join"));
+    EXPECT_EQ(browser->pending_action(), Pending::Join);
     submit_nickname(QStringLiteral("阿花"));
     EXPECT_EQ(client().count_of(Op::create_room), 0);
     EXPECT_EQ(client().count_of(Op::join_by_id), 1);
