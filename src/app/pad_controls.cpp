@@ -12,8 +12,12 @@ static_assert(input::PadActionFeeder::STICK_DIR_THRESHOLD ==
 
 PadControls::PadControls(platform::FrameLoop& frame_loop, input::InputActionMap& actions,
                          settings::KeyBindManager& key_binds, QObject* parent)
-    : QObject(parent), _feeder(actions, key_binds.pad_bindings()), _navigator({}, &_source) {
-    connect(&frame_loop, &platform::FrameLoop::frame, this, [this] { _source.poll(); });
+    : QObject(parent), _feeder(actions, key_binds.pad_bindings()), _navigator({}, &_source),
+      _frames(frame_loop) {
+    connect(&frame_loop, &platform::FrameLoop::frame, this, [this] {
+        _source.poll();
+        _frames.set_needed(_source.is_connected());
+    });
     connect(&_source, &input::GamepadSource::state_changed, this,
             [this](const input::PadState& state) { _feeder.update(state); });
     connect(&_source, &input::PadButtonSource::button_pressed, &_navigator,

@@ -3,6 +3,7 @@
 #include "app/pad_menu_navigator.h"
 #include "input/gamepad/gamepad_source.h"
 #include "input/pad_action_feeder.h"
+#include "platform/frame_demand.h"
 
 #include <QObject>
 
@@ -25,7 +26,8 @@ namespace app {
 
 // The game controller in the program: read once per frame, its buttons and
 // stick press the game's actions by the player's pad bindings, and outside
-// play it drives the menus.
+// play it drives the menus. While a controller is in use the frame loop
+// keeps its frame rate, so that a press acts at once.
 class PadControls : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ private:
     input::GamepadSource _source;
     input::PadActionFeeder _feeder;
     PadMenuNavigator _navigator;
+    platform::FrameDemand _frames;
 };
 
 } // namespace app

@@ -34,6 +34,8 @@ public:
 
     // One frame at this monotonic time: the bar's place and the blinking.
     void step_frame(std::int64_t monotonic_ms);
+    // Whether the text blinks, and so changes every frame.
+    [[nodiscard]] bool animating() const { return isVisible() && _blinking; }
 
     // Draws the text in layer, a widget over the whole panel above the
     // hazard tint, in the place it has in the banner: the tint still covers

@@ -56,35 +56,84 @@ void DisasterOverlay::set_map_view(QWidget* map_area) {
     if (map_area != nullptr) {
         map_area->installEventFilter(this);
     }
-    redraw();
+    if (draws_tint()) {
+        redraw();
+    }
 }
 
 void DisasterOverlay::set_world_size(int world_w, int world_h) {
+    if (world_w == _world_w && world_h == _world_h) {
+        return;
+    }
     _world_w = world_w;
     _world_h = world_h;
-    redraw();
+    // In calm nothing is drawn, so nothing changes.
+    if (draws_tint()) {
+        redraw();
+    }
 }
 
 void DisasterOverlay::set_disaster(match::HazardPhase phase, double,
                                    const QList<match::ShelterRecord>& shelters) {
+    if (phase == _phase && shelters == _shelters) {
+        return;
+    }
+    const bool drew = draws_tint();
     _phase = phase;
     _shelters = shelters;
-    redraw();
+    if (drew || draws_tint()) {
+        redraw();
+    }
+}
+
+bool DisasterOverlay::pulsing() const {
+    return pulses(_phase) && !_shelters.isEmpty();
 }
 
 void DisasterOverlay::step_frame() {
-    if (pulses(_phase) && !_shelters.isEmpty()) {
-        redraw();
+    if (!pulsing()) {
+        return;
+    }
+    // Only the discs change: each repaints its own square.
+    ++_redraw_requests;
+    const QPointF origin = map_area_rect().topLeft();
+    for (const Disc& disc : discs(_clock.monotonic_ms())) {
+        const QRectF box = QRectF(disc.centre - QPointF(disc.radius, disc.radius),
+                                  QSizeF(2.0 * disc.radius, 2.0 * disc.radius))
+                               .adjusted(-1.0, -1.0, 1.0, 1.0);
+        if (_clarity) {
+            if (_underlay_repaint) {
+                _underlay_repaint(box.translated(-origin));
+            }
+        } else {
+            update(box.toAlignedRect());
+        }
     }
 }
 
 void DisasterOverlay::redraw() {
     ++_redraw_requests;
     update();
+    if (_clarity && _underlay_repaint) {
+        _underlay_repaint(QRectF());
+    }
+}
+
+void DisasterOverlay::paint_tint(QPainter& painter, const QRegion& region, QSize size) const {
+    if (_tint_picture.size() != size) {
+        _tint_picture = QPixmap(size);
+        _tint_picture.fill(tint());
+    }
+    // One rectangle of clip at a time keeps the blit on its direct path.
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
+        painter.drawPixmap(part.topLeft(), _tint_picture, part);
+    }
+    painter.setClipping(false);
 }
 
 bool DisasterOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _map_area &&
+    if (watched == _map_area && draws_tint() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         redraw();
     }
@@ -92,7 +141,9 @@ bool DisasterOverlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DisasterOverlay::resizeEvent(QResizeEvent*) {
-    redraw();
+    if (draws_tint()) {
+        redraw();
+    }
 }
 
 bool DisasterOverlay::draws_tint() const {
@@ -135,7 +186,9 @@ void DisasterOverlay::set_clarity(bool on) {
         return;
     }
     _clarity = on;
-    redraw();
+    if (draws_tint()) {
+        redraw();
+    }
 }
 
 QRectF DisasterOverlay::map_area_rect() const {
@@ -151,7 +204,11 @@ void DisasterOverlay::paint_under_figures(QPainter& painter) const {
         return;
     }
     painter.save();
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(_map_area->size())), tint());
+    // The canvas paints one rectangle at a time.
+    const QRect area(QPoint(), _map_area->size());
+    const QRect exposed =
+        painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() & area : area;
+    paint_tint(painter, QRegion(exposed), _map_area->size());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QPointF origin = map_area_rect().topLeft();
@@ -162,7 +219,7 @@ void DisasterOverlay::paint_under_figures(QPainter& painter) const {
     painter.restore();
 }
 
-void DisasterOverlay::paintEvent(QPaintEvent*) {
+void DisasterOverlay::paintEvent(QPaintEvent* event) {
     if (!draws_tint()) {
         return;
     }
@@ -170,12 +227,10 @@ void DisasterOverlay::paintEvent(QPaintEvent*) {
     if (_clarity && _map_area != nullptr) {
         // The map area's share is drawn under the figures by the canvas.
         const QRegion outside = QRegion(rect()) - QRegion(map_area_rect().toAlignedRect());
-        for (const QRect& part : outside) {
-            painter.fillRect(part, tint());
-        }
+        paint_tint(painter, event->region() & outside, size());
         return;
     }
-    painter.fillRect(rect(), tint());
+    paint_tint(painter, event->region(), size());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (const Disc& disc : discs(_clock.monotonic_ms())) {

@@ -4,11 +4,13 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class Clock;
@@ -42,12 +44,18 @@ public:
                       const QList<match::ShelterRecord>& shelters);
     // Redraws every frame while shelters pulse.
     void step_frame();
+    // Whether the shelters pulse, and so change every frame.
+    [[nodiscard]] bool pulsing() const;
 
     // Hazard clarity: the tint and the shelters over the map area are drawn
     // under the figures (by paint_under_figures, which the map's canvas
     // calls) instead of over them; the overlay then tints only the rest of
     // the panel, the banner included.
     void set_clarity(bool on);
+    // Where the canvas repaints the underlay: part of it (in the map area's
+    // pixels), or all of it for a null rectangle.
+    using UnderlayRepaint = std::function<void(const QRectF&)>;
+    void set_underlay_repaint(UnderlayRepaint repaint) { _underlay_repaint = std::move(repaint); }
     [[nodiscard]] bool clarity() const { return _clarity; }
     // The tint and the shelter discs over the map area, in the map area's
     // own pixels; nothing in calm or without clarity.
@@ -72,6 +80,10 @@ private:
     [[nodiscard]] QRectF map_area_rect() const;
 
     void redraw();
+    // The tint over rects of a painter's device, blitted from a picture of
+    // one size: a translucent fill of that size would be spread over the
+    // raster engine's thread pool, whose wake-ups cost more than the fill.
+    void paint_tint(QPainter& painter, const QRegion& region, QSize size) const;
 
     const platform::Clock& _clock;
     match::HazardPhase _phase = match::HazardPhase::Calm;
@@ -81,6 +93,8 @@ private:
     QPointer<QWidget> _map_area;
     int _redraw_requests = 0;
     bool _clarity = false;
+    UnderlayRepaint _underlay_repaint;
+    mutable QPixmap _tint_picture;
 };
 
 } // namespace map

@@ -75,7 +75,8 @@ QPushButton#RematchBtn:hover { background: #e89a2c; }
 
 GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
                  platform::RandomSource& random, QWidget* parent, ActionKeyName key_name)
-    : QWidget(parent), _ui(std::make_unique<Ui::GameMap>()), _clock(clock), _random(random) {
+    : QWidget(parent), _ui(std::make_unique<Ui::GameMap>()), _frame_loop(frame_loop),
+      _frames(frame_loop), _clock(clock), _random(random) {
     _ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
@@ -116,6 +117,8 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     connect(_ui->MapCanvas, &MapCanvas::area_resized, this, [this] {
         _place_game_over_item();
         _show_world_rect();
+        // The markers glide to their new places.
+        _changed();
     });
     _apply_panel_style(PanelStyle::Lose);
 
@@ -230,6 +233,11 @@ void GameMap::resizeEvent(QResizeEvent* event) {
     _call_layer->setGeometry(_prompt_layer->rect());
     defuse_overlay().follow_map_area();
     _prompt_layer->raise();
+    _changed();
+}
+
+void GameMap::_changed() {
+    _frame_loop.wake();
 }
 
 void GameMap::_place_game_over_item() {
@@ -239,6 +247,7 @@ void GameMap::_place_game_over_item() {
 }
 
 void GameMap::set_world_config(const match::WorldConfig& config) {
+    _changed();
     _world_w = config.world_w;
     _world_h = config.world_h;
     _suspicion_radius = config.suspicion_radius;
@@ -249,12 +258,14 @@ void GameMap::set_world_config(const match::WorldConfig& config) {
 }
 
 void GameMap::set_disaster(const match::DisasterView& disaster) {
+    _changed();
     _disaster_phase = disaster.phase;
     _shelters = disaster.shelters;
     _disaster_overlay->set_disaster(disaster.phase, disaster.remaining_sec, disaster.shelters);
 }
 
 void GameMap::set_top_banner(const match::TopBannerView& view) {
+    _changed();
     DisasterBanner& top = banner();
     top.show();
     if (!view.show || view.phase == match::BannerPhase::Idle) {
@@ -267,10 +278,12 @@ void GameMap::set_top_banner(const match::TopBannerView& view) {
 }
 
 void GameMap::set_banner_cd_bar(const match::BannerBarView& bar) {
+    _changed();
     banner().set_cd_bar(bar.visible, bar.ratio, to_colour(bar.colour));
 }
 
 void GameMap::set_defuse_overlay(const match::DefuseOverlayView& overlay) {
+    _changed();
     defuse_overlay().set_defuse(overlay.visible, overlay.ratio);
 }
 
@@ -291,6 +304,7 @@ void GameMap::set_bomb_ring_timing(const match::BombRingTiming& timing) {
 }
 
 void GameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
+    _changed();
     const auto found = _markers.constFind(_own_entity_id);
     if (_own_entity_id.isEmpty() || found == _markers.constEnd() || found->node == nullptr) {
         return;
@@ -304,6 +318,7 @@ const GameMap::MarkerRecord* GameMap::marker(const QString& entity_id) const {
 }
 
 void GameMap::set_entities(const match::FigureRecords& figures, const QString& own_entity_id) {
+    _changed();
     _figures = figures;
     _own_entity_id = own_entity_id;
     _sync_markers();
@@ -324,7 +339,30 @@ void GameMap::_release(EntityNode* node) {
     delete node;
 }
 
+void GameMap::_hold_for_sync() {
+    MapCanvas& canvas = *_ui->MapCanvas;
+    if (!canvas.scene_updates_held()) {
+        canvas.hold_scene_updates();
+    }
+}
+
+void GameMap::_mark_dirty(const EntityNode& node) {
+    if (_ui->MapCanvas->scene_updates_held() && node.isVisible()) {
+        _held_dirty |= node.mapRectToScene(node.boundingRect() | node.childrenBoundingRect());
+    }
+}
+
+void GameMap::_release_held_updates() {
+    // What changed while held and is drawn by the scene beyond the markers:
+    // the result table (its buttons light up under the pointer).
+    const bool full = _held_full || _game_over_item->isVisible();
+    _ui->MapCanvas->release_scene_updates(_held_dirty, full);
+    _held_dirty = QRectF();
+    _held_full = false;
+}
+
 void GameMap::_sync_markers() {
+    _hold_for_sync();
     const WorldPlacement placement = world_placement();
     const double suspicion_px = _suspicion_radius * placement.scale;
     const double bomb_px = _bomb_place_range * placement.scale;
@@ -359,7 +397,11 @@ void GameMap::_sync_markers() {
             node->set_display_position(target);
             node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, false,
                               QPointF(), running);
-            _markers.insert(entry.entity_id, MarkerRecord{node, target, e.x, e.y, true});
+            _mark_dirty(*node);
+            _markers.insert(entry.entity_id,
+                            MarkerRecord{node, target, e.x, e.y, true,
+                                         MarkerInputs{e, is_me, suspicion_px, bomb_px, circles,
+                                                      false, QPointF(), running, area}});
             continue;
         }
         MarkerRecord& record = *found;
@@ -370,9 +412,19 @@ void GameMap::_sync_markers() {
         if (moving) {
             direction = QPointF(dx, dy) / std::hypot(dx, dy);
         }
+        MarkerInputs inputs{e,      is_me,     suspicion_px, bomb_px, circles,
+                            moving, direction, running,      area};
+        const bool changed = inputs != record.inputs;
+        if (changed) {
+            _mark_dirty(*record.node);
+            record.inputs = std::move(inputs);
+        }
         record.node->set_map_size(area);
         record.node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, moving,
                                  direction, running);
+        if (changed) {
+            _mark_dirty(*record.node);
+        }
         record.prev_ex = e.x;
         record.prev_ey = e.y;
         record.present = true;
@@ -383,15 +435,18 @@ void GameMap::_sync_markers() {
             ++it;
         } else if (_fly_out_enabled) {
             // Repeats at later syncs without further effect.
+            _mark_dirty(*it->node);
             it->node->start_death_fly_out();
             ++it;
         } else {
+            _mark_dirty(*it->node);
             _release(it->node);
             it = _markers.erase(it);
         }
     }
     if (!_fly_out_enabled) {
         for (EntityNode* node : _departing) {
+            _mark_dirty(*node);
             _release(node);
         }
         _departing.clear();
@@ -399,8 +454,11 @@ void GameMap::_sync_markers() {
 }
 
 void GameMap::step_frame(double delta_sec) {
+    // From here on the scene's changes repaint themselves, the sync's with them.
+    _release_held_updates();
     const WorldPlacement placement = world_placement();
     const QSizeF area = map_area_size();
+    bool moving = !_departing.empty();
     for (auto it = _markers.begin(); it != _markers.end();) {
         MarkerRecord& record = *it;
         if (!record.present) {
@@ -410,11 +468,19 @@ void GameMap::step_frame(double delta_sec) {
                 it = _markers.erase(it);
                 continue;
             }
+            moving = true;
             ++it;
             continue;
         }
         const QPointF target = placement.to_area(QPointF(record.prev_ex, record.prev_ey));
-        record.pos += (target - record.pos) * LERP_WEIGHT;
+        const QPointF gap = target - record.pos;
+        if (std::abs(gap.x()) < SETTLED_PX && std::abs(gap.y()) < SETTLED_PX) {
+            record.pos = target;
+        } else {
+            record.pos += gap * LERP_WEIGHT;
+            moving = true;
+        }
+        // An unchanged place asks for no repaint.
         record.node->set_display_position(record.pos);
         ++it;
     }
@@ -431,9 +497,10 @@ void GameMap::step_frame(double delta_sec) {
     defuse_overlay().step_frame();
     banner().step_frame(now_ms);
     _disaster_overlay->step_frame();
-    // One repaint of the map per frame, whatever changed in it.
-    _ui->MapCanvas->viewport()->update();
+    // The scene repaints what its items changed; nothing changed, nothing
+    // is painted.
     _call_layer->refresh();
+    _frames.set_needed(moving || banner().animating() || _disaster_overlay->pulsing());
 }
 
 void GameMap::_fixed_update(double step_sec) {
@@ -510,6 +577,7 @@ QList<QList<QLabel*>> GameMap::result_rows() const {
 }
 
 void GameMap::set_game_over(const match::GameOverView& game_over) {
+    _changed();
     _game_over_item->setVisible(game_over.show);
     _game_over_dim->setVisible(game_over.show);
     // A call still showing at the end would lie over the table.
@@ -546,10 +614,18 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
 
 void GameMap::set_colour_vision(look::ColourVision vision) {
     _palette = look::MapPalette::of(vision);
+    // The markers take the colours at the next sync, whose inputs may be
+    // the same as before.
+    _hold_for_sync();
+    _held_full = true;
+    _changed();
 }
 
 void GameMap::set_hazard_clarity(bool on) {
     _disaster_overlay->set_clarity(on);
+    _disaster_overlay->set_underlay_repaint(
+        on ? [this](const QRectF& rect) { _ui->MapCanvas->update_underlay(rect); }
+           : DisasterOverlay::UnderlayRepaint());
     if (on) {
         _ui->MapCanvas->set_underlay(
             [this](QPainter& painter) { _disaster_overlay->paint_under_figures(painter); });

@@ -5,6 +5,7 @@
 #include "map/bomb_countdown_ring.h"
 #include "map/world_scale.h"
 #include "match/game_map_view.h"
+#include "platform/frame_demand.h"
 
 #include <QHash>
 #include <QPointF>
@@ -59,12 +60,31 @@ public:
     void set_colour_vision(look::ColourVision vision);
 
     static constexpr double LERP_WEIGHT = 0.25;
+    // A marker this close to its target (in pixels, along each axis) stands
+    // on it: the smoothing would only move it by invisible fractions.
+    static constexpr double SETTLED_PX = 1.0 / 1024.0;
     static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
     static QColor own_row_won() { return QColor::fromRgbF(0.2, 0.9, 0.35, 1.0); }
     static QColor own_row_lost() { return QColor::fromRgbF(0.95, 0.3, 0.25, 1.0); }
     static QColor other_row() { return QColor::fromRgbF(1.0, 1.0, 1.0, 1.0); }
 
     enum class PanelStyle { Win, Lose };
+
+    // Everything a sync hands a marker; an unchanged set changes nothing on
+    // screen.
+    struct MarkerInputs {
+        match::FigureDisplayRecord record;
+        bool is_me = false;
+        double suspicion_px = 0.0;
+        double bomb_px = 0.0;
+        bool circles = false;
+        bool moving = false;
+        QPointF direction;
+        bool running = false;
+        QSizeF area;
+
+        friend bool operator==(const MarkerInputs&, const MarkerInputs&) = default;
+    };
 
     // One marker per figure that exists or is flying out.
     struct MarkerRecord {
@@ -76,6 +96,7 @@ public:
         double prev_ey = 0.0;
         // Whether the last sync held a record for the figure.
         bool present = true;
+        MarkerInputs inputs;
     };
 
     GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
@@ -130,6 +151,10 @@ public:
     // The per-frame work, also run by the frame loop: smoothing, the fly-out,
     // the overlays' bars and the banner's blinking.
     void step_frame(double delta_sec);
+    // Whether the last frame left anything moving: markers on their way or
+    // flying out, a blinking banner, pulsing shelters. The map asks the frame
+    // loop for frames exactly while this holds.
+    [[nodiscard]] bool animating() const { return _frames.needed(); }
 
 signals:
     void ready_pressed();
@@ -146,13 +171,24 @@ private:
     void _sync_markers();
     [[nodiscard]] bool _in_a_shelter(double x, double y) const;
     void _release(EntityNode* node);
+    // What a sync changed, repainted with the next frame's changes (see
+    // MapCanvas::hold_scene_updates).
+    void _hold_for_sync();
+    void _mark_dirty(const EntityNode& node);
+    void _release_held_updates();
     void _apply_panel_style(PanelStyle style);
     // The header row has no colour of its own.
     void _add_result_row(const QStringList& texts, const QColor* colour, bool is_own);
     void _clear_result_rows();
     void _place_game_over_item();
 
+    // A change from the controller, a resize: the next frames bring the
+    // picture up to date.
+    void _changed();
+
     std::unique_ptr<Ui::GameMap> _ui;
+    platform::FrameLoop& _frame_loop;
+    platform::FrameDemand _frames;
     const platform::Clock& _clock;
     platform::RandomSource& _random;
     QGraphicsScene* _scene = nullptr;
@@ -179,6 +215,9 @@ private:
     QString _own_entity_id;
     QHash<QString, MarkerRecord> _markers;
     std::vector<EntityNode*> _departing;
+    // The scene area a held sync changed, and whether it must all repaint.
+    QRectF _held_dirty;
+    bool _held_full = false;
     PanelStyle _panel_style = PanelStyle::Lose;
     look::MapPalette _palette = look::MapPalette::of(look::ColourVision::standard);
 };

@@ -42,10 +42,11 @@ MapCanvas::MapCanvas(QWidget* parent) : QGraphicsView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The map panel repaints the whole map once at the end of every frame;
-    // the scene's own change tracking would paint again for every batch of
-    // changes (a sync, then the frame's smoothing).
-    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    // The items ask for their own repaints; the view paints, once per
+    // event-loop pass, the one rectangle that holds every change, so a
+    // still map paints nothing and one walking figure repaints only where
+    // it walks. (Many small regions would cost more to clip than to paint.)
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState |
                          QGraphicsView::DontAdjustForAntialiasing);
     setCacheMode(QGraphicsView::CacheBackground);
@@ -123,6 +124,31 @@ void MapCanvas::set_underlay(Underlay underlay) {
         scene()->addItem(_underlay_item);
     }
     viewport()->update();
+}
+
+void MapCanvas::update_underlay(const QRectF& rect) {
+    if (_underlay_item != nullptr) {
+        _underlay_item->update(rect);
+    }
+}
+
+void MapCanvas::hold_scene_updates() {
+    _held = true;
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+}
+
+void MapCanvas::release_scene_updates(const QRectF& dirty, bool full) {
+    if (!_held) {
+        return;
+    }
+    _held = false;
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    if (full) {
+        viewport()->update();
+    } else if (!dirty.isEmpty()) {
+        // Two pixels for antialiased edges, which the view does not add.
+        viewport()->update(mapFromScene(dirty).boundingRect().adjusted(-2, -2, 2, 2));
+    }
 }
 
 void MapCanvas::drawBackground(QPainter* painter, const QRectF& rect) {

@@ -8,9 +8,8 @@
 namespace map {
 
 // The view of the map's scene: one scene unit is one pixel of the map area,
-// the scene rectangle follows the view's size, and nothing scrolls. Tuned
-// for many moving markers: the whole view repaints once per frame, asked
-// for by the map panel, instead of working out many small regions, and the
+// the scene rectangle follows the view's size, and nothing scrolls. Only
+// what the items changed is repainted, as one rectangle per pass, and the
 // ground is drawn once per size.
 class MapCanvas final : public QGraphicsView {
     Q_OBJECT
@@ -30,6 +29,18 @@ public:
     // the scene set.
     using Underlay = std::function<void(QPainter&)>;
     void set_underlay(Underlay underlay);
+    // Repaints part of the underlay (in the area's pixels), or all of it
+    // for a null rectangle.
+    void update_underlay(const QRectF& rect = QRectF());
+
+    // While held, the scene's changes paint nothing by themselves: a sync of
+    // every figure between two frames would otherwise paint once on its own
+    // and once more with the frame's smoothing. Releasing repaints dirty
+    // (in scene units) or, when full, the whole area; from then on the items'
+    // changes repaint the one rectangle around them again.
+    void hold_scene_updates();
+    void release_scene_updates(const QRectF& dirty, bool full);
+    [[nodiscard]] bool scene_updates_held() const { return _held; }
 
 signals:
     void area_resized(QSize size);
@@ -45,6 +56,7 @@ private:
     // Owned by the scene once added.
     QGraphicsItem* _underlay_item = nullptr;
     QRectF _world_rect;
+    bool _held = false;
 };
 
 } // namespace map

@@ -554,6 +554,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
 
 void MatchController::_process_frame(double delta_sec) {
     const bool playing = _current_phase == RoomPhase::Playing;
+    _play_frames.set_needed(playing);
     _input.step(ActionInput::Situation{
         .has_room = _has_room(),
         .my_entity_id = _my_entity_id,

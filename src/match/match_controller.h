@@ -13,6 +13,7 @@
 #include "match/match_timing.h"
 #include "match/state_enums.h"
 #include "match/target_selection.h"
+#include "platform/frame_demand.h"
 #include "platform/os_info.h"
 #include "room/error/room_error.h"
 
@@ -241,6 +242,8 @@ private:
     room::RoomHolder& _holder;
     settings::SettingsManager* _settings;
     platform::FrameLoop& _frame_loop;
+    // Play needs every frame: the input, the start countdown, the hazard bar.
+    platform::FrameDemand _play_frames{_frame_loop};
     platform::Clock& _clock;
     GameMapView& _map;
     GameUiView& _ui;
