@@ -11,7 +11,6 @@
 #include <QSslSocket>
 #include <QStringList>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <type_traits>
 #include <utility>
@@ -151,11 +150,8 @@ bool ColyseusRoom::is_reconnecting() const {
 
 void ColyseusRoom::send(const QString& type, const QVariantMap& payload) {
     if (_state == State::Away || attempting(_state)) {
-        // Sent in order once the connection is back; the oldest go first.
-        _queued.push_back(QueuedMessage{type, payload});
-        while (static_cast<int>(_queued.size()) > std::max(0, _policy.max_queued_messages)) {
-            _queued.pop_front();
-        }
+        // Sent in order once the connection is back.
+        _reconnection.queue({type, payload});
     } else if (_state == State::Joined) {
         send_frame(type, payload);
     }
@@ -480,17 +476,19 @@ void ColyseusRoom::enter(State next, std::optional<RoomError> reason) {
         break;
     case State::Away:
         _socket.abort();
+        _retry_timer.start(_reconnection.delay_ms());
+        emit reconnecting(_reconnection.attempt());
         break;
     case State::Reconnecting: {
         _close_frame_received = false;
         _join_error.reset();
         _tls_errors.clear();
         _socket_error.clear();
-        _attempt_timer.start(_policy.attempt_timeout_ms);
+        _attempt_timer.start(_reconnection.policy().attempt_timeout_ms);
         // A reconnection is a new TLS connection, perhaps to a process that
         // now answers at the room's address with another certificate: it
         // must name the host as the first one did.
-        open_socket(reconnect_url());
+        open_socket(ReconnectionLoop::attempt_url(_socket_url, _reconnection_token));
         break;
     }
     case State::Abandoning:
@@ -512,8 +510,7 @@ void ColyseusRoom::enter(State next, std::optional<RoomError> reason) {
         // A leave the player asked for has no reason.
         _leave_reason =
             was == State::Leaving || was == State::Abandoning ? std::nullopt : std::move(reason);
-        _reconnect_attempt = 0;
-        _queued.clear();
+        _reconnection.stop();
         _retry_timer.stop();
         _socket.abort();
         emit left();
@@ -561,43 +558,11 @@ void ColyseusRoom::poll_liveness() {
 
 void ColyseusRoom::connection_lost(const RoomError& reason) {
     log_error(reason);
-    if (_state == State::Leaving || _joined_for.elapsed() < _policy.min_uptime_ms) {
-        // Too young a membership to win back (see ReconnectPolicy).
+    if (_state == State::Leaving || !_reconnection.worth_winning_back(_joined_for.elapsed())) {
         enter(State::Left, reason);
         return;
     }
-    enter(State::Away);
-    _reconnect_attempt = 0;
-    _lost_for.start();
-    schedule_attempt();
-}
-
-void ColyseusRoom::schedule_attempt() {
-    ++_reconnect_attempt;
-    const int delay = _policy.delay_before_attempt_ms(_reconnect_attempt);
-    if (_reconnect_attempt > _policy.max_attempts ||
-        _lost_for.elapsed() + delay > _policy.give_up_after_ms) {
-        enter(State::Left, make_error(ErrorCode::ConnectionClosed,
-                                      QStringLiteral("gave up reconnecting after %1 attempts")
-                                          .arg(_reconnect_attempt - 1),
-                                      4003));
-        return;
-    }
-    _retry_timer.start(delay);
-    emit reconnecting(_reconnect_attempt);
-}
-
-QUrl ColyseusRoom::reconnect_url() const {
-    QUrl url = _socket_url;
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("reconnectionToken"));
-    query.removeAllQueryItems(QStringLiteral("skipHandshake"));
-    query.addQueryItem(QStringLiteral("reconnectionToken"),
-                       QString::fromLatin1(QUrl::toPercentEncoding(_reconnection_token)));
-    // The types are known from the first join; the server leaves them out.
-    query.addQueryItem(QStringLiteral("skipHandshake"), QStringLiteral("1"));
-    url.setQuery(query);
-    return url;
+    follow(_reconnection.begin(_clock.elapsed()));
 }
 
 void ColyseusRoom::start_attempt() {
@@ -611,28 +576,22 @@ void ColyseusRoom::attempt_failed(const RoomError& error) {
         return;
     }
     log_error(error);
-    enter(State::Away);
-    // The server answered and refused the seat (expired, taken, unknown), or
-    // it is no longer the server we trust: trying again cannot change that.
-    const bool answered =
-        error.code == ErrorCode::JoinRefused || error.code == ErrorCode::ConnectionClosed;
-    const bool refused = error.code == ErrorCode::CertificateRejected ||
-                         error.code == ErrorCode::StateTypesMismatch ||
-                         error.code == ErrorCode::UnknownSerializer ||
-                         (answered && ReconnectPolicy::answer_refuses_seat(error.server_code));
-    if (refused) {
-        enter(State::Left, error);
-        return;
+    follow(_reconnection.attempt_failed(error, _clock.elapsed()));
+}
+
+void ColyseusRoom::follow(const ReconnectionLoop::Next& next) {
+    if (const auto* end = std::get_if<RoomError>(&next)) {
+        enter(State::Left, *end);
+    } else {
+        enter(State::Away);
     }
-    schedule_attempt();
 }
 
 void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
+    const std::deque<ReconnectionLoop::Message> queued = _reconnection.finish();
     enter(State::Joined);
     // What the player did while away goes first, in order.
-    std::deque<QueuedMessage> queued;
-    queued.swap(_queued);
-    for (const QueuedMessage& message : queued) {
+    for (const ReconnectionLoop::Message& message : queued) {
         if (is_released() || _state != State::Joined) {
             return;
         }

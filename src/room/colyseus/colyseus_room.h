@@ -2,7 +2,7 @@
 
 #include "room/colyseus/liveness_monitor.h"
 #include "room/colyseus/protocol_frame.h"
-#include "room/colyseus/reconnect_policy.h"
+#include "room/colyseus/reconnection_loop.h"
 #include "room/colyseus/seat_reservation.h"
 #include "room/decoder/state_decoder.h"
 #include "room/room.h"
@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,10 +35,10 @@ class RootSnapshot;
 // seconds measures the round trip, and a connection silent for the limit is
 // dead. A dead connection, or a close the server did not mean as the end
 // (ReconnectPolicy), is won back in the same seat with the latest
-// reconnection token: the attempts back off, messages sent meanwhile wait,
-// the state is rebuilt from the server's fresh full state and only its real
-// differences are notified, and the handlers stay as they were. Every path
-// ends either reconnected or in left().
+// reconnection token: the attempts back off and messages sent meanwhile
+// wait (ReconnectionLoop), the state is rebuilt from the server's fresh full state and only its
+// real differences are notified, and the handlers stay as they were. Every path ends either
+// reconnected or in left().
 class ColyseusRoom final : public Room {
     Q_OBJECT
 public:
@@ -61,7 +60,7 @@ public:
     // Replaces the liveness timing and the reconnection policy (tests use
     // short ones); a joined room starts counting anew with the new timing.
     void set_liveness_timing(LivenessTiming timing);
-    void set_reconnect_policy(ReconnectPolicy policy) { _policy = policy; }
+    void set_reconnect_policy(ReconnectPolicy policy) { _reconnection.set_policy(policy); }
 
     [[nodiscard]] QString room_id() const override { return _seat.room_id; }
     [[nodiscard]] QString session_id() const override { return _seat.session_id; }
@@ -86,7 +85,7 @@ public:
     // Joined, also while the server's answer to leave() is due.
     [[nodiscard]] bool is_joined() const { return in_room(_state); }
     // Messages waiting to be sent once the connection is back.
-    [[nodiscard]] int queued_message_count() const { return static_cast<int>(_queued.size()); }
+    [[nodiscard]] int queued_message_count() const { return _reconnection.queued_count(); }
 
 signals:
     void join_finished(bool joined, const room::RoomError& error);
@@ -172,13 +171,13 @@ private:
     void poll_liveness();
     // The connection is lost while joined: try to win it back, or leave.
     void connection_lost(const RoomError& reason);
-    void schedule_attempt();
     void start_attempt();
     void attempt_failed(const RoomError& error);
+    // Waits for the loop's next attempt, or ends the membership as it says.
+    void follow(const ReconnectionLoop::Next& next);
     // A completed reconnection: the fresh full state is in the decoder.
     void finish_reconnect(const RootSnapshot* before);
     void send_frame(const QString& type, const QVariantMap& payload);
-    [[nodiscard]] QUrl reconnect_url() const;
 
     const RecordType& _expected_root;
     SeatReservation _seat;
@@ -201,17 +200,9 @@ private:
     QElapsedTimer _joined_for;
     LivenessMonitor _liveness;
     QTimer _liveness_timer;
-    ReconnectPolicy _policy;
-    // The attempt under way or next, counted from 1.
-    int _reconnect_attempt = 0;
+    ReconnectionLoop _reconnection;
     QTimer _retry_timer;
     QTimer _attempt_timer;
-    QElapsedTimer _lost_for;
-    struct QueuedMessage {
-        QString type;
-        QVariantMap payload;
-    };
-    std::deque<QueuedMessage> _queued;
     std::optional<RoomError> _leave_reason;
 };
 
