@@ -1,15 +1,11 @@
 #include "room/colyseus/colyseus_room.h"
 
 #include "room/colyseus/host_name_check.h"
-#include "room/colyseus/received_close_code.h"
-#include "room/colyseus/refused_upgrade.h"
 #include "room/colyseus/tls_configuration.h"
 #include "room/root_difference.h"
 
 #include <QCoreApplication>
 #include <QSslError>
-#include <QSslSocket>
-#include <QStringList>
 #include <QTimer>
 
 #include <type_traits>
@@ -22,9 +18,6 @@ std::span<const std::byte> as_bytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::byte*>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
 }
-
-// The close code of a connection that ended without a close frame.
-constexpr int CLOSE_ABNORMAL = 1006;
 
 } // namespace
 
@@ -48,10 +41,13 @@ ColyseusRoom::ColyseusRoom(const RecordType& expected_root, SeatReservation seat
     connect(&_socket, &QWebSocket::disconnected, this, &ColyseusRoom::on_disconnected);
     // We never close the socket in order ourselves (we abort it), so a close
     // under way means the server sent its close frame.
-    connect(&_socket, &QWebSocket::aboutToClose, this, [this] { _close_frame_received = true; });
+    connect(&_socket, &QWebSocket::aboutToClose, this,
+            [this] { _trouble.close_frame_received = true; });
     connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &ColyseusRoom::on_socket_error);
-    connect(&_socket, &QWebSocket::sslErrors, this, &ColyseusRoom::on_ssl_errors);
+    // Recorded for the failure text only: the handshake fails by itself.
+    connect(&_socket, &QWebSocket::sslErrors, this,
+            [this](const QList<QSslError>& errors) { _trouble.record_tls_errors(errors); });
 
     _join_timer.setSingleShot(true);
     _join_timer.setInterval(JOIN_TIMEOUT_MS);
@@ -105,27 +101,8 @@ void ColyseusRoom::open(const QUrl& socket_url) {
 
 void ColyseusRoom::open_socket(const QUrl& url) {
     _socket.open(url);
-    check_alternative_names(url.host());
-}
-
-void ColyseusRoom::check_alternative_names(const QString& host) {
-    // QWebSocket tells nothing between the TLS handshake and its upgrade
-    // request; its TLS socket does. The request is only queued when the
-    // handshake completes, and an abort here drops it unsent. Every open()
-    // makes a new TLS socket, appended to the children after the previous
-    // one, which may linger until its deferred deletion: the newest is this
-    // connection's.
-    const QList<QSslSocket*> sockets = _socket.findChildren<QSslSocket*>();
-    if (sockets.isEmpty()) {
-        return;
-    }
-    QSslSocket* tls = sockets.last();
-    connect(tls, &QSslSocket::encrypted, this, [this, tls, host] {
-        if (!alternative_names_allow(tls->peerCertificate(), host)) {
-            _tls_errors = host_not_named_text(host);
-            tls->abort();
-        }
-    });
+    refuse_unless_host_named(_socket, url.host(), this,
+                             [this](const QString& detail) { _trouble.tls_errors = detail; });
 }
 
 void ColyseusRoom::set_time_limits(int join_timeout_ms, int leave_timeout_ms) {
@@ -333,7 +310,7 @@ void ColyseusRoom::handle_state(const StateFrame& frame) {
 void ColyseusRoom::handle_error_frame(const ErrorFrame& frame) {
     if (!in_room(_state)) {
         // The close that follows fails the join with it.
-        _join_error = make_error(ErrorCode::JoinRefused, frame.message, frame.code);
+        _trouble.join_error = make_error(ErrorCode::JoinRefused, frame.message, frame.code);
         return;
     }
     raise_error(make_error(ErrorCode::ServerError, frame.message, frame.code));
@@ -347,17 +324,8 @@ void ColyseusRoom::report_fault(const RoomError& error) {
     }
 }
 
-void ColyseusRoom::on_ssl_errors(const QList<QSslError>& errors) {
-    // Recorded for the failure text only: the handshake fails by itself.
-    QStringList texts;
-    for (const QSslError& error : errors) {
-        texts.append(error.errorString());
-    }
-    _tls_errors = texts.join(QStringLiteral("; "));
-}
-
 void ColyseusRoom::on_socket_error(QAbstractSocket::SocketError /*error*/) {
-    _socket_error = _socket.errorString();
+    _trouble.socket_error = _socket.errorString();
     if (!joining(_state) && !attempting(_state)) {
         // A lost connection ends the membership through disconnected().
         return;
@@ -379,9 +347,9 @@ void ColyseusRoom::on_disconnected() {
     if (_state == State::Joined) {
         const int code = effective_close_code();
         if (ReconnectPolicy::close_code_may_reconnect(code)) {
-            connection_lost(make_error(ErrorCode::ConnectionClosed,
-                                       QStringLiteral("connection lost: %1").arg(_socket_error),
-                                       code));
+            connection_lost(
+                make_error(ErrorCode::ConnectionClosed,
+                           QStringLiteral("connection lost: %1").arg(_trouble.socket_error), code));
         } else {
             enter(State::Left, make_error(ErrorCode::ConnectionClosed,
                                           QStringLiteral("the server ended the membership: %1")
@@ -396,32 +364,12 @@ void ColyseusRoom::on_disconnected() {
 }
 
 int ColyseusRoom::effective_close_code() const {
-    if (!_close_frame_received) {
-        return CLOSE_ABNORMAL;
-    }
-    return ReceivedCloseCode::from(static_cast<int>(_socket.closeCode()), _socket.closeReason());
+    return _trouble.close_code(static_cast<int>(_socket.closeCode()), _socket.closeReason());
 }
 
 RoomError ColyseusRoom::connection_failure() const {
-    if (!_tls_errors.isEmpty()) {
-        return make_error(ErrorCode::CertificateRejected, _tls_errors);
-    }
-    if (_join_error) {
-        return *_join_error;
-    }
-    if (_state != State::Connecting && _state != State::Reconnecting) {
-        return make_error(ErrorCode::ConnectionClosed,
-                          QStringLiteral("closed before the join: %1").arg(_socket.closeReason()),
-                          effective_close_code());
-    }
-    // A server that refused the upgrade with an HTTP status did answer.
-    if (const std::optional<int> status = RefusedUpgrade::status_from(_socket_error)) {
-        return make_error(ErrorCode::HttpStatus,
-                          QStringLiteral("the socket upgrade was refused: %1").arg(_socket_error),
-                          *status);
-    }
-    return make_error(ErrorCode::ServerUnreachable,
-                      _socket_error.isEmpty() ? QStringLiteral("closed") : _socket_error);
+    const bool upgraded = _state != State::Connecting && _state != State::Reconnecting;
+    return _trouble.failure(upgraded, static_cast<int>(_socket.closeCode()), _socket.closeReason());
 }
 
 void ColyseusRoom::finish_join(bool joined, const RoomError& error) {
@@ -480,10 +428,7 @@ void ColyseusRoom::enter(State next, std::optional<RoomError> reason) {
         emit reconnecting(_reconnection.attempt());
         break;
     case State::Reconnecting: {
-        _close_frame_received = false;
-        _join_error.reset();
-        _tls_errors.clear();
-        _socket_error.clear();
+        _trouble = {};
         _attempt_timer.start(_reconnection.policy().attempt_timeout_ms);
         // A reconnection is a new TLS connection, perhaps to a process that
         // now answers at the room's address with another certificate: it
@@ -541,7 +486,7 @@ void ColyseusRoom::poll_liveness() {
         connection_lost(make_error(ErrorCode::ServerTimeout,
                                    QStringLiteral("nothing from the server for %1 ms")
                                        .arg(_liveness.timing().silence_limit_ms),
-                                   CLOSE_ABNORMAL));
+                                   ConnectionTrouble::CLOSE_ABNORMAL));
         return;
     case LivenessMonitor::Action::SendPing:
         if (_state != State::Leaving) {

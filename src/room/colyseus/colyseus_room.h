@@ -1,5 +1,6 @@
 #pragma once
 
+#include "room/colyseus/connection_trouble.h"
 #include "room/colyseus/liveness_monitor.h"
 #include "room/colyseus/protocol_frame.h"
 #include "room/colyseus/reconnection_loop.h"
@@ -8,7 +9,6 @@
 #include "room/room.h"
 
 #include <QElapsedTimer>
-#include <QList>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -18,8 +18,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-class QSslError;
 
 namespace room {
 
@@ -148,10 +146,6 @@ private:
     void on_binary_message(const QByteArray& message);
     void on_disconnected();
     void on_socket_error(QAbstractSocket::SocketError error);
-    void on_ssl_errors(const QList<QSslError>& errors);
-
-    // Refuses a certificate whose alternative names leave out the host.
-    void check_alternative_names(const QString& host);
     void handle_frame(std::span<const std::byte> bytes);
     void handle_join_room(const JoinRoomFrame& frame);
     void handle_state(const StateFrame& frame);
@@ -186,16 +180,12 @@ private:
     std::vector<RootFieldChange> _spare_changes;
     State _state = State::Idle;
     QString _reconnection_token;
-    QString _tls_errors;
-    QString _socket_error;
-    // The server's last ERROR before the join completed, for the failure.
-    std::optional<RoomError> _join_error;
+    // What went wrong on the connection under way, for its failure.
+    ConnectionTrouble _trouble;
     QTimer _join_timer;
     QTimer _leave_timer;
 
     QUrl _socket_url;
-    // A close frame came from the server before the connection ended.
-    bool _close_frame_received = false;
     QElapsedTimer _clock;
     QElapsedTimer _joined_for;
     LivenessMonitor _liveness;

@@ -2,8 +2,12 @@
 
 #include <QHostAddress>
 #include <QSslCertificate>
+#include <QSslSocket>
 #include <QStringList>
 #include <QUrl>
+#include <QWebSocket>
+
+#include <utility>
 
 namespace room {
 namespace {
@@ -76,6 +80,28 @@ bool alternative_names_allow(const QSslCertificate& certificate, const QString& 
         }
     }
     return false;
+}
+
+void refuse_unless_host_named(QWebSocket& socket, const QString& host, QObject* context,
+                              std::function<void(const QString& detail)> refused) {
+    // QWebSocket tells nothing between the TLS handshake and its upgrade
+    // request; its TLS socket does. The request is only queued when the
+    // handshake completes, and an abort here drops it unsent. Every open()
+    // makes a new TLS socket, appended to the children after the previous
+    // one, which may linger until its deferred deletion: the newest is this
+    // connection's.
+    const QList<QSslSocket*> sockets = socket.findChildren<QSslSocket*>();
+    if (sockets.isEmpty()) {
+        return;
+    }
+    QSslSocket* tls = sockets.last();
+    QObject::connect(tls, &QSslSocket::encrypted, context,
+                     [tls, host, refused = std::move(refused)] {
+                         if (!alternative_names_allow(tls->peerCertificate(), host)) {
+                             refused(host_not_named_text(host));
+                             tls->abort();
+                         }
+                     });
 }
 
 } // namespace room

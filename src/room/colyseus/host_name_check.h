@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QSslCertificate;
+class QWebSocket;
 
 namespace room {
 
@@ -16,5 +20,12 @@ namespace room {
 
 // The log detail of a certificate refused for that reason.
 [[nodiscard]] QString host_not_named_text(const QString& host);
+
+// Call right after socket.open(): once the TLS handshake of that connection
+// completes, a certificate that does not name `host` aborts it before the
+// upgrade request leaves, after `refused` got the log detail (while
+// `context` lives).
+void refuse_unless_host_named(QWebSocket& socket, const QString& host, QObject* context,
+                              std::function<void(const QString& detail)> refused);
 
 } // namespace room
