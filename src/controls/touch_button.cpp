@@ -1,5 +1,7 @@
 #include "controls/touch_button.h"
 
+#include "look/palette.h"
+
 #include "controls/touch_button_image.h"
 
 #include <QPaintEvent>
@@ -75,10 +77,10 @@ void TouchButton::paintEvent(QPaintEvent* /*event*/) {
     if (isDown()) {
         // Held: the disc darkens under the finger.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 90));
+        painter.setBrush(look::controls::BUTTON_PRESSED_SHADE);
         painter.drawEllipse(disc);
     }
-    painter.setPen(QColor(255, 255, 255, 235));
+    painter.setPen(look::controls::BUTTON_CAPTION);
     painter.drawText(disc, Qt::AlignCenter, text());
 }
 

@@ -1,10 +1,11 @@
 #include "controls/touch_button_image.h"
 
+#include "look/palette.h"
+
 namespace controls {
 
 QColor mobile_button_gray() {
-    return QColor::fromRgbF(MOBILE_BTN_GRAY[0], MOBILE_BTN_GRAY[1], MOBILE_BTN_GRAY[2],
-                            MOBILE_BTN_GRAY[3]);
+    return look::controls::MOBILE_BTN_GRAY;
 }
 
 QImage make_touch_button_image() {

@@ -7,9 +7,7 @@ namespace controls {
 
 // Size of the touch buttons' image in pixels.
 inline constexpr int MOBILE_BTN_DIAMETER = 100;
-// Fill of the touch buttons' disc, as RGBA reals.
-inline constexpr float MOBILE_BTN_GRAY[4] = {0.45F, 0.45F, 0.5F, 0.65F};
-
+// Fill of the touch buttons' disc, look::controls::MOBILE_BTN_GRAY.
 [[nodiscard]] QColor mobile_button_gray();
 
 // The round image every touch button shows: a square of

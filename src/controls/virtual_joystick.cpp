@@ -1,5 +1,7 @@
 #include "controls/virtual_joystick.h"
 
+#include "look/palette.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -94,12 +96,12 @@ void VirtualJoystick::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2.0, height() / 2.0);
     const double base_radius = qMin(width(), height()) / 2.0 - 1.0;
-    painter.setPen(QPen(QColor(255, 255, 255, 110), 2.0));
-    painter.setBrush(QColor(115, 115, 128, 110));
+    painter.setPen(QPen(look::controls::JOYSTICK_RIM, 2.0));
+    painter.setBrush(look::controls::JOYSTICK_BASE);
     painter.drawEllipse(centre, base_radius, base_radius);
     const double knob_radius = base_radius * 0.38;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(230, 230, 240, 190));
+    painter.setBrush(look::controls::JOYSTICK_KNOB);
     painter.drawEllipse(centre + _value * _radius(), knob_radius, knob_radius);
 }
 

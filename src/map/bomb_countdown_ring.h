@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include <QColor>
 #include <QGraphicsItem>
 #include <QList>
@@ -48,12 +50,12 @@ public:
     static constexpr double MIDDLE_LINE_WIDTH = 1.6;
     static constexpr double TICK_WIDTH = 1.6;
     static constexpr double TICK_STEP = FULL_TURN / 16.0;
-    static QColor mark_colour_light() { return QColor::fromRgbF(1.0, 1.0, 1.0, 0.95); }
-    static QColor mark_colour_dark() { return QColor::fromRgbF(0.1, 0.05, 0.0, 0.9); }
+    static QColor mark_colour_light() { return look::rings::MARK_LIGHT; }
+    static QColor mark_colour_dark() { return look::rings::MARK_DARK; }
 
-    static QColor colour_gray() { return QColor::fromRgbF(0.275, 0.275, 0.275, 1.0); }
-    static QColor colour_red() { return QColor::fromRgbF(0.9, 0.2, 0.2, 1.0); }
-    static QColor colour_orange() { return QColor::fromRgbF(0.95, 0.5, 0.1, 1.0); }
+    static QColor colour_gray() { return look::rings::COLOR_GRAY; }
+    static QColor colour_red() { return look::rings::COLOR_RED; }
+    static QColor colour_orange() { return look::rings::COLOR_ORANGE; }
 
     // The three stretches of a bomb's life, in milliseconds.
     struct Timing {

@@ -2,6 +2,7 @@
 
 #include "look/fonts.h"
 #include "look/palette.h"
+#include "look/style_sheets.h"
 #include "map/prompt_text.h"
 
 #include <QEvent>
@@ -16,14 +17,12 @@ namespace map {
 DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     // It tells, it does not take clicks.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setStyleSheet(look::style_sheet_resource(QStringLiteral(":/map/defuse_overlay.qss")));
     auto* centring = new QVBoxLayout(this);
     centring->setContentsMargins(0, 0, 0, 0);
 
     _inner = new QFrame(this);
     _inner->setObjectName(QStringLiteral("Inner"));
-    _inner->setStyleSheet(QStringLiteral("QFrame#Inner { background: rgba(20, 16, 22, 215); "
-                                         "border: 2px solid rgba(230, 64, 51, 200);"
-                                         " border-radius: 10px; }"));
     centring->addWidget(_inner, 0, Qt::AlignCenter);
 
     auto* box = new QVBoxLayout(_inner);
@@ -31,23 +30,17 @@ DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     box->setSpacing(12);
     _label = new PromptText(_inner);
     _label->set_text_font(look::ui_font(22, true));
-    _label->set_fill(QColor(255, 236, 230));
+    _label->set_fill(look::overlays::DEFUSE_TEXT);
     box->addWidget(_label);
 
     _row = new QFrame(_inner);
     _row->setObjectName(QStringLiteral("ProgressRow"));
     _row->setFixedHeight(14);
-    _row->setStyleSheet(QStringLiteral(
-        "QFrame#ProgressRow { background: rgba(255, 255, 255, 40); border-radius: 7px; }"));
     box->addWidget(_row);
     _fill = new QFrame(_row);
     _fill->setObjectName(QStringLiteral("ProgressBg"));
-    const QColor c = fill_colour();
-    _fill->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: rgb(%1, %2, %3); "
-                                        "border-radius: 7px; }")
-                             .arg(c.red())
-                             .arg(c.green())
-                             .arg(c.blue()));
+    _fill->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 7px; }")
+                             .arg(look::css_colour(fill_colour())));
     set_key_name(QStringLiteral("?"));
     hide();
 }

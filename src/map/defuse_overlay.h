@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class DefuseOverlay final : public QWidget {
     Q_OBJECT
 public:
     static constexpr double DEFUSE_WIDTH_RATIO = 0.5;
-    static QColor fill_colour() { return QColor::fromRgbF(0.9, 0.25, 0.2, 1.0); }
+    static QColor fill_colour() { return look::overlays::DEFUSE_FILL; }
 
     explicit DefuseOverlay(QWidget* parent = nullptr);
 

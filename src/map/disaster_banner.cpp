@@ -2,6 +2,7 @@
 
 #include "look/fonts.h"
 #include "look/palette.h"
+#include "look/style_sheets.h"
 #include "map/prompt_text.h"
 
 #include <QEvent>
@@ -17,14 +18,6 @@ namespace {
 
 // Room between the text and the banner's ends.
 constexpr int TEXT_MARGIN = 12;
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alphaF(), 0, 'f', 3);
-}
 
 // Whether the banner wears its announcing look in this phase.
 bool announces(match::BannerPhase phase) {
@@ -53,7 +46,7 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
     _bar->setObjectName(QStringLiteral("ProgressBg"));
     _bar->hide();
     _bar->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
-                            .arg(rgba(_bar_colour)));
+                            .arg(look::css_colour(_bar_colour)));
 
     // The text is placed by hand over the inner box, wherever it is drawn.
     _label = new PromptText(_inner);
@@ -69,13 +62,13 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
 }
 
 QColor DisasterBanner::background_for(match::BannerPhase phase) {
-    return !announces(phase) ? QColor::fromRgbF(0.12, 0.12, 0.18, 0.0)
-                             : QColor::fromRgbF(0.2, 0.2, 0.2, 0.9);
+    return !announces(phase) ? look::overlays::BANNER_QUIET_BACKGROUND
+                             : look::overlays::BANNER_ANNOUNCED_BACKGROUND;
 }
 
 QColor DisasterBanner::text_colour_for(match::BannerPhase phase) {
-    return !announces(phase) ? QColor::fromRgbF(0.9, 0.9, 0.9, 1.0)
-                             : QColor::fromRgbF(0.95, 0.95, 0.95, 1.0);
+    return !announces(phase) ? look::overlays::BANNER_QUIET_TEXT
+                             : look::overlays::BANNER_ANNOUNCED_TEXT;
 }
 
 double DisasterBanner::blink_opacity(std::int64_t monotonic_ms) {
@@ -101,10 +94,11 @@ void DisasterBanner::set_phase(match::BannerPhase phase) {
     _phase = phase;
     const QColor background = background_for(phase);
     // The border shows only with the announcing look.
-    const QColor border = !announces(phase) ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 46);
+    const QColor border = !announces(phase) ? look::overlays::BANNER_QUIET_BORDER
+                                            : look::overlays::BANNER_ANNOUNCED_BORDER;
     setStyleSheet(QStringLiteral("map--DisasterBanner { background: %1; border: 2px solid %2; "
                                  "border-radius: 8px; }")
-                      .arg(rgba(background), rgba(border)));
+                      .arg(look::css_colour(background), look::css_colour(border)));
     _label->set_fill(text_colour_for(phase));
 }
 
@@ -116,7 +110,7 @@ void DisasterBanner::set_cd_bar(bool visible, double ratio, const QColor& colour
         // Styled here, not per frame: a style sheet costs a re-polish.
         _bar->setStyleSheet(
             QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
-                .arg(rgba(_bar_colour)));
+                .arg(look::css_colour(_bar_colour)));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/palette.h"
 #include "match/view_records.h"
 
 #include <QColor>
@@ -72,7 +73,7 @@ private:
     bool _styled = false;
     bool _bar_shown = false;
     double _bar_ratio = 0.0;
-    QColor _bar_colour = QColor::fromRgbF(1, 1, 1, 1);
+    QColor _bar_colour = look::overlays::BANNER_BAR_INITIAL;
 };
 
 } // namespace map

@@ -171,8 +171,8 @@ QList<DisasterOverlay::Disc> DisasterOverlay::discs(std::int64_t monotonic_ms) c
         return out;
     }
     const QPointF offset = map_area_rect().topLeft();
-    const QColor colour = QColor::fromRgbF(
-        0.15, 0.55, 0.2, static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
+    QColor colour = look::overlays::SHELTER;
+    colour.setAlphaF(static_cast<float>(0.5 * shelter_blink(_phase, monotonic_ms)));
     out.reserve(_shelters.size());
     for (const match::ShelterRecord& shelter : _shelters) {
         out.append(Disc{offset + placement->to_area(QPointF(shelter.x, shelter.y)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include "match/view_records.h"
 
 #include <QColor>
@@ -25,7 +27,7 @@ namespace map {
 class DisasterOverlay final : public QWidget {
     Q_OBJECT
 public:
-    static QColor tint() { return QColor::fromRgbF(0.45, 0.05, 0.05, 0.6); }
+    static QColor tint() { return look::overlays::HAZARD_TINT; }
     static constexpr double BLINK_PERIOD_DIVISOR_MS = 280.0;
 
     // One shelter as drawn, in the overlay's own pixels.

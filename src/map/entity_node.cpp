@@ -49,11 +49,11 @@ QPropertyAnimation* hold(QObject* target, const char* property, double value, do
 QColor head_colour(match::HeadTextKind kind) {
     switch (kind) {
     case match::HeadTextKind::Oath:
-        return QColor::fromRgbF(0.0, 1.0, 0.0, 1.0);
+        return look::marker::HEAD_OATH;
     case match::HeadTextKind::Suspicion:
-        return QColor::fromRgbF(1.0, 1.0, 0.0, 1.0);
+        return look::marker::HEAD_SUSPICION;
     case match::HeadTextKind::Defuse:
-        return QColor::fromRgbF(0.75, 0.75, 0.75, 1.0);
+        return look::marker::HEAD_DEFUSE;
     case match::HeadTextKind::None:
     case match::HeadTextKind::Other:
         return {};
@@ -63,8 +63,8 @@ QColor head_colour(match::HeadTextKind kind) {
 
 // The head panel's own look for a kind that brings no colour.
 LabelPanel::Style layout_head_style() {
-    return {.background = QColor::fromRgbF(0.1, 0.1, 0.15, 0.8),
-            .border = QColor::fromRgbF(1.0, 1.0, 1.0, 0.25),
+    return {.background = look::marker::HEAD_PANEL_BACKGROUND,
+            .border = look::marker::HEAD_PANEL_BORDER,
             .border_width = 1.0,
             .corner_radius = 4.0};
 }
@@ -149,7 +149,7 @@ void EntityNode::build(const BombCountdownRing::Timing& ring_timing) {
     _foot_note_panel->set_font(look::ui_font(13, true));
     _foot_note_panel->set_text_outline(call_outline_colour(), CALL_OUTLINE_PX);
     _foot_note_panel->set_style(
-        {.background = QColor::fromRgbF(0.1, 0.1, 0.15, 0.85), .corner_radius = 4.0});
+        {.background = look::marker::FOOT_NOTE_BACKGROUND, .corner_radius = 4.0});
     _foot_note_panel->setZValue(Z_FOOT_NOTE);
     _foot_note_panel->setPos(0.0, FOOT_NOTE_Y);
     _foot_note_y = _foot_note_panel->pos().y();
@@ -223,8 +223,8 @@ void EntityNode::update_data(const match::FigureDisplayRecord& e, bool is_me,
         const QColor colour = look::color_from_entity_id(entity_id);
         _number_panel->set_text(QStringLiteral("#%1").arg(e.publicNumber));
         _number_panel->set_style({.background = colour, .corner_radius = 2.0});
-        _number_panel->set_text_color(is_me ? QColor::fromRgbF(0, 0, 0, 1)
-                                            : QColor::fromRgbF(1, 1, 1, 1));
+        _number_panel->set_text_color(is_me ? look::marker::NUMBER_TEXT_OWN
+                                            : look::marker::NUMBER_TEXT_OTHER);
         const QSizeF label = _number_panel->label_size();
         const QSizeF number_size(label.width() + 8.0, label.height() + 2.0);
         _number_panel->set_size(number_size);
@@ -495,9 +495,9 @@ void EntityNode::set_out(bool out) {
         _out_tag->setObjectName(QStringLiteral("OutTag"));
         _out_tag->set_font(look::ui_font(13, true));
         _out_tag->set_text(QStringLiteral("出局"));
-        _out_tag->set_text_color(QColor::fromRgbF(1, 1, 1, 1));
-        _out_tag->set_style({.background = QColor::fromRgbF(0.62, 0.1, 0.1, 0.92),
-                             .border = QColor::fromRgbF(1, 1, 1, 0.6),
+        _out_tag->set_text_color(look::marker::OUT_TAG_TEXT);
+        _out_tag->set_style({.background = look::marker::OUT_TAG_BACKGROUND,
+                             .border = look::marker::OUT_TAG_BORDER,
                              .border_width = 1.0,
                              .corner_radius = 4.0});
         const QSizeF label = _out_tag->label_size();

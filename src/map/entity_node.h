@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include "look/colour_vision.h"
 #include "map/bomb_countdown_ring.h"
 #include "match/view_records.h"
@@ -43,8 +45,8 @@ public:
 
     static constexpr std::array<QPointF, 8> DIR_8_VECTORS{
         {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
-    static QColor target_ring_preferred() { return QColor::fromRgbF(0.2, 0.85, 0.2, 1.0); }
-    static QColor target_ring_in_range() { return QColor::fromRgbF(0.35, 0.5, 0.35, 0.4); }
+    static QColor target_ring_preferred() { return look::marker::TARGET_RING_PREFERRED; }
+    static QColor target_ring_in_range() { return look::marker::TARGET_RING_IN_RANGE; }
 
     static constexpr double CHARACTER_SCALE = 0.75;
     static constexpr int HEAD_PANEL_PADDING = 6;
@@ -76,7 +78,7 @@ public:
     static constexpr double EDGE_ROOM = 3.0;
     // The dark band around the calls' glyphs, which keeps them readable on
     // any figure, shelter or tint.
-    static QColor call_outline_colour() { return QColor::fromRgbF(0.0, 0.0, 0.02, 0.9); }
+    static QColor call_outline_colour() { return look::marker::CALL_OUTLINE; }
     static constexpr double CALL_OUTLINE_PX = 2.0;
 
     // Draw orders of a marker on the map and of its parts within it.

@@ -2,6 +2,7 @@
 
 #include "look/fonts.h"
 #include "look/palette.h"
+#include "look/style_sheets.h"
 #include "map/aspect_ratio_box.h"
 #include "map/bomb_countdown_ring.h"
 #include "map/call_layer.h"
@@ -37,39 +38,9 @@ QColor to_colour(const match::Rgba& c) {
                             static_cast<float>(c.b), static_cast<float>(c.a));
 }
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alphaF(), 0, 'f', 3);
-}
-
 // Result table columns: minimum widths; the last takes what remains.
 constexpr int COLUMN_WIDTHS[] = {48, 100, 80, 0};
 constexpr int ROW_MARGIN = 6;
-
-const char* PANEL_STYLE_SHEET = R"(
-QWidget#GameMap { background: #161c27; }
-QWidget#LobbyReadyOverlay { background: rgba(8, 12, 20, 120); }
-QLabel#LobbyReadyHint { color: rgba(240, 244, 250, 230); font-size: 17px; }
-QPushButton#ReadyBtn {
-    color: white; font-size: 22px; font-weight: bold; border-radius: 12px;
-    background: #2f9e5b; border: 2px solid #5fd08a; padding: 6px 28px;
-}
-QPushButton#ReadyBtn:hover { background: #38b468; }
-QPushButton#ReadyBtn:pressed { background: #27844c; }
-QWidget#GameOverOverlay { background: rgba(5, 8, 14, 150); }
-QLabel#GameOverTitle, QLabel#GameOverOutcome { color: white; font-size: 28px; font-weight: bold; }
-QWidget#OwnResultRow { background: rgba(0, 0, 0, 140); border-radius: 6px; }
-QPushButton#LeaveBtn, QPushButton#RematchBtn {
-    color: white; font-size: 17px; font-weight: bold; border-radius: 10px; padding: 6px 18px;
-}
-QPushButton#LeaveBtn { background: rgba(255, 255, 255, 30); border: 2px solid rgba(255, 255, 255, 90); }
-QPushButton#LeaveBtn:hover { background: rgba(255, 255, 255, 55); }
-QPushButton#RematchBtn { background: #d98a1f; border: 2px solid #f3b55a; }
-QPushButton#RematchBtn:hover { background: #e89a2c; }
-)";
 
 } // namespace
 
@@ -79,7 +50,8 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
       _frames(frame_loop), _clock(clock), _random(random) {
     _ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
+    const QString sheet = look::style_sheet_resource(QStringLiteral(":/map/game_map.qss"));
+    setStyleSheet(sheet);
     const QFont ui_font = look::ui_font(16);
     setFont(ui_font);
     _ui->LobbyReadyOverlay->setAttribute(Qt::WA_StyledBackground);
@@ -104,14 +76,14 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     game_over->setParent(nullptr);
     // Outside the panel it no longer inherits the panel's look.
     game_over->setAttribute(Qt::WA_TranslucentBackground);
-    game_over->setStyleSheet(QString::fromLatin1(PANEL_STYLE_SHEET));
+    game_over->setStyleSheet(sheet);
     game_over->setFont(ui_font);
     _game_over_item = _scene->addWidget(game_over);
     _game_over_item->setZValue(Z_RESULT_OVERLAY);
     _game_over_item->hide();
     // The map dims under the result table; a proxied widget paints no
     // translucent background of its own, so the scene does.
-    _game_over_dim = _scene->addRect(QRectF(), Qt::NoPen, QColor(5, 8, 14, 150));
+    _game_over_dim = _scene->addRect(QRectF(), Qt::NoPen, look::result::DIM);
     _game_over_dim->setZValue(Z_RESULT_OVERLAY - 0.5);
     _game_over_dim->hide();
     connect(_ui->MapCanvas, &MapCanvas::area_resized, this, [this] {
@@ -512,14 +484,12 @@ void GameMap::_fixed_update(double step_sec) {
 void GameMap::_apply_panel_style(PanelStyle style) {
     _panel_style = style;
     const bool win = style == PanelStyle::Win;
-    const QColor background =
-        win ? QColor::fromRgbF(0.32, 0.6, 0.42, 0.98) : QColor::fromRgbF(0.45, 0.22, 0.22, 0.98);
-    const QColor border =
-        win ? QColor::fromRgbF(0.3, 0.7, 0.45, 1.0) : QColor::fromRgbF(0.6, 0.2, 0.2, 1.0);
+    const QColor background = win ? look::result::WIN_BACKGROUND : look::result::LOSE_BACKGROUND;
+    const QColor border = win ? look::result::WIN_BORDER : look::result::LOSE_BORDER;
     _ui->GameOverPanel->setStyleSheet(
         QStringLiteral("QFrame#GameOverPanel { background: %1; border: 2px solid %2; "
                        "border-radius: 14px; }")
-            .arg(css(background), css(border)));
+            .arg(look::css_colour(background), look::css_colour(border)));
     _ui->GameOverPanelLayout->setContentsMargins(24, 24, 24, 24);
 }
 
@@ -543,12 +513,11 @@ void GameMap::_add_result_row(const QStringList& texts, const QColor* colour, bo
     layout->setSpacing(12);
     const bool header = colour == nullptr;
     const QColor text = header ? look::theme::TEXT : *colour;
-    // The label's own sheet: the program's sheet gives every widget one
-    // colour and size, which would beat a palette or a font set here.
-    const QString sheet =
-        QStringLiteral("color: %1; font-size: 17px; font-weight: %2; "
-                       "background: transparent;")
-            .arg(css(text), header ? QStringLiteral("bold") : QStringLiteral("normal"));
+    // The program's sheet gives every widget one colour and size, which
+    // would beat a palette or a font set here.
+    const QString sheet = look::own_text_sheet(
+        text, QStringLiteral("font-size: 17px; font-weight: %1; background: transparent;")
+                  .arg(header ? QStringLiteral("bold") : QStringLiteral("normal")));
     for (int column = 0; column < 4; ++column) {
         auto* label = new QLabel(texts.value(column), row);
         label->setTextFormat(Qt::PlainText);

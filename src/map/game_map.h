@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include "look/colour_vision.h"
 #include "map/action_key_name.h"
 #include "map/bomb_countdown_ring.h"
@@ -64,9 +66,9 @@ public:
     // on it: the smoothing would only move it by invisible fractions.
     static constexpr double SETTLED_PX = 1.0 / 1024.0;
     static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
-    static QColor own_row_won() { return QColor::fromRgbF(0.2, 0.9, 0.35, 1.0); }
-    static QColor own_row_lost() { return QColor::fromRgbF(0.95, 0.3, 0.25, 1.0); }
-    static QColor other_row() { return QColor::fromRgbF(1.0, 1.0, 1.0, 1.0); }
+    static QColor own_row_won() { return look::result::OWN_ROW_WON; }
+    static QColor own_row_lost() { return look::result::OWN_ROW_LOST; }
+    static QColor other_row() { return look::result::OTHER_ROW; }
 
     enum class PanelStyle { Win, Lose };
 

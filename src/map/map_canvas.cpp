@@ -1,5 +1,7 @@
 #include "map/map_canvas.h"
 
+#include "look/palette.h"
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLinearGradient>
@@ -87,17 +89,17 @@ void MapCanvas::paint_ground(QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     // Beside a world of another shape than the area: a plain bar in the
     // panel's own colour.
-    painter.fillRect(image.rect(), QColor(22, 28, 39));
+    painter.fillRect(image.rect(), look::ground::BACKDROP);
     const QRectF world = _world_rect.isEmpty() ? QRectF(image.rect()) : _world_rect;
     painter.setClipRect(world);
     QLinearGradient floor(world.topLeft(), world.bottomLeft());
-    floor.setColorAt(0.0, QColor(52, 86, 74));
-    floor.setColorAt(1.0, QColor(38, 66, 60));
+    floor.setColorAt(0.0, look::ground::FLOOR_TOP);
+    floor.setColorAt(1.0, look::ground::FLOOR_BOTTOM);
     painter.fillRect(world, floor);
     // Soft tiles, sixteen across the world (40 units of a 640-unit world),
     // so that movement reads at a glance.
     const double step = world.width() / 16.0;
-    painter.setPen(QPen(QColor(255, 255, 255, 18), 1.0));
+    painter.setPen(QPen(look::ground::GRID, 1.0));
     for (double x = world.left() + step; x < world.right(); x += step) {
         painter.drawLine(QPointF(x, world.top()), QPointF(x, world.bottom()));
     }
@@ -106,10 +108,10 @@ void MapCanvas::paint_ground(QSize size) {
     }
     // A gentle vignette keeps the eye on the middle.
     QRadialGradient vignette(world.center(), std::max(world.width(), world.height()) * 0.7);
-    vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1.0, QColor(0, 0, 0, 90));
+    vignette.setColorAt(0.55, look::ground::VIGNETTE_CLEAR);
+    vignette.setColorAt(1.0, look::ground::VIGNETTE_EDGE);
     painter.fillRect(world, vignette);
-    painter.setPen(QPen(QColor(255, 255, 255, 40), 2.0));
+    painter.setPen(QPen(look::ground::EDGE, 2.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(world.adjusted(1, 1, -1, -1));
     painter.end();
@@ -153,7 +155,7 @@ void MapCanvas::release_scene_updates(const QRectF& dirty, bool full) {
 
 void MapCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     if (_ground.isNull()) {
-        painter->fillRect(rect, QColor(38, 66, 60));
+        painter->fillRect(rect, look::ground::FLOOR_BOTTOM);
         return;
     }
     painter->drawPixmap(rect, _ground, rect);

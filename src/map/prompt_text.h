@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include "map/outlined_text.h"
 
 #include <QWidget>
@@ -13,7 +15,7 @@ namespace map {
 class PromptText final : public QWidget {
     Q_OBJECT
 public:
-    static QColor outline_colour() { return QColor::fromRgbF(0.02, 0.02, 0.04, 0.92); }
+    static QColor outline_colour() { return look::marker::PROMPT_OUTLINE; }
     static constexpr double OUTLINE_PX = 2.5;
 
     explicit PromptText(QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "map/radius_circle.h"
 
+#include "look/palette.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -41,7 +43,7 @@ QRectF RadiusCircle::boundingRect() const {
 
 void RadiusCircle::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor::fromRgbF(1.0, 1.0, 1.0, 1.0));
+    QPen pen(look::rings::RADIUS_CIRCLE);
     pen.setWidthF(1.0);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);

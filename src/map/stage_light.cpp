@@ -1,5 +1,7 @@
 #include "map/stage_light.h"
 
+#include "look/palette.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -16,9 +18,9 @@ QRectF StageLight::boundingRect() const {
 void StageLight::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->setRenderHint(QPainter::Antialiasing);
     QRadialGradient glow(QPointF(0, 0), WIDTH / 2.0);
-    glow.setColorAt(0.0, QColor(255, 246, 190, 230));
-    glow.setColorAt(0.55, QColor(255, 226, 120, 130));
-    glow.setColorAt(1.0, QColor(255, 210, 90, 0));
+    glow.setColorAt(0.0, look::marker::STAGE_LIGHT_CENTRE);
+    glow.setColorAt(0.55, look::marker::STAGE_LIGHT_MIDDLE);
+    glow.setColorAt(1.0, look::marker::STAGE_LIGHT_EDGE);
     painter->setPen(Qt::NoPen);
     painter->setBrush(glow);
     // The gradient is round; squash the painter to lay it on the ground.

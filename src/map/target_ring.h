@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/palette.h"
+
 #include <QColor>
 #include <QGraphicsItem>
 #include <QList>
@@ -40,7 +42,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    QColor _colour = QColor::fromRgbF(0.0, 1.0, 0.0, 1.0);
+    QColor _colour = look::rings::TARGET_RING_INITIAL;
     Pattern _pattern = Pattern::solid;
 };
 

@@ -1,5 +1,7 @@
 #include "map/characters/character_cutout.h"
 
+#include "look/palette.h"
+
 #include "platform/random_source.h"
 
 #include <QGraphicsScene>
@@ -29,7 +31,7 @@ QPixmap rectangle_pixmap(QSizeF size, const QColor& fill, bool with_face) {
         painter.drawRoundedRect(QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
         if (with_face) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(30, 30, 40));
+            painter.setBrush(look::marker::CUTOUT_OUTLINE);
             painter.drawEllipse(QPointF(size.width() * 0.32, size.height() * 0.5), 1.8, 2.2);
             painter.drawEllipse(QPointF(size.width() * 0.68, size.height() * 0.5), 1.8, 2.2);
         }
