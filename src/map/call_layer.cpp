@@ -49,14 +49,24 @@ QTransform CallLayer::_scene_to_layer() const {
 
 void CallLayer::refresh() {
     std::erase_if(_panels, [](const Entry& entry) { return entry.panel.isNull(); });
-    QRegion now;
     const QTransform to_layer = _scene_to_layer();
+    std::vector<Drawn> calls;
     for (const LabelPanel* panel : shown_panels()) {
-        const QRectF box = panel->sceneTransform().mapRect(panel->boundingRect());
-        now += to_layer.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2);
+        calls.push_back(Drawn{panel, panel->sceneTransform() * to_layer, panel->effectiveOpacity(),
+                              panel->look_revision()});
+    }
+    if (calls == _drawn_calls) {
+        return;
+    }
+    QRegion now;
+    for (const Drawn& call : calls) {
+        now += call.transform.mapRect(call.panel->boundingRect())
+                   .toAlignedRect()
+                   .adjusted(-2, -2, 2, 2);
     }
     const QRegion dirty = now + _drawn;
     _drawn = now;
+    _drawn_calls = std::move(calls);
     if (!dirty.isEmpty()) {
         update(dirty);
     }

@@ -33,7 +33,8 @@ public:
     void add(LabelPanel* panel, const QGraphicsObject* marker);
     // The panels drawn here now: shown, in a scene, in drawing order.
     [[nodiscard]] std::vector<LabelPanel*> shown_panels() const;
-    // Once a frame: repaints where calls were or are, and nothing else.
+    // Once a frame: repaints where calls were or are, and nothing else;
+    // nothing when every call looks and lies as at the last frame.
     void refresh();
 
 protected:
@@ -49,8 +50,19 @@ private:
 
     const QGraphicsView& _view;
     std::vector<Entry> _panels;
+    // How one shown call was drawn: where, how faded, which look.
+    struct Drawn {
+        const LabelPanel* panel = nullptr;
+        QTransform transform;
+        double opacity = 0.0;
+        quint64 look_revision = 0;
+
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+
     // Where the calls were drawn last, in the layer's coordinates.
     QRegion _drawn;
+    std::vector<Drawn> _drawn_calls;
 };
 
 } // namespace map

@@ -40,7 +40,9 @@ QPropertyAnimation* tween(QObject* target, const char* property, double from, do
 }
 
 // A hold step: a tween whose start and end are equal, because pauses do not
-// advance on the frame loop's animation clock.
+// advance on the frame loop's animation clock. It holds the opacity: an item
+// takes an unchanged opacity without repainting, while setting even the same
+// scale repaints it every frame.
 QPropertyAnimation* hold(QObject* target, const char* property, double value, double seconds) {
     return tween(target, property, value, value, seconds);
 }
@@ -171,7 +173,7 @@ QSequentialAnimationGroup* EntityNode::make_head_display() {
     auto* group = new QSequentialAnimationGroup(this);
     group->addAnimation(tween(_head_panel, "scale", 0.1, 1.25, HEAD_TEXT_POPOUT_PHASE1_SEC));
     group->addAnimation(tween(_head_panel, "scale", 1.25, 1.0, HEAD_TEXT_POPOUT_PHASE2_SEC));
-    group->addAnimation(hold(_head_panel, "scale", 1.0,
+    group->addAnimation(hold(_head_panel, "opacity", 1.0,
                              HEAD_TEXT_DISPLAY_SEC - HEAD_TEXT_POPOUT_PHASE1_SEC -
                                  HEAD_TEXT_POPOUT_PHASE2_SEC - HEAD_TEXT_FADEOUT_SEC));
     group->addAnimation(tween(_head_panel, "opacity", 1.0, 0.0, HEAD_TEXT_FADEOUT_SEC));
@@ -183,7 +185,7 @@ QSequentialAnimationGroup* EntityNode::make_foot_note_sequence() {
     auto* group = new QSequentialAnimationGroup(this);
     group->addAnimation(tween(_foot_note_panel, "scale", 0.8, 1.3, FOOT_NOTE_POPOUT_SEC));
     group->addAnimation(tween(_foot_note_panel, "scale", 1.3, 1.0, FOOT_NOTE_POPOUT_SEC));
-    group->addAnimation(hold(_foot_note_panel, "scale", 1.0, FOOT_NOTE_HOLD_SEC));
+    group->addAnimation(hold(_foot_note_panel, "opacity", 1.0, FOOT_NOTE_HOLD_SEC));
     group->addAnimation(tween(_foot_note_panel, "opacity", 1.0, 0.0, FOOT_NOTE_FADEOUT_SEC));
     connect(group, &QAbstractAnimation::finished, this, &EntityNode::end_foot_note);
     return group;

@@ -26,6 +26,7 @@ void LabelPanel::set_text(const QString& text) {
     _text = text;
     _label_size.reset();
     _cached = QImage();
+    ++_look_revision;
     update();
 }
 
@@ -36,6 +37,7 @@ void LabelPanel::set_font(const QFont& font) {
     _font = font;
     _label_size.reset();
     _cached = QImage();
+    ++_look_revision;
     update();
 }
 
@@ -45,6 +47,7 @@ void LabelPanel::set_text_color(const QColor& colour) {
     }
     _text_colour = colour;
     _cached = QImage();
+    ++_look_revision;
     update();
 }
 
@@ -54,6 +57,7 @@ void LabelPanel::set_style(const Style& style) {
     }
     _style = style;
     _cached = QImage();
+    ++_look_revision;
     update();
 }
 
@@ -74,6 +78,7 @@ void LabelPanel::set_size(QSizeF size) {
     prepareGeometryChange();
     _size = size;
     _cached = QImage();
+    ++_look_revision;
     // The pop-outs scale about the panel's centre.
     setTransformOriginPoint(size.width() / 2.0, size.height() / 2.0);
     update();
@@ -90,6 +95,7 @@ void LabelPanel::set_text_outline(const QColor& colour, double outline_px) {
     _outline_colour = colour;
     _outline_px = outline_px;
     _cached = QImage();
+    ++_look_revision;
     update();
 }
 

@@ -55,6 +55,9 @@ public:
     // The same from a picture kept until the panel's look changes: what the
     // layer draws every frame.
     void paint_cached(QPainter& painter) const;
+    // Counts the changes of the panel's look, so that the layer that draws
+    // it sees whether it must repaint.
+    [[nodiscard]] quint64 look_revision() const { return _look_revision; }
     // Where the text's glyphs lie in the panel's own coordinates (see
     // OutlinedText::fill_coverage).
     [[nodiscard]] QImage text_coverage() const;
@@ -78,6 +81,7 @@ private:
     QSizeF _size;
     mutable std::optional<QSizeF> _label_size;
     mutable QImage _cached;
+    quint64 _look_revision = 0;
 };
 
 } // namespace map

@@ -5,6 +5,7 @@
 
 #include "rendered_pixels.h"
 
+#include "map/call_layer.h"
 #include "map/disaster_overlay.h"
 #include "map/entity_node.h"
 #include "map/game_map.h"
@@ -188,6 +189,30 @@ TEST_F(MapRepaint, ACalmOverlayNeverAsksForARepaint) {
     }
     ASSERT_GT(overlay_paints.paints, 0);
     EXPECT_TRUE((overlay_paints.painted - discs).isEmpty());
+}
+
+TEST_F(MapRepaint, ACallThatStandsStillIsNotRepaintedEveryFrame) {
+    PaintCounter call_paints{map.call_layer()};
+    match::FigureEntry caller = figure("e1", 200, 150);
+    caller.record.headText = QStringLiteral("我宣誓效忠人类！");
+    caller.record.headTextRemainingSec = 3.0;
+    caller.record.headTextKind = match::HeadTextKind::Oath;
+    map.set_entities({caller}, QStringLiteral("e1"));
+    // Past the pop-out (0.1 s): the call holds still until it fades (at
+    // 0.75 s).
+    frames(15);
+    ASSERT_FALSE(map.call_layer().shown_panels().empty());
+    call_paints.reset();
+    canvas_paints.reset();
+    frames(25);
+    EXPECT_EQ(call_paints.paints, 0);
+    EXPECT_EQ(canvas_paints.paints, 0);
+
+    // Moving, it is repainted where it was and where it is.
+    caller.record.x += 20;
+    map.set_entities({caller}, QStringLiteral("e1"));
+    frames(3);
+    EXPECT_GT(call_paints.paints, 0);
 }
 
 struct LookCase {
