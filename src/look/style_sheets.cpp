@@ -21,12 +21,16 @@ QString own_text_sheet(const QColor& colour, QStringView more) {
     return sheet;
 }
 
-QString style_sheet_resource(const QString& path) {
+QString style_sheet_resource(const QString& path, const QHash<QString, QColor>& colours) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(file.readAll());
+    QString sheet = QString::fromUtf8(file.readAll());
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+        sheet.replace(QLatin1Char('@') + it.key() + QLatin1Char('@'), css_colour(it.value()));
+    }
+    return sheet;
 }
 
 } // namespace look

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -18,8 +19,10 @@ namespace look {
 // palette alone would be lost.
 [[nodiscard]] QString own_text_sheet(const QColor& colour, QStringView more = {});
 
-// The text of a style sheet kept as a resource (":/look/..."); empty when
-// there is none.
-[[nodiscard]] QString style_sheet_resource(const QString& path);
+// The text of a style sheet kept as a resource (":/map/..."), each
+// "@name@" in it replaced by the colour given for name: the sheets hold the
+// shapes, the palette the colours. Empty when there is no such resource.
+[[nodiscard]] QString style_sheet_resource(const QString& path,
+                                           const QHash<QString, QColor>& colours = {});
 
 } // namespace look

@@ -17,7 +17,8 @@ namespace map {
 DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     // It tells, it does not take clicks.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(look::style_sheet_resource(QStringLiteral(":/map/defuse_overlay.qss")));
+    setStyleSheet(look::style_sheet_resource(QStringLiteral(":/map/defuse_overlay.qss"),
+                                             {{QStringLiteral("fill"), fill_colour()}}));
     auto* centring = new QVBoxLayout(this);
     centring->setContentsMargins(0, 0, 0, 0);
 
@@ -39,8 +40,6 @@ DefuseOverlay::DefuseOverlay(QWidget* parent) : QWidget(parent) {
     box->addWidget(_row);
     _fill = new QFrame(_row);
     _fill->setObjectName(QStringLiteral("ProgressBg"));
-    _fill->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 7px; }")
-                             .arg(look::css_colour(fill_colour())));
     set_key_name(QStringLiteral("?"));
     hide();
 }

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,21 @@ bool announces(match::BannerPhase phase) {
     return false;
 }
 
+QString bar_sheet(const QColor& colour) {
+    return look::style_sheet_resource(QStringLiteral(":/map/banner_bar.qss"),
+                                      {{QStringLiteral("fill"), colour}});
+}
+
 } // namespace
 
 DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
+    // The border shows only with the announcing look.
+    setStyleSheet(look::style_sheet_resource(
+        QStringLiteral(":/map/disaster_banner.qss"),
+        {{QStringLiteral("quiet_background"), background_for(match::BannerPhase::Idle)},
+         {QStringLiteral("quiet_border"), look::overlays::BANNER_QUIET_BORDER},
+         {QStringLiteral("announced_background"), background_for(match::BannerPhase::Warning)},
+         {QStringLiteral("announced_border"), look::overlays::BANNER_ANNOUNCED_BORDER}}));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _inner = new QFrame(this);
@@ -45,8 +58,7 @@ DisasterBanner::DisasterBanner(QWidget* parent) : QFrame(parent) {
     _bar = new QFrame(_inner);
     _bar->setObjectName(QStringLiteral("ProgressBg"));
     _bar->hide();
-    _bar->setStyleSheet(QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
-                            .arg(look::css_colour(_bar_colour)));
+    _bar->setStyleSheet(bar_sheet(_bar_colour));
 
     // The text is placed by hand over the inner box, wherever it is drawn.
     _label = new PromptText(_inner);
@@ -92,13 +104,10 @@ void DisasterBanner::set_phase(match::BannerPhase phase) {
     }
     _styled = true;
     _phase = phase;
-    const QColor background = background_for(phase);
-    // The border shows only with the announcing look.
-    const QColor border = !announces(phase) ? look::overlays::BANNER_QUIET_BORDER
-                                            : look::overlays::BANNER_ANNOUNCED_BORDER;
-    setStyleSheet(QStringLiteral("map--DisasterBanner { background: %1; border: 2px solid %2; "
-                                 "border-radius: 8px; }")
-                      .arg(look::css_colour(background), look::css_colour(border)));
+    // The sheet holds both looks; the property picks one at the re-polish.
+    setProperty("announced", announces(phase));
+    style()->unpolish(this);
+    style()->polish(this);
     _label->set_fill(text_colour_for(phase));
 }
 
@@ -108,9 +117,7 @@ void DisasterBanner::set_cd_bar(bool visible, double ratio, const QColor& colour
     if (colour != _bar_colour) {
         _bar_colour = colour;
         // Styled here, not per frame: a style sheet costs a re-polish.
-        _bar->setStyleSheet(
-            QStringLiteral("QFrame#ProgressBg { background: %1; border-radius: 6px; }")
-                .arg(look::css_colour(_bar_colour)));
+        _bar->setStyleSheet(bar_sheet(_bar_colour));
     }
 }
 

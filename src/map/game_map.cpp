@@ -484,12 +484,11 @@ void GameMap::_fixed_update(double step_sec) {
 void GameMap::_apply_panel_style(PanelStyle style) {
     _panel_style = style;
     const bool win = style == PanelStyle::Win;
-    const QColor background = win ? look::result::WIN_BACKGROUND : look::result::LOSE_BACKGROUND;
-    const QColor border = win ? look::result::WIN_BORDER : look::result::LOSE_BORDER;
-    _ui->GameOverPanel->setStyleSheet(
-        QStringLiteral("QFrame#GameOverPanel { background: %1; border: 2px solid %2; "
-                       "border-radius: 14px; }")
-            .arg(look::css_colour(background), look::css_colour(border)));
+    _ui->GameOverPanel->setStyleSheet(look::style_sheet_resource(
+        QStringLiteral(":/map/result_panel.qss"),
+        {{QStringLiteral("background"),
+          win ? look::result::WIN_BACKGROUND : look::result::LOSE_BACKGROUND},
+         {QStringLiteral("border"), win ? look::result::WIN_BORDER : look::result::LOSE_BORDER}}));
     _ui->GameOverPanelLayout->setContentsMargins(24, 24, 24, 24);
 }
 

@@ -25,6 +25,23 @@ TEST(OwnTextSheet, WritesTheColourThenTheRest) {
     }
 }
 
+TEST(StyleSheetResource, FillsEveryNamedColourAndLeavesOtherNames) {
+    const QString sheet = look::style_sheet_resource(
+        QStringLiteral(":/look_test/sample.qss"),
+        {{QStringLiteral("fill"), QColor(10, 20, 30)},
+         {QStringLiteral("rim"), QColor::fromRgbF(1.0, 1.0, 1.0, 0.25)}});
+    EXPECT_TRUE(sheet.contains(QStringLiteral(
+        "QFrame#A { background: rgba(10, 20, 30, 1.000); border: 1px solid rgba(255, 255, 255, "
+        "0.250); }")))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(
+        QStringLiteral("QFrame#B { color: rgba(10, 20, 30, 1.000); background: @unknown@; }")))
+        << sheet.toStdString();
+    // Without colours the text is the resource's own.
+    EXPECT_TRUE(look::style_sheet_resource(QStringLiteral(":/look_test/sample.qss"))
+                    .contains(QStringLiteral("background: @fill@;")));
+}
+
 TEST(StyleSheetResource, MissingResourceReadsEmpty) {
     EXPECT_TRUE(look::style_sheet_resource(QStringLiteral(":/look/no-such.qss")).isEmpty());
 }
