@@ -1,7 +1,6 @@
 #pragma once
 
 #include "look/avatar_disc.h"
-#include "look/entity_colour.h"
 #include "look/palette.h"
 
 #include <QColor>
@@ -13,25 +12,18 @@ class QLabel;
 namespace panel {
 
 // The disc-shaped avatar with a figure's number, used by the side panel's
-// rows. Its colour_from_entity_id gives every figure the colour its marker
-// wears on the map.
+// rows; a figure's disc takes look::color_from_entity_id, the colour its
+// marker wears on the map.
 class EntityBody : public QWidget {
     Q_OBJECT
 public:
     static constexpr int BODY_SIZE = look::avatar_disc::SIZE;
     static constexpr double BODY_RADIUS = look::avatar_disc::RADIUS;
-    static constexpr double BODY_SATURATION = look::ENTITY_SATURATION;
-    static constexpr double BODY_VALUE = look::ENTITY_VALUE;
     static constexpr int NUMBER_PIXEL_SIZE = look::avatar_disc::NUMBER_PIXEL_SIZE;
     static constexpr int SMALLEST_NUMBER_PIXEL_SIZE = look::avatar_disc::SMALLEST_NUMBER_PIXEL_SIZE;
     static constexpr int NUMBER_SIDE_MARGIN = look::avatar_disc::NUMBER_SIDE_MARGIN;
 
     explicit EntityBody(QWidget* parent = nullptr);
-
-    // The colour of the figure with this entity id (look::color_from_entity_id).
-    [[nodiscard]] static QColor color_from_entity_id(const QString& entity_id) {
-        return look::color_from_entity_id(entity_id);
-    }
 
     void set_body_color(const QColor& colour);
     void set_number(const QString& text);
