@@ -101,18 +101,18 @@ protected:
         post(QStringLiteral("/pause"), {{"paused", true}});
     }
 
-    // The own seat record of the last seat list, or an empty map.
-    QVariantMap own_seat() const {
-        const QVariantList call = ui.last(QStringLiteral("set_lobby_player_list"));
-        if (call.isEmpty()) {
-            return {};
+    // The own seat of the last seat list; none before it is seated.
+    std::optional<match::LobbySeat> own_seat() const {
+        const std::optional<match::LobbySeatList> list = ui.last_lobby_seats();
+        if (!list) {
+            return std::nullopt;
         }
-        for (const QVariant& seat : call[0].toList()) {
-            if (seat.toMap().value(QStringLiteral("session_id")) == session_id) {
-                return seat.toMap();
+        for (const std::optional<match::LobbySeat>& seat : list->seats) {
+            if (seat && seat->session_id == session_id) {
+                return seat;
             }
         }
-        return {};
+        return std::nullopt;
     }
 
     const match::FigureDisplayRecord* figure(const QString& entity_id) const {
@@ -155,7 +155,7 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     controller.start();
 
     // Lobby: the own seat shows with the nickname the controller sent, once.
-    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().value("nickname") == NICKNAME; }))
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat() && own_seat()->nickname == NICKNAME; }))
         << server.log().toStdString();
     EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[1].toInt(), 2);
     EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[5].toString(), session_id);
@@ -169,7 +169,7 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
 
     // Ready: sent at the end of the frame; the seat and the overlay follow.
     controller.on_ready_pressed();
-    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().value("ready").toBool(); }));
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat() && own_seat()->ready; }));
     EXPECT_EQ(map.last(QStringLiteral("set_lobby_ready_overlay")), (QVariantList{true, true}));
     EXPECT_EQ(received(QStringLiteral("ready")).size(), 1);
 
@@ -200,15 +200,15 @@ TEST_F(MatchControllerE2e, FromTheLobbyIntoPlayAndAFigureThatLeaves) {
     ASSERT_FALSE(robot.isEmpty());
     post(QStringLiteral("/state"), {{"entities", QJsonObject{{robot, QJsonValue()}}}});
     ASSERT_TRUE(wait_until(loop, [&] { return figure(robot) == nullptr; }));
-    const QVariantList items = ui.last_entity_list();
+    const match::FigureListItems items = ui.last_entity_items();
     ASSERT_FALSE(items.isEmpty());
-    const QVariantMap last = items.last().toMap();
-    EXPECT_EQ(last.value("entity_id").toString(), robot);
-    EXPECT_EQ(last.value("publicNumber").toString(), robot_number);
-    EXPECT_TRUE(last.value("is_eliminated").toBool());
+    const match::FigureListItem& last = items.last();
+    EXPECT_EQ(last.entity_id, robot);
+    EXPECT_EQ(last.publicNumber, robot_number);
+    EXPECT_TRUE(last.is_eliminated);
     int mine = 0;
-    for (const QVariant& item : items) {
-        mine += item.toMap().value("is_me").toBool() ? 1 : 0;
+    for (const match::FigureListItem& item : items) {
+        mine += item.is_me ? 1 : 0;
     }
     EXPECT_EQ(mine, 1);
     EXPECT_EQ(exits, 0);
@@ -223,7 +223,7 @@ TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
     QObject::connect(&controller, &match::MatchController::exit_to_title_requested,
                      [&] { ++to_title; });
     controller.start();
-    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().has_value(); }));
 
     controller.on_leave_room_pressed();
     ASSERT_TRUE(wait_until(loop, [&] { return to_room_browser + to_title > 0; }));
@@ -246,7 +246,7 @@ TEST_F(MatchControllerE2e, LeavingOnPurposeKeepsTheClientAndAKickDropsIt) {
     QObject::connect(&second, &match::MatchController::exit_to_title_requested,
                      [&] { ++to_title; });
     second.start();
-    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().has_value(); }));
     post(QStringLiteral("/kick"), {{"sessionId", session_id}});
     ASSERT_TRUE(wait_until(loop, [&] { return to_title == 1; }));
     EXPECT_FALSE(holder.has_room());
@@ -282,7 +282,7 @@ TEST_F(MatchControllerE2e, PlayedWithTheKeyboardMoveSwearBombAndDefuse) {
     QObject::connect(&controller, &match::MatchController::cue_raised,
                      [&cues](const QString& category) { cues.append(category); });
     controller.start();
-    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty(); }));
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().has_value(); }));
 
     ASSERT_NO_FATAL_FAILURE(start_paused_match(controller));
     const QString me = controller.my_entity_id();
@@ -415,7 +415,7 @@ TEST_F(MatchControllerE2e, PlayedWithAGamepadWalkSwearAndStopWhenUnplugged) {
     match::MatchController controller(holder, &settings, nullptr, loop, clock, map, ui);
     controller.set_player_input({.action_map = &actions});
     controller.start();
-    ASSERT_TRUE(wait_until(loop, [&] { return !own_seat().isEmpty() && source.is_connected(); }));
+    ASSERT_TRUE(wait_until(loop, [&] { return own_seat().has_value() && source.is_connected(); }));
     ASSERT_NO_FATAL_FAILURE(start_paused_match(controller));
     const QString me = controller.my_entity_id();
     post(QStringLiteral("/state"),

@@ -2,9 +2,71 @@
 
 #include <QVariantMap>
 
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace match {
+
+namespace {
+
+template <typename Enum, std::size_t N>
+void print_name(Enum value, const std::array<const char*, N>& names, std::ostream* os) {
+    const auto index = static_cast<std::size_t>(value);
+    *os << (index < N ? names[index] : "?");
+}
+
+} // namespace
+
+void PrintTo(RoomPhase phase, std::ostream* os) {
+    print_name(phase, std::array{"Lobby", "Playing", "Finished"}, os);
+}
+
+void PrintTo(HazardPhase phase, std::ostream* os) {
+    print_name(phase, std::array{"Calm", "Warning", "Disaster", "Other"}, os);
+}
+
+void PrintTo(HeadTextKind kind, std::ostream* os) {
+    print_name(kind, std::array{"None", "Oath", "Suspicion", "Defuse", "Other"}, os);
+}
+
+void PrintTo(TargetRingKind kind, std::ostream* os) {
+    print_name(kind, std::array{"None", "Preferred", "InRange"}, os);
+}
+
+void PrintTo(BannerPhase phase, std::ostream* os) {
+    print_name(phase, std::array{"Idle", "Warning", "Disaster", "OathCd"}, os);
+}
+
+void PrintTo(const TopBannerView& banner, std::ostream* os) {
+    *os << "{show " << banner.show << ", \"" << banner.text.toStdString() << "\", blinking "
+        << banner.blinking << ", ";
+    PrintTo(banner.phase, os);
+    *os << "}";
+}
+
+} // namespace match
+
 namespace test_support {
 
+void CallLog::_check_name(const QString& op) const {
+    if (!_op_names.contains(op)) {
+        ADD_FAILURE() << "the view has no operation named " << op.toStdString();
+    }
+}
+
+const ViewCall* CallLog::_last_call(const QString& op) const {
+    _check_name(op);
+    for (auto it = _calls.crbegin(); it != _calls.crend(); ++it) {
+        if (it->op == op) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
 QList<ViewCall> CallLog::calls_of(const QString& op) const {
+    _check_name(op);
     QList<ViewCall> matching;
     for (const ViewCall& call : _calls) {
         if (call.op == op) {
@@ -15,6 +77,7 @@ QList<ViewCall> CallLog::calls_of(const QString& op) const {
 }
 
 int CallLog::count(const QString& op) const {
+    _check_name(op);
     int n = 0;
     for (const ViewCall& call : _calls) {
         n += call.op == op ? 1 : 0;
@@ -23,12 +86,8 @@ int CallLog::count(const QString& op) const {
 }
 
 QVariantList CallLog::last(const QString& op) const {
-    for (auto it = _calls.crbegin(); it != _calls.crend(); ++it) {
-        if (it->op == op) {
-            return it->args;
-        }
-    }
-    return {};
+    const ViewCall* call = _last_call(op);
+    return call != nullptr ? call->args : QVariantList();
 }
 
 QStringList CallLog::ops() const {
@@ -70,6 +129,21 @@ QVariant figures_variant(const match::FigureRecords& figures) {
     return list;
 }
 
+RecordingGameMap::RecordingGameMap()
+    : CallLog({
+          QStringLiteral("set_world_config"),
+          QStringLiteral("set_lobby_ready_overlay"),
+          QStringLiteral("set_death_anim_enabled"),
+          QStringLiteral("set_game_over"),
+          QStringLiteral("set_entities"),
+          QStringLiteral("set_top_banner"),
+          QStringLiteral("set_banner_cd_bar"),
+          QStringLiteral("set_defuse_overlay"),
+          QStringLiteral("set_disaster"),
+          QStringLiteral("set_self_foot_note"),
+          QStringLiteral("set_bomb_ring_timing"),
+      }) {}
+
 void RecordingGameMap::set_world_config(const match::WorldConfig& config) {
     record(QStringLiteral("set_world_config"),
            {config.world_w, config.world_h, config.suspicion_radius, config.bomb_place_range,
@@ -108,7 +182,8 @@ void RecordingGameMap::set_entities(const match::FigureRecords& figures,
 
 void RecordingGameMap::set_top_banner(const match::TopBannerView& banner) {
     record(QStringLiteral("set_top_banner"),
-           {banner.show, banner.text, banner.blinking, QVariant::fromValue(banner.phase)});
+           {banner.show, banner.text, banner.blinking, QVariant::fromValue(banner.phase)},
+           QVariant::fromValue(banner));
 }
 
 void RecordingGameMap::set_banner_cd_bar(const match::BannerBarView& bar) {
@@ -128,7 +203,8 @@ void RecordingGameMap::set_disaster(const match::DisasterView& disaster) {
                                     {QStringLiteral("radius"), shelter.radius}});
     }
     record(QStringLiteral("set_disaster"),
-           {QVariant::fromValue(disaster.phase), disaster.remaining_sec, shelters});
+           {QVariant::fromValue(disaster.phase), disaster.remaining_sec, shelters},
+           QVariant::fromValue(disaster));
 }
 
 void RecordingGameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
@@ -139,6 +215,21 @@ void RecordingGameMap::set_bomb_ring_timing(const match::BombRingTiming& timing)
     record(QStringLiteral("set_bomb_ring_timing"),
            {timing.total_ms, timing.arm_ms, timing.expose_ms});
 }
+
+RecordingGameUi::RecordingGameUi()
+    : CallLog({
+          QStringLiteral("set_connect_btn_visible"),
+          QStringLiteral("set_connect_btn_text"),
+          QStringLiteral("set_connect_btn_disabled"),
+          QStringLiteral("set_room_info"),
+          QStringLiteral("set_host_controls_editable"),
+          QStringLiteral("set_feed_lines"),
+          QStringLiteral("set_lobby_player_list"),
+          QStringLiteral("set_defuse_prompt"),
+          QStringLiteral("set_entity_list"),
+          QStringLiteral("set_latency_ms"),
+          QStringLiteral("set_reconnecting"),
+      }) {}
 
 void RecordingGameUi::set_connect_btn_visible(bool visible) {
     record(QStringLiteral("set_connect_btn_visible"), {visible});
@@ -177,7 +268,8 @@ void RecordingGameUi::set_lobby_player_list(const match::LobbySeatList& list) {
     }
     record(QStringLiteral("set_lobby_player_list"),
            {seats, list.capacity, list.bot_count, list.filled_count, list.own_session_id,
-            list.host_session_id});
+            list.host_session_id},
+           QVariant::fromValue(list));
 }
 
 void RecordingGameUi::set_defuse_prompt(bool show) {
@@ -196,7 +288,7 @@ void RecordingGameUi::set_entity_list(const match::FigureListItems& items) {
             {QStringLiteral("is_in_range"), item.is_in_range},
         });
     }
-    record(QStringLiteral("set_entity_list"), {list});
+    record(QStringLiteral("set_entity_list"), {list}, QVariant::fromValue(items));
 }
 
 void RecordingGameUi::set_latency_ms(std::optional<int> latency_ms) {
@@ -212,9 +304,18 @@ QStringList RecordingGameUi::last_feed_lines() const {
     return args.isEmpty() ? QStringList() : args.first().toStringList();
 }
 
-QVariantList RecordingGameUi::last_entity_list() const {
-    const QVariantList args = last(QStringLiteral("set_entity_list"));
-    return args.isEmpty() ? QVariantList() : args.first().toList();
+match::FigureListItems RecordingGameUi::last_entity_items() const {
+    return last_record<match::FigureListItems>(QStringLiteral("set_entity_list"))
+        .value_or(match::FigureListItems());
+}
+
+std::optional<match::FigureListItem> RecordingGameUi::last_entity_item(const QString& id) const {
+    for (const match::FigureListItem& item : last_entity_items()) {
+        if (item.entity_id == id) {
+            return item;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace test_support

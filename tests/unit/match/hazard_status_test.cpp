@@ -14,6 +14,7 @@ using GS = room::schemas::GameStateFields;
 using match::BannerPhase;
 using match::HazardPhase;
 using match::HazardStatus;
+using match::TopBannerView;
 using test_support::colour_variant;
 using test_support::FakeRoom;
 
@@ -43,7 +44,14 @@ protected:
         EXPECT_DOUBLE_EQ(shown[1].toDouble(), ratio);
         EXPECT_EQ(shown[2].toList(), colour(rgba));
     }
-    QVariantList banner() const { return map.last(QStringLiteral("set_top_banner")); }
+    // The last banner; the idle default when none was set.
+    TopBannerView banner() const {
+        const std::optional<TopBannerView> last = map.last_top_banner();
+        if (!last) {
+            ADD_FAILURE() << "no banner was set";
+        }
+        return last.value_or(TopBannerView{});
+    }
 
     FakeRoom room;
     match::MatchTiming timing;
@@ -118,7 +126,7 @@ TEST_F(HazardStatusTest, AbsentPhasesReadAsIdleAndCalm) {
     status.update_top_banner(false);
     status.update_shelters(room.root());
     expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
-    EXPECT_EQ(banner(), (QVariantList{false, QString(), false, phase(BannerPhase::Idle)}));
+    EXPECT_EQ(banner(), (TopBannerView{false, QString(), false, BannerPhase::Idle}));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
               (QVariantList{phase(HazardPhase::Calm), 0.0, QVariantList{}}));
     EXPECT_TRUE(cues.isEmpty());
@@ -138,7 +146,7 @@ TEST_P(CountdownTest, BarIsFullAtThreeSecondsAndTheTextRoundsUp) {
     status.show_start_countdown(c.remaining_sec);
     expect_bar(true, c.ratio, HazardStatus::COUNTDOWN_BAR_COLOUR);
     EXPECT_EQ(banner(),
-              (QVariantList{true, QString::fromUtf8(c.text), false, phase(BannerPhase::Warning)}));
+              (TopBannerView{true, QString::fromUtf8(c.text), false, BannerPhase::Warning}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countdowns, CountdownTest,
@@ -217,7 +225,7 @@ TEST_F(HazardStatusTest, TheFrameStepShowsTheCountdownWhilePlayBegins) {
     status.update_phase_and_bar(room.root());
     status.step_frame(1.0, true, 2.4);
     expect_bar(true, 0.8, HazardStatus::COUNTDOWN_BAR_COLOUR);
-    EXPECT_EQ(banner()[1].toString(), QStringLiteral("游戏即将在 3 秒后开始"));
+    EXPECT_EQ(banner().text, QStringLiteral("游戏即将在 3 秒后开始"));
     // The hazard seconds wait while the countdown shows.
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 5.0);
     // Outside play a countdown value is not shown.
@@ -250,8 +258,7 @@ TEST_P(BannerTest, TheFirstRowThatHoldsGivesTheBanner) {
     phases(c.oath, c.oath_sec, c.hazard, 3.0);
     status.update_phase_and_bar(room.root());
     status.update_top_banner(c.sworn);
-    EXPECT_EQ(banner(),
-              (QVariantList{c.show, QString::fromUtf8(c.text), c.blinking, phase(c.phase)}));
+    EXPECT_EQ(banner(), (TopBannerView{c.show, QString::fromUtf8(c.text), c.blinking, c.phase}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,13 +292,13 @@ TEST_F(HazardStatusTest, TheOathBannerTakesTheKeyNameAtEveryRefresh) {
     phases("responding", 1.0, "calm", 0);
     status.update_phase_and_bar(room.root());
     status.update_top_banner(false);
-    EXPECT_EQ(banner()[1].toString(), QStringLiteral("立即按J键宣誓！"));
+    EXPECT_EQ(banner().text, QStringLiteral("立即按J键宣誓！"));
     key = QStringLiteral("Space");
     status.update_top_banner(false);
-    EXPECT_EQ(banner()[1].toString(), QStringLiteral("立即按Space键宣誓！"));
+    EXPECT_EQ(banner().text, QStringLiteral("立即按Space键宣誓！"));
     status.set_key_name({});
     status.update_top_banner(false);
-    EXPECT_EQ(banner()[1].toString(), QStringLiteral("立即按?键宣誓！"));
+    EXPECT_EQ(banner().text, QStringLiteral("立即按?键宣誓！"));
 }
 
 TEST_F(HazardStatusTest, SheltersArePassedOutsideCalmWithTheServersSeconds) {
@@ -326,7 +333,7 @@ TEST_F(HazardStatusTest, AnUnknownHazardWordShowsSheltersButIsNotAnnounced) {
     status.update_top_banner(false);
     status.update_shelters(room.root());
     expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
-    EXPECT_EQ(banner()[0].toBool(), false);
+    EXPECT_FALSE(banner().show);
     EXPECT_EQ(
         map.last(QStringLiteral("set_disaster")),
         (QVariantList{phase(HazardPhase::Other), 4.0,

@@ -61,13 +61,14 @@ protected:
         const match::FigureDisplayRecord* record = figure(id);
         return record != nullptr ? std::optional(record->targetRing) : std::nullopt;
     }
-    QVariantMap list_item(const QString& id) const {
-        for (const QVariant& item : ui.last_entity_list()) {
-            if (item.toMap().value(QStringLiteral("entity_id")) == id) {
-                return item.toMap();
-            }
+    // The figure's item in the last figure list; a figure not listed fails
+    // the test.
+    match::FigureListItem list_item(const QString& id) const {
+        const std::optional<match::FigureListItem> item = ui.last_entity_item(id);
+        if (!item) {
+            ADD_FAILURE() << id.toStdString() << " is not in the figure list";
         }
-        return {};
+        return item.value_or(match::FigureListItem{});
     }
     void frame() { loop.advance(1.0 / 60); }
     // Presses an action for one frame and releases it on the next.
@@ -102,12 +103,12 @@ TEST_F(PlayRefreshTest, TheFacedFigureInRangeIsPreferredOnTheMapAndInTheList) {
     EXPECT_EQ(ring(ME), TargetRingKind::None);
     EXPECT_EQ(controller->target_selection().preferred_target_id(), QStringLiteral("near"));
 
-    const QVariantMap near = list_item("near");
-    EXPECT_TRUE(near.value("is_preferred_target").toBool());
-    EXPECT_TRUE(near.value("is_in_range").toBool());
-    EXPECT_FALSE(list_item("side").value("is_preferred_target").toBool());
-    EXPECT_TRUE(list_item("side").value("is_in_range").toBool());
-    EXPECT_FALSE(list_item("far").value("is_in_range").toBool());
+    const match::FigureListItem near = list_item("near");
+    EXPECT_TRUE(near.is_preferred_target);
+    EXPECT_TRUE(near.is_in_range);
+    EXPECT_FALSE(list_item("side").is_preferred_target);
+    EXPECT_TRUE(list_item("side").is_in_range);
+    EXPECT_FALSE(list_item("far").is_in_range);
 
     // Facing south prefers the figure below.
     room->set_entity_field(ME, EF::dir, FakeRoom::number(2));
@@ -158,7 +159,7 @@ TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMark
     EXPECT_EQ(figure("side")->bombRemainingMs, std::optional<double>(4'500));
     for (const QString& id : {ME, QStringLiteral("near"), QStringLiteral("side")}) {
         EXPECT_EQ(ring(id), TargetRingKind::None) << id.toStdString();
-        EXPECT_FALSE(list_item(id).value("is_in_range").toBool());
+        EXPECT_FALSE(list_item(id).is_in_range);
     }
     // The line shows from the next refresh, with its time of day.
     tick();
@@ -364,7 +365,7 @@ TEST_P(PlayAfterRestartTest, TheFigureOfTheTicketIsThePlayersOwnAgain) {
     ASSERT_NE(figure(ME), nullptr);
     // The map marks the own figure (its stage light and radius circles).
     EXPECT_EQ(map.last(QStringLiteral("set_entities")).value(1).toString(), back ? ME : QString());
-    EXPECT_EQ(list_item(ME).value(QStringLiteral("is_me")).toBool(), back);
+    EXPECT_EQ(list_item(ME).is_me, back);
     EXPECT_EQ(ring("near"), back ? TargetRingKind::Preferred : TargetRingKind::None);
 
     room->clear_sent();

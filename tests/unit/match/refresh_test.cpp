@@ -42,8 +42,8 @@ protected:
     }
     QStringList entity_list_ids() const {
         QStringList ids;
-        for (const QVariant& item : ui.last_entity_list()) {
-            ids.append(item.toMap().value(QStringLiteral("entity_id")).toString());
+        for (const match::FigureListItem& item : ui.last_entity_items()) {
+            ids.append(item.entity_id);
         }
         return ids;
     }
@@ -229,7 +229,7 @@ TEST_P(OddValueTest, ReadsAsAbsent) {
     start();
     tick();
     const QString op = QString::fromLatin1(c.op);
-    const QVariantList args = map.count(op) > 0 ? map.last(op) : ui.last(op);
+    const QVariantList args = map.has_operation(op) ? map.last(op) : ui.last(op);
     EXPECT_EQ(args, c.expected);
 }
 
@@ -712,12 +712,10 @@ TEST_F(RefreshTest, FinishedRefreshMarksTheFiguresThatWentOutWithTheEnd) {
     EXPECT_EQ(map.last_game_over().own_entity_id, QStringLiteral("e1"));
     EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e1"),
                                               QStringLiteral("e3"), QStringLiteral("e4")}));
-    const QVariantList items = ui.last_entity_list();
+    const match::FigureListItems items = ui.last_entity_items();
     ASSERT_EQ(items.size(), 4);
     const auto flags = [&items](int i) {
-        const QVariantMap item = items[i].toMap();
-        return std::pair{item.value(QStringLiteral("is_me")).toBool(),
-                         item.value(QStringLiteral("is_eliminated")).toBool()};
+        return std::pair{items[i].is_me, items[i].is_eliminated};
     };
     EXPECT_EQ(flags(0), std::pair(false, false));
     // The player's own figure keeps its mark while it is shown as out.
@@ -792,21 +790,15 @@ TEST_F(RefreshTest, FigureListKeepsFiguresThatLeftAsOutAfterThePresentOnes) {
     room->remove_entity(QStringLiteral("e1"));
     room->remove_entity(QStringLiteral("e3"));
     room->apply({QStringLiteral("entities:remove"), QStringLiteral("entities:change")});
-    const QVariantList items = ui.last_entity_list();
+    const match::FigureListItems items = ui.last_entity_items();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0].toMap(), (QVariantMap{{QStringLiteral("entity_id"), QStringLiteral("e2")},
-                                             {QStringLiteral("publicNumber"), QStringLiteral("2")},
-                                             {QStringLiteral("is_me"), true},
-                                             {QStringLiteral("is_eliminated"), false},
-                                             {QStringLiteral("is_preferred_target"), false},
-                                             {QStringLiteral("is_in_range"), false}}));
-    EXPECT_EQ(items[1].toMap(), (QVariantMap{{QStringLiteral("entity_id"), QStringLiteral("e1")},
-                                             {QStringLiteral("publicNumber"), QStringLiteral("11")},
-                                             {QStringLiteral("is_me"), false},
-                                             {QStringLiteral("is_eliminated"), true},
-                                             {QStringLiteral("is_preferred_target"), false},
-                                             {QStringLiteral("is_in_range"), false}}));
-    EXPECT_EQ(items[2].toMap().value(QStringLiteral("entity_id")), QStringLiteral("e3"));
+    EXPECT_EQ(items[0], (match::FigureListItem{.entity_id = QStringLiteral("e2"),
+                                               .publicNumber = QStringLiteral("2"),
+                                               .is_me = true}));
+    EXPECT_EQ(items[1], (match::FigureListItem{.entity_id = QStringLiteral("e1"),
+                                               .publicNumber = QStringLiteral("11"),
+                                               .is_eliminated = true}));
+    EXPECT_EQ(items[2].entity_id, QStringLiteral("e3"));
     // A figure that comes back takes its place among the present ones.
     add_entity(QStringLiteral("e3"), QStringLiteral("3"));
     tick();
@@ -830,8 +822,7 @@ TEST_F(RefreshTest, KnownFigureWhoseKeyHoldsNoRecordIsNeitherShownNorOut) {
     room->remove_entity(QStringLiteral("e1"));
     tick();
     EXPECT_EQ(entity_list_ids(), (QStringList{QStringLiteral("e2"), QStringLiteral("e1")}));
-    EXPECT_EQ(ui.last_entity_list()[1].toMap().value(QStringLiteral("publicNumber")),
-              QStringLiteral("1"));
+    EXPECT_EQ(ui.last_entity_items()[1].publicNumber, QStringLiteral("1"));
 }
 
 TEST_F(RefreshTest, PlayingWithoutEntitiesEmptiesTheListAndTheMapAndEndsThePenalty) {
@@ -968,8 +959,7 @@ TEST_P(FigureRecordUpdateTest, ChangedFieldShowsAtTheNextRefresh) {
     const QVariantMap changed = test_support::record_variant(figures[1].record);
     EXPECT_EQ(changed.value(QString::fromLatin1(GetParam().key)), GetParam().shown);
     EXPECT_EQ(figures[0].record.x, 5.0);
-    EXPECT_EQ(ui.last_entity_list()[1].toMap().value(QStringLiteral("publicNumber")),
-              changed.value(QStringLiteral("publicNumber")));
+    EXPECT_EQ(ui.last_entity_items()[1].publicNumber, figures[1].record.publicNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(
