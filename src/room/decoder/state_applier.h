@@ -1,7 +1,10 @@
 #pragma once
 
 #include "room/decoder/decode_error.h"
+#include "room/decoder/frame_budget.h"
+#include "room/decoder/instance_lifetimes.h"
 #include "room/decoder/ref_table.h"
+#include "room/decoder/root_change_report.h"
 #include "room/decoder/schema_reader.h"
 #include "room/decoder/type_table.h"
 #include "room/state/root_field_change.h"
@@ -44,7 +47,7 @@ public:
                                                          std::vector<RootFieldChange>* changes);
     // Drops the instances whose count fell to zero (cascading to what they
     // held) and frees every instance no slot points at any more.
-    void collect_garbage();
+    void collect_garbage() { _lifetimes.collect_garbage(); }
 
     [[nodiscard]] const StateRecord* root() const { return _tree.root(); }
     // The refIds in the table, in ascending order.
@@ -71,40 +74,16 @@ private:
                                                  std::uint8_t op, const StateNode* previous);
     [[nodiscard]] bool read_primitive(SchemaReader& reader, WireType type, StateValue& out);
 
-    // One server reference less; at zero the refId is queued for dropping.
-    void release(StateNode* node);
-    // Slot holders: every slot write goes through these.
-    void store(StateValue& slot, const StateValue& value);
-    void clear_slot(StateValue& slot);
-    void drop_holder(StateNode* node);
-
-    void report(std::size_t field, RootFieldChange::Kind kind, const StateValue& key,
-                const StateValue& value, const StateValue& previous);
-    // Reports what an operation `op` on one item of a root collection did.
-    void report_item(std::size_t field, std::uint8_t op, const StateValue& key,
-                     const StateValue& value, const StateValue& previous);
-    // Reports every item of `collection` as removed from a root field.
-    void report_all_removed(std::size_t field, const StateNode& collection);
-    // Takes `steps` from the frame's work budget; past it, reports the error
-    // and ends the frame (false).
-    [[nodiscard]] bool spend(SchemaReader& reader, std::size_t steps);
-    void note_error(SchemaReader& reader, ErrorCode code, std::string_view message);
+    // Moves the reader to the next switch to a known instance, or the end.
     void skip_to_known(SchemaReader& reader);
 
     const TypeTable& _types;
     StateTree _tree;
     RefTable _refs;
-    std::vector<std::uint32_t> _drop_queue;
-    std::vector<StateNode*> _free_queue;
-    std::vector<RootFieldChange>* _changes = nullptr;
-    std::optional<DecodeError> _first_error;
-    // Holes that positions beyond a list's end may still open in this frame.
-    std::size_t _growth_left = 0;
-    // Steps the frame may still take (see spend()).
-    std::size_t _work_left = 0;
-    // Set when the budget or the cap on reported changes ran out: the rest of
-    // the frame is dropped.
-    bool _too_much_work = false;
+    // After the tree and the table it works on.
+    InstanceLifetimes _lifetimes{_refs, _tree};
+    FrameBudget _budget;
+    RootChangeReport _report{_budget};
     StateValue _scratch;
     StateValue _previous;
 };
