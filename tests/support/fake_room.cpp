@@ -1,7 +1,10 @@
 #include "fake_room.h"
 
+#include "room/schemas/bomb.h"
+#include "room/schemas/entity.h"
 #include "room/schemas/game_schemas.h"
 #include "room/schemas/game_state.h"
+#include "room/schemas/human_slot_info.h"
 #include "room/schemas/shelter.h"
 
 #include <utility>
@@ -12,6 +15,9 @@ namespace {
 
 using GS = room::schemas::GameStateFields;
 using ShF = room::schemas::ShelterSchemaFields;
+using EF = room::schemas::GameStateEntityFields;
+using SlotF = room::schemas::HumanSlotInfoFields;
+using BF = room::schemas::GameStateBombFields;
 
 const room::RecordType& record_type(std::string_view name) {
     const room::RecordType* type = room::schemas::game_types().find(name);
@@ -99,7 +105,7 @@ room::StateRecord& FakeRoom::put_entity(const QString& entity_id) {
         return *static_cast<room::StateRecord*>(existing->node_ptr());
     }
     room::StateRecord* entity = _tree.make_record(record_type("GameStateEntity"));
-    entity->slot(0) = text(entity_id);
+    entity->slot(EF::id) = text(entity_id);
     map.insert(key, room::StateValue::node(entity));
     return *entity;
 }
@@ -134,9 +140,9 @@ room::StateRecord& FakeRoom::_add_record(std::size_t field, std::string_view typ
 room::StateRecord& FakeRoom::add_seat(const QString& session_id, const QString& nickname,
                                       bool ready) {
     room::StateRecord& seat = add_bare_seat();
-    seat.slot(0) = text(session_id);
-    seat.slot(1) = text(nickname);
-    seat.slot(2) = flag(ready);
+    seat.slot(SlotF::sessionId) = text(session_id);
+    seat.slot(SlotF::nickname) = text(nickname);
+    seat.slot(SlotF::ready) = flag(ready);
     return seat;
 }
 
@@ -160,8 +166,8 @@ room::StateRecord& FakeRoom::seat(std::size_t index) {
 
 room::StateRecord& FakeRoom::add_bomb(const QString& placer_id, const QString& target_id) {
     room::StateRecord& bomb = _add_record(GS::bombs, "GameStateBomb");
-    bomb.slot(0) = text(placer_id);
-    bomb.slot(1) = text(target_id);
+    bomb.slot(BF::placerId) = text(placer_id);
+    bomb.slot(BF::targetId) = text(target_id);
     return bomb;
 }
 

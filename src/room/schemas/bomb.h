@@ -26,4 +26,15 @@ struct GameStateBombFields {
     }};
 };
 
+static_assert(
+    indices_match_declarations(GameStateBombFields::DECLS,
+                               std::array{
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, placerId),
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, targetId),
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, placedAtMs),
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, exposed),
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, placerPublicNumber),
+                                   ROOM_SCHEMA_FIELD_INDEX(GameStateBombFields, placerNickname),
+                               }));
+
 } // namespace room::schemas

@@ -34,4 +34,19 @@ struct GameStateEntityFields {
     }};
 };
 
+static_assert(indices_match_declarations(
+    GameStateEntityFields::DECLS,
+    std::array{
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, id),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, publicNumber),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, x),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, y),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, dir),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, oathDone),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, stunRemainingSec),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, headText),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, headTextRemainingSec),
+        ROOM_SCHEMA_FIELD_INDEX(GameStateEntityFields, headTextKind),
+    }));
+
 } // namespace room::schemas

@@ -32,4 +32,17 @@ struct GameConfigFields {
     }};
 };
 
+static_assert(indices_match_declarations(
+    GameConfigFields::DECLS, std::array{
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, oathResponseSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, oathCdSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, disasterSafeSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, disasterWarningSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, disasterSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, bombDurationSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, bombArmSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, bombExposeSec),
+                                 ROOM_SCHEMA_FIELD_INDEX(GameConfigFields, defuseWindowSec),
+                             }));
+
 } // namespace room::schemas

@@ -68,4 +68,35 @@ struct GameStateFields {
     }};
 };
 
+static_assert(indices_match_declarations(
+    GameStateFields::DECLS, std::array{
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, phase),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, clientCount),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, worldW),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, worldH),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, suspicionRadius),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, bombPlaceRange),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, bombPlaceTolerance),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, roomDisplayName),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, humanCount),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, botCount),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, hostSessionId),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, humanSlotInfos),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, countdownRemainingSec),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, entities),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, oathPhase),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, oathRemainingSec),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, disasterPhase),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, disasterRemainingSec),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, shelters),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, killFeed),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, bombs),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, serverTimeMs),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, winnerEntityId),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, winnerPublicNumber),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, winnerNickname),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, resultRows),
+                                ROOM_SCHEMA_FIELD_INDEX(GameStateFields, config),
+                            }));
+
 } // namespace room::schemas

@@ -20,4 +20,11 @@ struct HumanSlotInfoFields {
     }};
 };
 
+static_assert(indices_match_declarations(
+    HumanSlotInfoFields::DECLS, std::array{
+                                    ROOM_SCHEMA_FIELD_INDEX(HumanSlotInfoFields, sessionId),
+                                    ROOM_SCHEMA_FIELD_INDEX(HumanSlotInfoFields, nickname),
+                                    ROOM_SCHEMA_FIELD_INDEX(HumanSlotInfoFields, ready),
+                                }));
+
 } // namespace room::schemas

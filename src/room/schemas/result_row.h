@@ -24,4 +24,13 @@ struct ResultRowFields {
     }};
 };
 
+static_assert(indices_match_declarations(ResultRowFields::DECLS,
+                                         std::array{
+                                             ROOM_SCHEMA_FIELD_INDEX(ResultRowFields, publicNumber),
+                                             ROOM_SCHEMA_FIELD_INDEX(ResultRowFields, nickname),
+                                             ROOM_SCHEMA_FIELD_INDEX(ResultRowFields, survivalSec),
+                                             ROOM_SCHEMA_FIELD_INDEX(ResultRowFields, outcome),
+                                             ROOM_SCHEMA_FIELD_INDEX(ResultRowFields, entityId),
+                                         }));
+
 } // namespace room::schemas

@@ -20,4 +20,11 @@ struct ShelterSchemaFields {
     }};
 };
 
+static_assert(indices_match_declarations(ShelterSchemaFields::DECLS,
+                                         std::array{
+                                             ROOM_SCHEMA_FIELD_INDEX(ShelterSchemaFields, x),
+                                             ROOM_SCHEMA_FIELD_INDEX(ShelterSchemaFields, y),
+                                             ROOM_SCHEMA_FIELD_INDEX(ShelterSchemaFields, radius),
+                                         }));
+
 } // namespace room::schemas

@@ -3,6 +3,7 @@
 #include "room/schemas/entity.h"
 #include "room/schemas/game_config.h"
 #include "room/schemas/game_state.h"
+#include "room/schemas/human_slot_info.h"
 #include "room/schemas/result_row.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using GS = room::schemas::GameStateFields;
 using EF = room::schemas::GameStateEntityFields;
 using RF = room::schemas::ResultRowFields;
 using CF = room::schemas::GameConfigFields;
+using SlotF = room::schemas::HumanSlotInfoFields;
 using match::BannerPhase;
 using match::HazardPhase;
 using match::HeadTextKind;
@@ -322,10 +324,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OddValueTest,
                                                 .items()
                                                 .push_back(FakeRoom::text(QStringLiteral("a")));
                                             room::StateRecord& seat = r.add_bare_seat();
-                                            seat.slot(0) = FakeRoom::text(QStringLiteral("b"));
-                                            seat.slot(1) = FakeRoom::number(5);
-                                            seat.slot(2) = FakeRoom::text(QStringLiteral("true"));
-                                            r.add_bare_seat().slot(0) = FakeRoom::number(1);
+                                            seat.slot(SlotF::sessionId) =
+                                                FakeRoom::text(QStringLiteral("b"));
+                                            seat.slot(SlotF::nickname) = FakeRoom::number(5);
+                                            seat.slot(SlotF::ready) =
+                                                FakeRoom::text(QStringLiteral("true"));
+                                            r.add_bare_seat().slot(SlotF::sessionId) =
+                                                FakeRoom::number(1);
                                         },
                                         "set_lobby_player_list",
                                         {eight_seats({{1, seat_record(QStringLiteral("b"),
@@ -438,7 +443,7 @@ TEST_F(RefreshTest, LobbySeatsShowTheFirstEightAndTreatBlankSessionsAsFree) {
     room->add_seat(QStringLiteral("a"), QStringLiteral("   "), true);
     room->add_seat(QString(), QStringLiteral("幽灵"), true);
     room->add_none_seat();
-    room->add_bare_seat().slot(0) = FakeRoom::text(QStringLiteral("b"));
+    room->add_bare_seat().slot(SlotF::sessionId) = FakeRoom::text(QStringLiteral("b"));
     room->add_seat(QStringLiteral("c"), QStringLiteral("\t\n"), false);
     room->add_seat(QStringLiteral("d"), QStringLiteral(" 小明 "), false);
     room->add_seat(QStringLiteral("e"), QStringLiteral("E"), false);
@@ -495,7 +500,9 @@ INSTANTIATE_TEST_SUITE_P(
         SeatChange{"RobotCountAlone",
                    [](FakeRoom& r) { r.set_field(GS::botCount, FakeRoom::number(5)); }, false},
         SeatChange{"NicknameOfAFreeSeat",
-                   [](FakeRoom& r) { r.seat(1).slot(1) = FakeRoom::text(QStringLiteral("幽灵")); },
+                   [](FakeRoom& r) {
+                       r.seat(1).slot(SlotF::nickname) = FakeRoom::text(QStringLiteral("幽灵"));
+                   },
                    false},
         SeatChange{"Capacity",
                    [](FakeRoom& r) { r.set_field(GS::humanCount, FakeRoom::number(5)); }, true},
@@ -504,21 +511,26 @@ INSTANTIATE_TEST_SUITE_P(
                        r.set_field(GS::hostSessionId, FakeRoom::text(QStringLiteral("b")));
                    },
                    true},
-        SeatChange{"Ready", [](FakeRoom& r) { r.seat(0).slot(2) = FakeRoom::flag(true); }, true},
+        SeatChange{"Ready",
+                   [](FakeRoom& r) { r.seat(0).slot(SlotF::ready) = FakeRoom::flag(true); }, true},
         SeatChange{"Nickname",
-                   [](FakeRoom& r) { r.seat(0).slot(1) = FakeRoom::text(QStringLiteral("乙")); },
+                   [](FakeRoom& r) {
+                       r.seat(0).slot(SlotF::nickname) = FakeRoom::text(QStringLiteral("乙"));
+                   },
                    true},
         SeatChange{"ReadyOfAFreeSeat",
-                   [](FakeRoom& r) { r.seat(1).slot(2) = FakeRoom::flag(true); }, false},
+                   [](FakeRoom& r) { r.seat(1).slot(SlotF::ready) = FakeRoom::flag(true); }, false},
         SeatChange{"SeatMovesToTheNextIndex",
                    [](FakeRoom& r) {
-                       r.seat(0).slot(0) = FakeRoom::text(QString());
-                       r.seat(1).slot(0) = FakeRoom::text(QStringLiteral("a"));
-                       r.seat(1).slot(1) = FakeRoom::text(QStringLiteral("甲"));
+                       r.seat(0).slot(SlotF::sessionId) = FakeRoom::text(QString());
+                       r.seat(1).slot(SlotF::sessionId) = FakeRoom::text(QStringLiteral("a"));
+                       r.seat(1).slot(SlotF::nickname) = FakeRoom::text(QStringLiteral("甲"));
                    },
                    true},
         SeatChange{"NewSeat",
-                   [](FakeRoom& r) { r.seat(1).slot(0) = FakeRoom::text(QStringLiteral("b")); },
+                   [](FakeRoom& r) {
+                       r.seat(1).slot(SlotF::sessionId) = FakeRoom::text(QStringLiteral("b"));
+                   },
                    true}),
     [](const ::testing::TestParamInfo<SeatChange>& info) { return std::string(info.param.name); });
 
@@ -529,14 +541,14 @@ TEST_F(RefreshTest, SeatListChangeIsNotHiddenBySeparatorsInTexts) {
     room->add_seat(QStringLiteral("a|b"), QStringLiteral("c"), false);
     start();
     ui.clear();
-    room->seat(0).slot(0) = FakeRoom::text(QStringLiteral("a"));
-    room->seat(0).slot(1) = FakeRoom::text(QStringLiteral("b|c"));
+    room->seat(0).slot(SlotF::sessionId) = FakeRoom::text(QStringLiteral("a"));
+    room->seat(0).slot(SlotF::nickname) = FakeRoom::text(QStringLiteral("b|c"));
     room->apply({QStringLiteral("humanSlotInfos:change")});
     ASSERT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 1);
     EXPECT_EQ(ui.last(QStringLiteral("set_lobby_player_list"))[0].toList()[0].toMap(),
               seat_record(QStringLiteral("a"), QStringLiteral("b|c"), false));
     ui.clear();
-    room->seat(0).slot(1) = FakeRoom::text(QStringLiteral("b\nc"));
+    room->seat(0).slot(SlotF::nickname) = FakeRoom::text(QStringLiteral("b\nc"));
     room->apply({QStringLiteral("humanSlotInfos:change")});
     EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), 1);
 }
