@@ -144,10 +144,11 @@ void MatchController::_apply_room_ready() {
 
 void MatchController::_bind_room_state() {
     for (const char* key : NOTIFICATION_KEYS) {
-        _room->on_field(QString::fromLatin1(key),
-                        [this](const room::FieldChange&) { _update_state_display(); });
+        _room->on_field(QString::fromLatin1(key), [this](const room::FieldChange&) {
+            _refreshes.field_notified(_has_room() && _room->is_delivering_update());
+        });
     }
-    connect(_room.get(), &room::Room::state_changed, this, &MatchController::_update_state_display);
+    connect(_room.get(), &room::Room::state_changed, this, [this] { _refreshes.update_applied(); });
 }
 
 void MatchController::_release_room() {

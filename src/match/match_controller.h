@@ -11,6 +11,7 @@
 #include "match/lobby_seats.h"
 #include "match/match_music.h"
 #include "match/match_timing.h"
+#include "match/refresh_scheduler.h"
 #include "match/state_enums.h"
 #include "match/target_selection.h"
 #include "platform/frame_demand.h"
@@ -134,6 +135,9 @@ public:
 
     // The input of the match; call before start.
     void set_player_input(PlayerInput input);
+    // When state changes refresh the screen: once per update unless told
+    // otherwise (the comparison tests run both ways).
+    void set_refresh_policy(RefreshScheduler::Policy policy) { _refreshes.set_policy(policy); }
     // Where the joined room is kept for a rejoin after the program stopped
     // unasked (see RejoinKeeper); none keeps nothing. Set before start().
     void set_rejoin_ticket(const settings::RejoinTicket* ticket) { _rejoin_ticket = ticket; }
@@ -268,6 +272,8 @@ private:
     // the controller goes.
     std::shared_ptr<room::Room> _released_room;
     bool _room_bound = false;
+    // Runs the full refresh once per state update of the room.
+    RefreshScheduler _refreshes{[this] { _update_state_display(); }};
     bool _started = false;
 
     QString _my_entity_id;

@@ -177,6 +177,7 @@ void Room::deliver_message(const QString& type, const QVariant& payload) {
 void Room::notify_root_changes(const RecordType& root_type,
                                const std::vector<RootFieldChange>& changes) {
     const DeliveryScope scope(*this);
+    const UpdateDelivery update(*this);
     for (const RootFieldChange& change : changes) {
         if (_released) {
             return;

@@ -88,6 +88,11 @@ public:
     // Drops every handler, e.g. when the screen that registered them goes.
     void clear_handlers();
 
+    // Whether the field notifications of one applied update are being
+    // delivered right now; state_changed() follows them. A listener that only
+    // needs to know that something changed can wait for that event.
+    [[nodiscard]] bool is_delivering_update() const { return _update_depth > 0; }
+
 signals:
     // After each applied full state or patch.
     void state_changed();
@@ -122,6 +127,19 @@ protected:
     };
 
     [[nodiscard]] bool is_delivering() const { return _delivery_depth > 0; }
+
+    // Marks the notifications of one applied update (see is_delivering_update);
+    // the room emits state_changed() after it closes.
+    class UpdateDelivery {
+    public:
+        explicit UpdateDelivery(Room& room) : _room(room) { ++_room._update_depth; }
+        ~UpdateDelivery() { --_room._update_depth; }
+        UpdateDelivery(const UpdateDelivery&) = delete;
+        UpdateDelivery& operator=(const UpdateDelivery&) = delete;
+
+    private:
+        Room& _room;
+    };
     // Whether the last shared holder has let go of the room.
     [[nodiscard]] bool is_released() const { return _released; }
 
@@ -143,8 +161,8 @@ protected:
 
     void notify_field(const QString& key, const FieldChange& change);
     // Delivers the changes of one applied update, in order, as notifications
-    // keyed "<root field name>:replace|add|remove|change"; keys nobody
-    // listens to cost nothing.
+    // keyed "<root field name>:replace|add|remove|change", inside an
+    // UpdateDelivery; keys nobody listens to cost nothing.
     void notify_root_changes(const RecordType& root_type,
                              const std::vector<RootFieldChange>& changes);
     void deliver_message(const QString& type, const QVariant& payload);
@@ -182,6 +200,7 @@ private:
     QList<KeptMessage> _kept_messages;
     bool _kept_delivery_due = false;
     int _delivery_depth = 0;
+    int _update_depth = 0;
     bool _released = false;
     bool _deletion_arranged = false;
 };

@@ -68,8 +68,11 @@ QList<FakeRoom::SentMessage> FakeRoom::sent_of_type(const QString& type) const {
 }
 
 void FakeRoom::apply(const QStringList& notification_keys) {
-    for (const QString& key : notification_keys) {
-        notify_field(key, room::FieldChange{});
+    {
+        const UpdateDelivery update(*this);
+        for (const QString& key : notification_keys) {
+            notify_field(key, room::FieldChange{});
+        }
     }
     emit state_changed();
 }

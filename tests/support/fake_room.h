@@ -74,9 +74,10 @@ public:
     // Makes state() return null, as before a join completed.
     void set_state_present(bool present) { _state_present = present; }
 
-    // Announces the change made since the last call.
+    // Announces the change made since the last call, as one update.
     void apply(const QStringList& notification_keys);
-    // Fires one field notification alone, without the whole-state event.
+    // Fires one field notification alone, outside any update and without
+    // the whole-state event.
     void notify(const QString& key) { notify_field(key, room::FieldChange{}); }
 
     // Building the state. Values are stored at once and announced by apply().

@@ -77,6 +77,32 @@ TEST_F(MatchControllerTest, EachOfTheTwentyEightKeysAndTheStateEventRunsOneRefre
     EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 0);
 }
 
+// The notifications of one update wait for its whole-state event, which runs
+// one refresh; the old way, kept for the comparison tests, refreshes at each.
+TEST_F(MatchControllerTest, AnUpdateRefreshesOnceHoweverManyFieldsItChanged) {
+    using Policy = match::RefreshScheduler::Policy;
+    const QStringList four_fields{"serverTimeMs:replace", "entities:change", "bombs:add",
+                                  "killFeed:add"};
+    const struct {
+        const char* name;
+        Policy policy;
+        QStringList keys;
+        int refreshes;
+    } cases[] = {
+        {"no field", Policy::OncePerUpdate, {}, 1},
+        {"one field", Policy::OncePerUpdate, {"serverTimeMs:replace"}, 1},
+        {"four fields", Policy::OncePerUpdate, four_fields, 1},
+        {"four fields, every notification", Policy::EveryNotification, four_fields, 5},
+    };
+    start();
+    for (const auto& c : cases) {
+        controller->set_refresh_policy(c.policy);
+        ui.clear();
+        room->apply(c.keys);
+        EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), c.refreshes) << c.name;
+    }
+}
+
 TEST_F(MatchControllerTest, NotificationKeysNameGameStateFieldsInTheirOrder) {
     const QStringList expected{
         "phase:replace",

@@ -91,7 +91,7 @@ protected:
     }
 
     // One server update that touched the clock only: one notification and
-    // the whole-state event, so two refreshes.
+    // the whole-state event, which runs the update's one refresh.
     void tick() { room->apply({QStringLiteral("serverTimeMs:replace")}); }
 
     void forget_calls() {

@@ -153,7 +153,7 @@ TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMark
     tick();
     bomb(ME, "side", 97'500);
     room->apply({QStringLiteral("bombs:add")});
-    // Two refreshes of one update: one cue, one line.
+    // One update: one cue, one line.
     EXPECT_EQ(cues(), QStringList{"set-bomb"});
     ASSERT_NE(figure("side"), nullptr);
     EXPECT_EQ(figure("side")->bombRemainingMs, std::optional<double>(4'500));

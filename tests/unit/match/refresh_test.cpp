@@ -490,7 +490,8 @@ TEST_P(SeatChangeKeyTest, SeatListIsSentOnlyWhenTheKeyChanges) {
     GetParam().change(*room);
     room->apply({QStringLiteral("humanSlotInfos:change")});
     EXPECT_EQ(ui.count(QStringLiteral("set_lobby_player_list")), GetParam().sends_list ? 1 : 0);
-    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 2);
+    // One update, one refresh: its notification waits for the whole-state event.
+    EXPECT_EQ(ui.count(QStringLiteral("set_room_info")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -196,6 +196,28 @@ TEST(ColyseusRoom, KeepsTheLatestReconnectionToken) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A patch's field notifications come inside its update, and the whole-state
+// event after it: a listener may wait for that event to see the update whole.
+TEST(ColyseusRoom, NotificationsOfAPatchComeInsideItsUpdateAndTheStateEventAfter) {
+    ScriptedRoomServer server;
+    QWebSocket* server_side = nullptr;
+    serve_game_join(server, server_side);
+    ColyseusRoom room(schemas::game_state_type(), seat());
+    ASSERT_TRUE(join(room, server.url()).joined);
+    EXPECT_FALSE(room.is_delivering_update());
+    QStringList heard;
+    room.on_field("phase:replace", [&](const FieldChange&) {
+        heard.append(room.is_delivering_update() ? "phase inside" : "phase outside");
+    });
+    QSignalSpy states(&room, &Room::state_changed);
+    QObject::connect(&room, &Room::state_changed, [&] {
+        heard.append(room.is_delivering_update() ? "state inside" : "state after");
+    });
+    server_side->sendBinaryMessage(hex("0f") + captured(test::GAME_FRAMES[4].hex));
+    ASSERT_TRUE(states.wait(WAIT_MS));
+    EXPECT_EQ(heard, (QStringList{"phase inside", "state after"}));
+}
+
 // The match screen drops the room from inside the room's own events (a field
 // notification, the state event, a message, an error, the leave event). The
 // room goes once that event is over, and nothing touches it afterwards.
