@@ -59,6 +59,8 @@ public:
 
     // Appends a local line; it shows from the next merge on.
     void append_local(const QString& msg);
+    // Whether local lines wait for the next merge.
+    [[nodiscard]] bool has_waiting_local_lines() const { return _new_local_lines > 0; }
 
     // Merges the state's killFeed (none when absent) with the local lines and
     // hands the display lines to the side panel. Plays the cues of server

@@ -273,7 +273,8 @@ private:
     std::shared_ptr<room::Room> _released_room;
     bool _room_bound = false;
     // Runs the full refresh once per state update of the room.
-    RefreshScheduler _refreshes{[this] { _update_state_display(); }};
+    RefreshScheduler _refreshes{[this] { _update_state_display(); },
+                                [this] { return _feed.has_waiting_local_lines(); }};
     bool _started = false;
 
     QString _my_entity_id;

@@ -11,6 +11,12 @@ namespace match {
 // So the notifications inside an update wait for its whole-state event, which
 // runs one refresh. A notification outside an update (a room that reports a
 // single change) refreshes at once.
+//
+// One thing a repeated refresh did show: a feed line that a refresh's own
+// later steps add (the player's bomb being set) shows from the next refresh
+// on, which was the update's second one. An update with notifications whose
+// refresh leaves such a line waiting therefore runs a second refresh, so the
+// line shows when it always did.
 class RefreshScheduler {
 public:
     enum class Policy {
@@ -21,7 +27,10 @@ public:
         EveryNotification,
     };
 
-    explicit RefreshScheduler(std::function<void()> refresh) : _refresh(std::move(refresh)) {}
+    // refresh runs the full refresh; lines_waiting tells, after one, whether
+    // it left a feed line waiting for the next.
+    RefreshScheduler(std::function<void()> refresh, std::function<bool()> lines_waiting)
+        : _refresh(std::move(refresh)), _lines_waiting(std::move(lines_waiting)) {}
 
     void set_policy(Policy policy) { _policy = policy; }
     [[nodiscard]] Policy policy() const { return _policy; }
@@ -34,7 +43,10 @@ public:
 
 private:
     std::function<void()> _refresh;
+    std::function<bool()> _lines_waiting;
     Policy _policy = Policy::OncePerUpdate;
+    // A notification of the update under way has waited for its end.
+    bool _update_notified = false;
 };
 
 } // namespace match

@@ -173,6 +173,55 @@ TEST_F(PlayRefreshTest, AnOwnBombShowsItsCountdownAnnouncesItselfAndHidesTheMark
     EXPECT_EQ(cues(), QStringList{"set-bomb"});
 }
 
+// The set-bomb line comes from the refresh's bomb step, after its feed step,
+// so it shows from the next refresh on. An update with notifications used to
+// get a refresh per notification, which showed the line at that update's end;
+// one without any showed it only at the next update. Both ways agree on it.
+struct SetBombLineCase {
+    const char* name;
+    QStringList keys;
+    bool shows_at_once;
+};
+
+[[maybe_unused]] void PrintTo(const SetBombLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SetBombLineTest : public PlayRefreshTest,
+                        public ::testing::WithParamInterface<
+                            std::tuple<SetBombLineCase, match::RefreshScheduler::Policy>> {};
+
+TEST_P(SetBombLineTest, ShowsAtTheEndOfTheUpdateItCameWithWhenThatHadNotifications) {
+    const auto& [change, policy] = GetParam();
+    start_playing();
+    controller->set_refresh_policy(policy);
+    tick();
+    bomb(ME, "side", 97'500);
+    room->apply(change.keys);
+    EXPECT_EQ(cues(), QStringList{"set-bomb"});
+    const QString line = QStringLiteral("[你对#22安置了炸弹]");
+    EXPECT_EQ(ui.last_feed_lines().join('\n').contains(line), change.shows_at_once);
+    tick();
+    EXPECT_TRUE(ui.last_feed_lines().join('\n').contains(line));
+    EXPECT_EQ(cues(), QStringList{"set-bomb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, SetBombLineTest,
+    ::testing::Combine(
+        ::testing::Values(SetBombLineCase{"WithItsNotification", {"bombs:add"}, true},
+                          SetBombLineCase{
+                              "WithTwoNotifications", {"serverTimeMs:replace", "bombs:add"}, true},
+                          SetBombLineCase{"WithoutNotifications", {}, false}),
+        ::testing::Values(match::RefreshScheduler::Policy::OncePerUpdate,
+                          match::RefreshScheduler::Policy::EveryNotification)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == match::RefreshScheduler::Policy::OncePerUpdate
+                    ? "_OncePerUpdate"
+                    : "_EveryNotification");
+    });
+
 TEST_F(PlayRefreshTest, AnExposedBombOnThePlayerShowsThePromptAndOverlayAndDefuseReportsIt) {
     start_playing();
     room::StateRecord& on_me = bomb("near", ME, 94'500);
