@@ -1,7 +1,8 @@
 #include "app/look.h"
 
+#include "look/style_sheets.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QStyleFactory>
 
@@ -9,10 +10,7 @@ namespace app {
 
 void apply_look(QApplication& application) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFile style(QStringLiteral(":/app/style.qss"));
-    if (style.open(QIODevice::ReadOnly)) {
-        application.setStyleSheet(QString::fromUtf8(style.readAll()));
-    }
+    application.setStyleSheet(look::style_sheet_resource(QStringLiteral(":/app/style.qss")));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/hidden-figures.svg")));
 }
 
