@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include <array>
 #include <optional>
 
 namespace room {
@@ -53,12 +52,6 @@ enum class Incoming {
     Eliminated,
     DefusePunishment,
     DefuseBlocked,
-};
-inline constexpr std::array INCOMING_TYPES{
-    Incoming::Assign,
-    Incoming::Eliminated,
-    Incoming::DefusePunishment,
-    Incoming::DefuseBlocked,
 };
 
 // The type name on the wire.
