@@ -32,10 +32,8 @@ bool names(const room::StateValue& field, const std::string& own_id) {
 
 } // namespace
 
-BombStatus::BombStatus(const MatchTiming& timing, CuePlayer play_cue, FeedAppender append_feed,
-                       GameMapView& map, GameUiView& ui)
-    : _timing(timing), _play_cue(std::move(play_cue)), _append_feed(std::move(append_feed)),
-      _map(map), _ui(ui) {}
+BombStatus::BombStatus(const MatchTiming& timing, CuePlayer play_cue, FeedAppender append_feed)
+    : _timing(timing), _play_cue(std::move(play_cue)), _append_feed(std::move(append_feed)) {}
 
 BombStatus::OwnBombs BombStatus::track_bombs(const room::StateRecord& state,
                                              const QString& own_entity_id, FigureRecords& figures) {
@@ -119,8 +117,8 @@ BombStatus::OwnBombs BombStatus::track_bombs(const room::StateRecord& state,
     return own;
 }
 
-void BombStatus::update_defuse_status(const room::StateRecord& state,
-                                      const QString& own_entity_id) {
+BombStatus::View BombStatus::update_defuse_status(const room::StateRecord& state,
+                                                  const QString& own_entity_id) {
     bool exposed = false;
     double defuse_remaining = 0.0;
     if (const room::StateList* bombs = state.field(GS::bombs).list()) {
@@ -147,11 +145,14 @@ void BombStatus::update_defuse_status(const room::StateRecord& state,
         _was_bomb_exposed_on_me = false;
     }
 
-    _ui.set_defuse_prompt(exposed);
-    _map.set_defuse_overlay(DefuseOverlayView{
-        .visible = exposed && defuse_remaining > 0.0,
-        .ratio = defuse_remaining / std::max(_timing.defuse_window_ms, 1.0),
-    });
+    return View{
+        .defuse_prompt = exposed,
+        .defuse_overlay =
+            DefuseOverlayView{
+                .visible = exposed && defuse_remaining > 0.0,
+                .ratio = defuse_remaining / std::max(_timing.defuse_window_ms, 1.0),
+            },
+    };
 }
 
 } // namespace match

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "match/game_map_view.h"
-#include "match/game_ui_view.h"
 #include "match/match_timing.h"
 #include "match/view_records.h"
 
@@ -20,7 +18,8 @@ namespace match {
 // (counted for the defuse press, and the exposed one shown with the defuse
 // prompt and overlay), the player's own bombs (the countdown on the figure
 // that carries the first of them, a cue and a feed line for each new one,
-// and the number of the last target for the kill confirmation).
+// and the number of the last target for the kill confirmation). It holds no
+// view: the defuse step returns what the prompt and the overlay show.
 class BombStatus {
 public:
     using CuePlayer = std::function<void(const QString& category)>;
@@ -33,8 +32,13 @@ public:
         QString own_bomb_target;
     };
 
-    BombStatus(const MatchTiming& timing, CuePlayer play_cue, FeedAppender append_feed,
-               GameMapView& map, GameUiView& ui);
+    // The defuse prompt of the side panel and the defuse overlay of the map.
+    struct View {
+        bool defuse_prompt = false;
+        DefuseOverlayView defuse_overlay;
+    };
+
+    BombStatus(const MatchTiming& timing, CuePlayer play_cue, FeedAppender append_feed);
 
     // The bomb pass of a refresh with figures: counts the bombs on the
     // player, puts "bombRemainingMs" on the carrier of the player's first
@@ -45,7 +49,8 @@ public:
 
     // Exposure of a bomb on the player: the "bomb-found" cue when one
     // becomes exposed, the defuse prompt and the defuse overlay.
-    void update_defuse_status(const room::StateRecord& state, const QString& own_entity_id);
+    [[nodiscard]] View update_defuse_status(const room::StateRecord& state,
+                                            const QString& own_entity_id);
 
     // No bomb on the player is exposed any more (lobby, a refresh without
     // figures).
@@ -60,23 +65,21 @@ public:
         return _reported_place_bomb_targets;
     }
     // The public number of the figure that carries (or carried) the player's
-    // last bomb; the kill confirmation reads and empties it, the lobby
-    // empties it. It outlives the bomb only when the carrier went with it
-    // (the explosion's line may come later); a bomb that went while its
-    // carrier lives killed nobody, so the number is forgotten then.
-    [[nodiscard]] QString& last_my_bomb_target_public_number() {
-        return _last_my_bomb_target_public_number;
-    }
+    // last bomb, which the event feed compares with the victim of a kill. It
+    // outlives the bomb only when the carrier went with it (the explosion's
+    // line may come later); a bomb that went while its carrier lives killed
+    // nobody, so the number is forgotten then.
     [[nodiscard]] const QString& last_my_bomb_target_public_number() const {
         return _last_my_bomb_target_public_number;
     }
+    // The kill on that figure was confirmed, or the lobby came: the number
+    // is used up.
+    void forget_last_target_number() { _last_my_bomb_target_public_number.clear(); }
 
 private:
     const MatchTiming& _timing;
     CuePlayer _play_cue;
     FeedAppender _append_feed;
-    GameMapView& _map;
-    GameUiView& _ui;
 
     int _bombs_on_me_count = 0;
     int _exposed_bombs_on_me_count = 0;

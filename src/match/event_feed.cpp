@@ -25,9 +25,8 @@ QString display_line(const QString& time_text, const QString& msg) {
 
 } // namespace
 
-EventFeed::EventFeed(const platform::Clock& clock, CuePlayer play_cue, GameMapView& map,
-                     GameUiView& ui)
-    : _clock(clock), _play_cue(std::move(play_cue)), _map(map), _ui(ui) {}
+EventFeed::EventFeed(const platform::Clock& clock, CuePlayer play_cue)
+    : _clock(clock), _play_cue(std::move(play_cue)) {}
 
 bool EventFeed::earlier(const Line& a, const Line& b) {
     if (a.stamp.sort != b.stamp.sort) {
@@ -56,11 +55,13 @@ EventFeed::Stamp EventFeed::_stamp_now(double index) {
     return Stamp{_merge_time_text, _merge_ms + index * 0.001, _next_sequence++};
 }
 
-void EventFeed::merge_and_show(const room::StateValue& kill_feed,
-                               QString& last_bomb_target_number) {
+EventFeed::View EventFeed::merge(const room::StateValue& kill_feed,
+                                 const QString& last_bomb_target_number) {
     _merge_time_taken = false;
+    _merge_target_number = last_bomb_target_number;
+    _merge_kill_note.reset();
     std::vector<const Line*> added;
-    const bool removed = _take_server_lines(kill_feed, last_bomb_target_number, added);
+    const bool removed = _take_server_lines(kill_feed, added);
     if (removed) {
         _choose_shown_lines();
     } else {
@@ -73,11 +74,10 @@ void EventFeed::merge_and_show(const room::StateValue& kill_feed,
     }
     _new_local_lines = 0;
     // Unchanged lines are the same shared list: the panel compares nothing.
-    _ui.set_feed_lines(_shown_lines);
+    return View{.lines = _shown_lines, .kill_note = std::move(_merge_kill_note)};
 }
 
 bool EventFeed::_take_server_lines(const room::StateValue& kill_feed,
-                                   QString& last_bomb_target_number,
                                    std::vector<const Line*>& added) {
     const room::StateList* list = kill_feed.list();
     const auto any_shown = [](const auto& begin, const auto& end) {
@@ -133,7 +133,7 @@ bool EventFeed::_take_server_lines(const room::StateValue& kill_feed,
         }
         if (!_kill_feed_first_seen.contains(text)) {
             _kill_feed_first_seen.insert(text);
-            _on_first_sight(text, last_bomb_target_number);
+            _on_first_sight(text);
         }
         const QString entry_key = QString::number(i) + u':' + text;
         auto stamp = _kill_feed_entry_ts.find(entry_key);
@@ -238,7 +238,7 @@ void EventFeed::_add_shown_lines(std::vector<const Line*>& added) {
     }
 }
 
-void EventFeed::_on_first_sight(const QString& text, QString& last_bomb_target_number) {
+void EventFeed::_on_first_sight(const QString& text) {
     // The three tests are independent: one line can play more than one cue.
     if (text.contains(EXPLOSION_FRAGMENT)) {
         _play_cue(QStringLiteral("explosion"));
@@ -249,10 +249,10 @@ void EventFeed::_on_first_sight(const QString& text, QString& last_bomb_target_n
     if (text.contains(DISASTER_DEATH_FRAGMENT)) {
         _play_cue(QStringLiteral("disaster-death"));
     }
-    _confirm_kill(text, last_bomb_target_number);
+    _confirm_kill(text);
 }
 
-void EventFeed::_confirm_kill(const QString& text, QString& last_bomb_target_number) {
+void EventFeed::_confirm_kill(const QString& text) {
     if (!text.contains(HUMAN_HIT_FRAGMENT) || !text.contains(HUMAN_OUT_FRAGMENT)) {
         return;
     }
@@ -266,11 +266,13 @@ void EventFeed::_confirm_kill(const QString& text, QString& last_bomb_target_num
     }
     const QString victim = settings::trimmed_text(text.mid(hash + 1, is_word - hash - 1));
     // Numbers are compared by value ("07" is 7); the note shows the text's own spelling.
-    if (!equal_as_integers(victim, last_bomb_target_number)) {
+    if (!equal_as_integers(victim, _merge_target_number)) {
         return;
     }
-    _map.set_self_foot_note(QStringLiteral("你成功击杀了 #%1").arg(victim), KILL_NOTE_COLOUR);
-    last_bomb_target_number.clear();
+    _merge_kill_note =
+        FootNoteView{QStringLiteral("你成功击杀了 #%1").arg(victim), KILL_NOTE_COLOUR};
+    // Used up: no later line of this merge confirms it again.
+    _merge_target_number.clear();
 }
 
 void EventFeed::clear_local() {

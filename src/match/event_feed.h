@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/game_map_view.h"
-#include "match/game_ui_view.h"
+#include "match/rgba.h"
+#include "match/view_records.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ class EventFeed {
 public:
     using CuePlayer = std::function<void(const QString& category)>;
 
+    // What a merge shows: the side panel's lines and, when a line seen for
+    // the first time confirms a kill on the player's last bomb target, the
+    // foot note that says so.
+    struct View {
+        QStringList lines;
+        std::optional<FootNoteView> kill_note;
+    };
+
     // Foot note of a confirmed kill of a human carrying the player's bomb.
     static constexpr Rgba KILL_NOTE_COLOUR{0.95, 0.2, 0.2, 1.0};
     // The panel shows this many of the newest lines: several minutes of a
@@ -55,18 +64,19 @@ public:
     // newest made; older ones are forgotten, and such a line counts as new.
     static constexpr std::size_t MAX_DEPARTED_STAMPS = 10'000;
 
-    EventFeed(const platform::Clock& clock, CuePlayer play_cue, GameMapView& map, GameUiView& ui);
+    EventFeed(const platform::Clock& clock, CuePlayer play_cue);
 
     // Appends a local line; it shows from the next merge on.
     void append_local(const QString& msg);
     // Whether local lines wait for the next merge.
     [[nodiscard]] bool has_waiting_local_lines() const { return _new_local_lines > 0; }
 
-    // Merges the state's killFeed (none when absent) with the local lines and
-    // hands the display lines to the side panel. Plays the cues of server
-    // lines seen for the first time and confirms a kill on the player's last
-    // bomb target, emptying last_bomb_target_number when it does.
-    void merge_and_show(const room::StateValue& kill_feed, QString& last_bomb_target_number);
+    // Merges the state's killFeed (none when absent) with the local lines.
+    // Plays the cues of server lines seen for the first time and confirms at
+    // most one kill on the player's last bomb target (empty for none): once
+    // confirmed, that number is used up.
+    [[nodiscard]] View merge(const room::StateValue& kill_feed,
+                             const QString& last_bomb_target_number);
 
     // Going back to the title: drops the local lines only.
     void clear_local();
@@ -103,12 +113,11 @@ private:
     };
 
     static bool earlier(const Line& a, const Line& b);
-    void _on_first_sight(const QString& text, QString& last_bomb_target_number);
-    void _confirm_kill(const QString& text, QString& last_bomb_target_number);
+    void _on_first_sight(const QString& text);
+    void _confirm_kill(const QString& text);
     // Takes the server's list in; tells whether a line shown so far may
     // have gone, and collects the lines that are new.
-    bool _take_server_lines(const room::StateValue& kill_feed, QString& last_bomb_target_number,
-                            std::vector<const Line*>& added);
+    bool _take_server_lines(const room::StateValue& kill_feed, std::vector<const Line*>& added);
     [[nodiscard]] Stamp _stamp_now(double index);
     // Forgets the oldest stamps of lines no longer listed, down to half the
     // allowance, so that the work is done once per many new stamps.
@@ -120,8 +129,6 @@ private:
 
     const platform::Clock& _clock;
     CuePlayer _play_cue;
-    GameMapView& _map;
-    GameUiView& _ui;
 
     std::deque<Line> _local_feed;
     // Local lines appended since the last merge, at the back of _local_feed.
@@ -137,6 +144,10 @@ private:
     QString _merge_time_text;
     double _merge_ms = 0.0;
     bool _merge_time_taken = false;
+    // The merge under way: the number a kill line is compared with, and the
+    // note of the kill it confirmed.
+    QString _merge_target_number;
+    std::optional<FootNoteView> _merge_kill_note;
 
     // The lines shown, oldest first, at most MAX_FEED_LINES.
     std::vector<Line> _shown;

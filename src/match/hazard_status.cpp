@@ -23,11 +23,21 @@ double ratio_of(double remaining_sec, double length_sec) {
 
 } // namespace
 
-HazardStatus::HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNameFunction key_name,
-                           GameMapView& map)
-    : _timing(timing), _play_cue(std::move(play_cue)), _key_name(std::move(key_name)), _map(map) {}
+HazardStatus::HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNameFunction key_name)
+    : _timing(timing), _play_cue(std::move(play_cue)), _key_name(std::move(key_name)) {}
 
-void HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
+HazardStatus::View HazardStatus::refresh(const room::StateRecord& state,
+                                         double countdown_remaining_sec, bool player_has_sworn) {
+    View view{.bar = update_phase_and_bar(state)};
+    if (countdown_remaining_sec > 0.0) {
+        view.countdown = start_countdown(countdown_remaining_sec);
+    }
+    view.banner = top_banner(player_has_sworn);
+    view.disaster = disaster(state);
+    return view;
+}
+
+BannerBarView HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
     _oath_phase = oath_phase(state.field(GS::oathPhase));
     _oath_sec = state.field(GS::oathRemainingSec).to_number(0.0);
     _hazard_phase = hazard_phase(state.field(GS::disasterPhase));
@@ -58,26 +68,30 @@ void HazardStatus::update_phase_and_bar(const room::StateRecord& state) {
         bar.colour = OATH_CD_BAR_COLOUR;
     }
     bar.visible = bar.ratio > 0.0;
-    _map.set_banner_cd_bar(bar);
+    return bar;
 }
 
-void HazardStatus::show_start_countdown(double countdown_remaining_sec) {
-    _map.set_banner_cd_bar(BannerBarView{
-        .visible = true,
-        .ratio = std::clamp(countdown_remaining_sec / COUNTDOWN_BAR_FULL_SEC, 0.0, 1.0),
-        .colour = COUNTDOWN_BAR_COLOUR,
-    });
+HazardStatus::Countdown HazardStatus::start_countdown(double countdown_remaining_sec) {
     // The smallest whole number of seconds not below what remains.
     const double whole_sec = std::ceil(countdown_remaining_sec);
-    _map.set_top_banner(TopBannerView{
-        .show = true,
-        .text = QStringLiteral("游戏即将在 %1 秒后开始").arg(whole_sec, 0, 'f', 0),
-        .blinking = false,
-        .phase = BannerPhase::Warning,
-    });
+    return Countdown{
+        .bar =
+            BannerBarView{
+                .visible = true,
+                .ratio = std::clamp(countdown_remaining_sec / COUNTDOWN_BAR_FULL_SEC, 0.0, 1.0),
+                .colour = COUNTDOWN_BAR_COLOUR,
+            },
+        .banner =
+            TopBannerView{
+                .show = true,
+                .text = QStringLiteral("游戏即将在 %1 秒后开始").arg(whole_sec, 0, 'f', 0),
+                .blinking = false,
+                .phase = BannerPhase::Warning,
+            },
+    };
 }
 
-void HazardStatus::update_top_banner(bool player_has_sworn) {
+TopBannerView HazardStatus::top_banner(bool player_has_sworn) const {
     TopBannerView banner;
     if (_hazard_phase == HazardPhase::Warning) {
         banner = {true, QStringLiteral("灾害即将来临，请尽快进入庇护所！"), true,
@@ -94,10 +108,10 @@ void HazardStatus::update_top_banner(bool player_has_sworn) {
     } else if (_oath_phase == OathPhase::Cd && _oath_sec > 0.0) {
         banner = {true, QStringLiteral("保持静默，请勿频繁宣誓"), false, BannerPhase::OathCd};
     }
-    _map.set_top_banner(banner);
+    return banner;
 }
 
-void HazardStatus::update_shelters(const room::StateRecord& state) {
+DisasterView HazardStatus::disaster(const room::StateRecord& state) const {
     DisasterView disaster{.phase = _hazard_phase, .remaining_sec = _hazard_sec};
     const room::StateList* shelters = state.field(GS::shelters).list();
     if (_hazard_phase != HazardPhase::Calm && shelters != nullptr) {
@@ -113,29 +127,34 @@ void HazardStatus::update_shelters(const room::StateRecord& state) {
             });
         }
     }
-    _map.set_disaster(disaster);
+    return disaster;
 }
 
-void HazardStatus::step_frame(double delta_sec, bool playing, double countdown_remaining_sec) {
+HazardStatus::Frame HazardStatus::step_frame(double delta_sec, bool playing,
+                                             double countdown_remaining_sec) {
     // The client does not count the start countdown down itself: its text and
     // bar change when the server sends new seconds.
     if (playing && countdown_remaining_sec > 0.0) {
-        show_start_countdown(countdown_remaining_sec);
-    } else if (_last_disaster_phase == HazardPhase::Warning) {
-        _count_down_hazard_bar(delta_sec, _timing.disaster_warning_sec);
-    } else if (_last_disaster_phase == HazardPhase::Disaster) {
-        _count_down_hazard_bar(delta_sec, _timing.disaster_disaster_sec);
+        Countdown countdown = start_countdown(countdown_remaining_sec);
+        return Frame{.bar = countdown.bar, .banner = std::move(countdown.banner)};
     }
+    if (_last_disaster_phase == HazardPhase::Warning) {
+        return Frame{.bar = _count_down_hazard_bar(delta_sec, _timing.disaster_warning_sec)};
+    }
+    if (_last_disaster_phase == HazardPhase::Disaster) {
+        return Frame{.bar = _count_down_hazard_bar(delta_sec, _timing.disaster_disaster_sec)};
+    }
+    return {};
 }
 
-void HazardStatus::_count_down_hazard_bar(double delta_sec, double length_sec) {
+BannerBarView HazardStatus::_count_down_hazard_bar(double delta_sec, double length_sec) {
     _disaster_display_sec = std::max(0.0, _disaster_display_sec - delta_sec);
-    _map.set_banner_cd_bar(BannerBarView{
+    return BannerBarView{
         .visible = _disaster_display_sec > 0.0,
         .ratio = ratio_of(_disaster_display_sec, length_sec),
         .colour =
             _last_disaster_phase == HazardPhase::Warning ? WARNING_BAR_COLOUR : DISASTER_BAR_COLOUR,
-    });
+    };
 }
 
 void HazardStatus::reset_for_finished() {

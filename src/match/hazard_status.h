@@ -1,9 +1,9 @@
 #pragma once
 
-#include "match/game_map_view.h"
 #include "match/match_timing.h"
 #include "match/rgba.h"
 #include "match/state_enums.h"
+#include "match/view_records.h"
 
 #include <QString>
 
@@ -19,7 +19,8 @@ namespace match {
 // The top banner and its progress bar through the start countdown, the
 // hazard phases and the oath phases, and the hazard overlay with its
 // shelters. The hazard bar counts down on the client between the server's
-// phase changes, so it moves every frame.
+// phase changes, so it moves every frame. It holds no view: each step
+// returns what the banner, its bar and the hazard overlay are to show.
 class HazardStatus {
 public:
     using CuePlayer = std::function<void(const QString& category)>;
@@ -35,30 +36,53 @@ public:
     // The start countdown's bar is full at this many seconds and above.
     static constexpr double COUNTDOWN_BAR_FULL_SEC = 3.0;
 
-    HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNameFunction key_name,
-                 GameMapView& map);
+    // The start countdown's bar and banner.
+    struct Countdown {
+        BannerBarView bar;
+        TopBannerView banner;
+    };
+    // The slice of a refresh in play: the phase bar, the start countdown
+    // shown over it while it runs, and, once the figures are shown, the
+    // banner of the phases and the hazard overlay.
+    struct View {
+        BannerBarView bar;
+        std::optional<Countdown> countdown;
+        TopBannerView banner;
+        DisasterView disaster;
+    };
+    // What a frame changes; none where it changes nothing.
+    struct Frame {
+        std::optional<BannerBarView> bar;
+        std::optional<TopBannerView> banner;
+    };
+
+    HazardStatus(const MatchTiming& timing, CuePlayer play_cue, KeyNameFunction key_name);
 
     void set_key_name(KeyNameFunction key_name) { _key_name = std::move(key_name); }
 
+    // A refresh in play: the steps below in their order.
+    [[nodiscard]] View refresh(const room::StateRecord& state, double countdown_remaining_sec,
+                               bool player_has_sworn);
+
     // Reads the oath and hazard phases of this refresh, restarts the hazard
     // display seconds at a change of hazard phase (with the warning cue) and
-    // sets the phase bar.
-    void update_phase_and_bar(const room::StateRecord& state);
+    // gives the phase bar.
+    [[nodiscard]] BannerBarView update_phase_and_bar(const room::StateRecord& state);
 
     // The countdown bar and banner, while the start countdown runs.
-    void show_start_countdown(double countdown_remaining_sec);
+    [[nodiscard]] static Countdown start_countdown(double countdown_remaining_sec);
 
     // The banner of this refresh's hazard and oath phases; player_has_sworn
     // tells the two oath calls apart.
-    void update_top_banner(bool player_has_sworn);
+    [[nodiscard]] TopBannerView top_banner(bool player_has_sworn) const;
 
     // The hazard overlay with the shelters of a phase other than "calm".
-    void update_shelters(const room::StateRecord& state);
+    [[nodiscard]] DisasterView disaster(const room::StateRecord& state) const;
 
     // Every frame, after the action input: the countdown banner and bar
     // while a match in play counts down to its start, otherwise the bar of a
     // hazard phase counted down by the frame's duration.
-    void step_frame(double delta_sec, bool playing, double countdown_remaining_sec);
+    [[nodiscard]] Frame step_frame(double delta_sec, bool playing, double countdown_remaining_sec);
 
     // A finished match: the next match's first hazard phase is a change.
     void reset_for_finished();
@@ -71,12 +95,11 @@ public:
     [[nodiscard]] double disaster_display_sec() const { return _disaster_display_sec; }
 
 private:
-    void _count_down_hazard_bar(double delta_sec, double length_sec);
+    [[nodiscard]] BannerBarView _count_down_hazard_bar(double delta_sec, double length_sec);
 
     const MatchTiming& _timing;
     CuePlayer _play_cue;
     KeyNameFunction _key_name;
-    GameMapView& _map;
 
     double _disaster_display_sec = 0.0;
     std::optional<HazardPhase> _last_disaster_phase;

@@ -50,14 +50,11 @@ MatchController::MatchController(room::RoomHolder& holder, settings::SettingsMan
                                  platform::Clock& clock, GameMapView& map, GameUiView& ui,
                                  QObject* parent)
     : QObject(parent), _holder(holder), _settings(settings), _frame_loop(frame_loop), _clock(clock),
-      _map(map), _ui(ui),
-      _feed(
-          clock, [this](const QString& category) { _play_cue(category); }, map, ui),
+      _map(map), _ui(ui), _feed(clock, [this](const QString& category) { _play_cue(category); }),
       _bombs(
           _timing, [this](const QString& category) { _play_cue(category); },
-          [this](const QString& line) { _append_local_feed(line); }, map, ui),
-      _hazard(
-          _timing, [this](const QString& category) { _play_cue(category); }, {}, map),
+          [this](const QString& line) { _append_local_feed(line); }),
+      _hazard(_timing, [this](const QString& category) { _play_cue(category); }, {}),
       _input(nullptr, nullptr, clock, _input_effects), _music(music) {}
 
 MatchController::~MatchController() {
@@ -202,8 +199,8 @@ void MatchController::_on_defuse_punishment(const QVariant& payload) {
     if (!message.isEmpty()) {
         _append_local_feed(message);
     }
-    _map.set_self_foot_note(QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
-                            DEFUSE_PENALTY_NOTE_COLOUR);
+    _show_foot_note(FootNoteView{QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
+                                 DEFUSE_PENALTY_NOTE_COLOUR});
     _defuse_penalty_until_ms = _clock.monotonic_ms() + DEFUSE_PENALTY_MS;
 }
 
@@ -396,7 +393,13 @@ void MatchController::_update_state_display() {
 
     _intake_config(*state);
 
-    _feed.merge_and_show(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
+    const EventFeed::View feed =
+        _feed.merge(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
+    if (feed.kill_note) {
+        _bombs.forget_last_target_number();
+        _show_foot_note(*feed.kill_note);
+    }
+    _ui.set_feed_lines(feed.lines);
 
     switch (_current_phase) {
     case RoomPhase::Lobby:
@@ -461,10 +464,10 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
 
     _ui.set_defuse_prompt(false);
     _map.set_banner_cd_bar(BannerBarView{});
-    _set_top_banner(TopBannerView{});
+    _map.set_top_banner(TopBannerView{});
     _map.set_entities({}, QString());
     _defuse_penalty_until_ms = 0;
-    _bombs.last_my_bomb_target_public_number().clear();
+    _bombs.forget_last_target_number();
     _map.set_disaster(DisasterView{});
 }
 
@@ -476,7 +479,7 @@ void MatchController::_refresh_finished(const StateRecord& state) {
 
     _map.set_disaster(DisasterView{});
     _map.set_banner_cd_bar(BannerBarView{});
-    _set_top_banner(TopBannerView{});
+    _map.set_top_banner(TopBannerView{});
 
     const QString winner_id = state.field(GS::winnerEntityId).to_qstring();
     const bool won = !winner_id.isEmpty() &&
@@ -517,12 +520,21 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     _map.set_death_anim_enabled(true);
     _music.on_playing(_countdown_remaining);
 
-    _hazard.update_phase_and_bar(state);
-    if (_countdown_remaining > 0.0) {
-        _hazard.show_start_countdown(_countdown_remaining);
+    // The figures first: the banner tells the player's oath call by them.
+    const room::StateMap* entities = state.field(GS::entities).map();
+    const bool too_many_figures = entities != nullptr && entities->size() > MAX_FIGURES;
+    FigureRecords figures =
+        entities != nullptr && !too_many_figures ? _roster.take(*entities) : FigureRecords{};
+    const HazardStatus::View hazard =
+        _hazard.refresh(state, _countdown_remaining, _roster.has_sworn(_my_entity_id));
+    _map.set_banner_cd_bar(hazard.bar);
+    if (hazard.countdown) {
+        // Shown at once, then (with figures) replaced by the phase banner;
+        // the frame step shows it again.
+        _map.set_banner_cd_bar(hazard.countdown->bar);
+        _map.set_top_banner(hazard.countdown->banner);
     }
 
-    const room::StateMap* entities = state.field(GS::entities).map();
     if (entities == nullptr) {
         _bombs.forget_exposure();
         _defuse_penalty_until_ms = 0;
@@ -533,22 +545,23 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         return;
     }
 
-    if (entities->size() > MAX_FIGURES) {
+    if (too_many_figures) {
         _end_for_too_many_figures(entities->size());
         return;
     }
-    FigureRecords figures = _roster.take(*entities);
     _transitions.notice(_roster.present(), _my_entity_id);
     _targets.select(figures, _my_entity_id,
                     state.field(GS::bombPlaceRange).to_number(TargetSelection::DEFAULT_BOMB_RANGE));
     const BombStatus::OwnBombs own_bombs = _bombs.track_bombs(state, _my_entity_id, figures);
     _targets.apply_bomb_override(own_bombs.has_own_bomb, own_bombs.own_bomb_target);
-    _bombs.update_defuse_status(state, _my_entity_id);
+    const BombStatus::View bombs = _bombs.update_defuse_status(state, _my_entity_id);
+    _ui.set_defuse_prompt(bombs.defuse_prompt);
+    _map.set_defuse_overlay(bombs.defuse_overlay);
     _targets.mark_target_rings(figures);
     _ui.set_entity_list(_roster.list_items(_my_entity_id, _targets));
     _map.set_entities(figures, _my_entity_id);
-    _hazard.update_top_banner(_roster.has_sworn(_my_entity_id));
-    _hazard.update_shelters(state);
+    _map.set_top_banner(hazard.banner);
+    _map.set_disaster(hazard.disaster);
 }
 
 // Input --------------------------------------------------------------------
@@ -566,7 +579,13 @@ void MatchController::_process_frame(double delta_sec) {
         .bombs_on_me_count = _bombs.bombs_on_me_count(),
         .exposed_bombs_on_me_count = _bombs.exposed_bombs_on_me_count(),
     });
-    _hazard.step_frame(delta_sec, playing, _countdown_remaining);
+    const HazardStatus::Frame hazard = _hazard.step_frame(delta_sec, playing, _countdown_remaining);
+    if (hazard.bar) {
+        _map.set_banner_cd_bar(*hazard.bar);
+    }
+    if (hazard.banner) {
+        _map.set_top_banner(*hazard.banner);
+    }
 }
 
 void MatchController::_update_on_screen_controls_visibility() {
@@ -597,7 +616,7 @@ void MatchController::InputEffects::append_local_feed(const QString& line) {
 }
 
 void MatchController::InputEffects::show_self_foot_note(const QString& text, const Rgba& colour) {
-    _controller._map.set_self_foot_note(text, colour);
+    _controller._show_foot_note(FootNoteView{text, colour});
 }
 
 void MatchController::InputEffects::cycle_target(int direction) {
@@ -606,8 +625,8 @@ void MatchController::InputEffects::cycle_target(int direction) {
 
 // Outputs ------------------------------------------------------------------
 
-void MatchController::_set_top_banner(const TopBannerView& banner) {
-    _map.set_top_banner(banner);
+void MatchController::_show_foot_note(const FootNoteView& note) {
+    _map.set_self_foot_note(note.text, note.colour);
 }
 
 void MatchController::_play_cue(const QString& category) {

@@ -240,7 +240,9 @@ private:
     // Adds a line of the client's own to the event feed; it shows from the
     // next full refresh on.
     void _append_local_feed(const QString& msg) { _feed.append_local(msg); }
-    void _set_top_banner(const TopBannerView& banner);
+    // The kill confirmation, the defuse penalty and the player's own
+    // actions each leave a note under the player's figure.
+    void _show_foot_note(const FootNoteView& note);
     void _play_cue(const QString& category);
 
     room::RoomHolder& _holder;

@@ -144,6 +144,14 @@ struct WorldConfig {
     friend bool operator==(const WorldConfig&, const WorldConfig&) = default;
 };
 
+// A short note under the player's own figure.
+struct FootNoteView {
+    QString text;
+    Rgba colour;
+
+    friend bool operator==(const FootNoteView&, const FootNoteView&) = default;
+};
+
 // The ready overlay of the lobby.
 struct ReadyOverlayView {
     bool visible = false;

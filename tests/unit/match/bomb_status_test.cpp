@@ -51,6 +51,14 @@ protected:
     void server_time(double ms) { room.set_field(GS::serverTimeMs, FakeRoom::number(ms)); }
     void clear_bombs() { room.list_at(GS::bombs).items().clear(); }
 
+    // The defuse step, shown on the recording views as the match controller
+    // shows it.
+    void defuse(const QString& own = LOCAL_ID) {
+        const BombStatus::View view = status.update_defuse_status(room.root(), own);
+        ui.set_defuse_prompt(view.defuse_prompt);
+        map.set_defuse_overlay(view.defuse_overlay);
+    }
+
     BombStatus::OwnBombs track(FigureRecords& figures, const QString& own = LOCAL_ID) {
         return status.track_bombs(room.root(), own, figures);
     }
@@ -62,7 +70,7 @@ protected:
     QStringList cues;
     QStringList feed;
     BombStatus status{timing, [this](const QString& c) { cues.append(c); },
-                      [this](const QString& line) { feed.append(line); }, map, ui};
+                      [this](const QString& line) { feed.append(line); }};
     FigureRecords figures{figure(LOCAL_ID, "1"), figure("a", "21"), figure("b", "22"),
                           figure("c", "23")};
 };
@@ -239,7 +247,7 @@ TEST_F(BombStatusTest, APlayerWithoutAFigureOwnsNoBombAndCarriesNone) {
     bare.slot(BF::exposed) = FakeRoom::flag(true);
     bomb(QString(), QString(), 0.0, true);
     const BombStatus::OwnBombs own = track(figures, QString());
-    status.update_defuse_status(room.root(), QString());
+    defuse(QString());
     EXPECT_FALSE(own.has_own_bomb);
     EXPECT_EQ(status.bombs_on_me_count(), 0);
     EXPECT_TRUE(feed.isEmpty());
@@ -250,30 +258,30 @@ TEST_F(BombStatusTest, APlayerWithoutAFigureOwnsNoBombAndCarriesNone) {
 TEST_F(BombStatusTest, BombFoundPlaysWhenABombOnThePlayerBecomesExposed) {
     server_time(1'000);
     room::StateRecord& on_me = bomb("a", LOCAL_ID, 0.0, false);
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_TRUE(cues.isEmpty());
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{false});
 
     on_me.slot(BF::exposed) = FakeRoom::flag(true);
-    status.update_defuse_status(room.root(), LOCAL_ID);
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
+    defuse();
     // A second exposed bomb while one stays exposed plays nothing either.
     bomb("b", LOCAL_ID, 0.0, true);
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_EQ(cues, QStringList{"bomb-found"});
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{true});
     EXPECT_TRUE(status.was_bomb_exposed_on_me());
 
     clear_bombs();
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_FALSE(status.was_bomb_exposed_on_me());
     bomb("a", LOCAL_ID, 0.0, true);
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_EQ(cues, (QStringList{"bomb-found", "bomb-found"}));
 
     // A lobby or a refresh without figures forgets the exposure.
     status.forget_exposure();
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_EQ(cues.size(), 3);
 }
 
@@ -299,7 +307,7 @@ TEST_P(DefuseWindowTest, OverlayShowsTheShareOfTheDefuseWindowLeft) {
     // An unexposed bomb earlier in the list is passed over.
     bomb("b", LOCAL_ID, 49'999, false);
     bomb("a", LOCAL_ID, 50'000 - (timing.bomb_duration_ms - c.remaining_ms), true);
-    status.update_defuse_status(room.root(), LOCAL_ID);
+    defuse();
     EXPECT_EQ(ui.last(QStringLiteral("set_defuse_prompt")), QVariantList{true});
     const QVariantList overlay = map.last(QStringLiteral("set_defuse_overlay"));
     ASSERT_EQ(overlay.size(), 2);

@@ -145,7 +145,7 @@ protected:
     test_support::RecordingGameMap map;
     test_support::RecordingGameUi ui;
     QStringList cues;
-    match::EventFeed feed{clock, [this](const QString& c) { cues.append(c); }, map, ui};
+    match::EventFeed feed{clock, [this](const QString& c) { cues.append(c); }};
     PlainFeed plain{clock};
     FakeRoom room;
 };
@@ -237,7 +237,15 @@ TEST_P(EventFeedEquivalenceTest, ShowsTheNewestLinesOfThePlainFeedWithTheSameCue
                                        .arg((now_ms / 1'000) % 60, 2, 10, QLatin1Char('0')));
         const int repeat = static_cast<int>(random() % 3);
         for (int r = 0; r < repeat; ++r) {
-            feed.merge_and_show(room.root().field(GS::killFeed), feed_target);
+            // Shown as the match controller shows it: the kill note uses
+            // the target's number up.
+            const match::EventFeed::View view =
+                feed.merge(room.root().field(GS::killFeed), feed_target);
+            if (view.kill_note) {
+                feed_target.clear();
+                map.set_self_foot_note(view.kill_note->text, view.kill_note->colour);
+            }
+            ui.set_feed_lines(view.lines);
             const QStringList all = plain.merge(server, plain_target);
             ++merges;
             const QStringList newest = all.mid(std::max<qsizetype>(

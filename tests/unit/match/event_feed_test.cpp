@@ -18,7 +18,17 @@ const QString EXPLOSION_HUMAN = QStringLiteral("炸弹爆炸，被炸的#07是�
 
 class EventFeedTest : public ::testing::Test {
 protected:
-    void merge() { feed.merge_and_show(room.root().field(GS::killFeed), last_target); }
+    // A merge, shown as the match controller shows it: the kill note (which
+    // uses the target's number up), then the lines.
+    void merge() {
+        const match::EventFeed::View view =
+            feed.merge(room.root().field(GS::killFeed), last_target);
+        if (view.kill_note) {
+            last_target.clear();
+            map.set_self_foot_note(view.kill_note->text, view.kill_note->colour);
+        }
+        ui.set_feed_lines(view.lines);
+    }
     QStringList lines() const { return ui.last_feed_lines(); }
     void at(std::int64_t ms, const QString& time_text) {
         clock.set_ms(ms);
@@ -29,7 +39,7 @@ protected:
     test_support::RecordingGameMap map;
     test_support::RecordingGameUi ui;
     QStringList cues;
-    match::EventFeed feed{clock, [this](const QString& c) { cues.append(c); }, map, ui};
+    match::EventFeed feed{clock, [this](const QString& c) { cues.append(c); }};
     FakeRoom room;
     QString last_target;
 };

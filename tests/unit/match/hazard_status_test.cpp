@@ -52,6 +52,23 @@ protected:
         }
         return last.value_or(TopBannerView{});
     }
+    // What the status returns, shown on the recording map as the match
+    // controller shows it.
+    void show(const match::BannerBarView& bar) { map.set_banner_cd_bar(bar); }
+    void show(const match::TopBannerView& top) { map.set_top_banner(top); }
+    void show(const match::DisasterView& disaster) { map.set_disaster(disaster); }
+    void show(const HazardStatus::Countdown& countdown) {
+        map.set_banner_cd_bar(countdown.bar);
+        map.set_top_banner(countdown.banner);
+    }
+    void show(const HazardStatus::Frame& frame) {
+        if (frame.bar) {
+            map.set_banner_cd_bar(*frame.bar);
+        }
+        if (frame.banner) {
+            map.set_top_banner(*frame.banner);
+        }
+    }
 
     FakeRoom room;
     match::MatchTiming timing;
@@ -60,8 +77,7 @@ protected:
     HazardStatus status{timing, [this](const QString& c) { cues.append(c); },
                         [](const QString& action) {
                             return action == u"oath" ? QStringLiteral("J") : QStringLiteral("?");
-                        },
-                        map};
+                        }};
 };
 
 struct BarCase {
@@ -88,7 +104,7 @@ TEST_P(PhaseBarTest, TheFirstPhaseThatHoldsGivesTheBar) {
     timing.disaster_warning_sec = 5.0;
     timing.disaster_disaster_sec = 10.0;
     phases(c.oath, c.oath_sec, c.hazard, c.hazard_sec);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     expect_bar(c.visible, c.ratio, c.colour);
 }
 
@@ -117,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HazardStatusTest, PhaseLengthsOfZeroCountAsAThousandthOfASecond) {
     timing.oath_response_sec = 0.0;
     phases("responding", 0.0005, "calm", 0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     EXPECT_DOUBLE_EQ(bar()[1].toDouble(), 0.5);
 }
 
 TEST_F(HazardStatusTest, AbsentPhasesReadAsIdleAndCalm) {
-    status.update_phase_and_bar(room.root());
-    status.update_top_banner(false);
-    status.update_shelters(room.root());
+    show(status.update_phase_and_bar(room.root()));
+    show(status.top_banner(false));
+    show(status.disaster(room.root()));
     expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
     EXPECT_EQ(banner(), (TopBannerView{false, QString(), false, BannerPhase::Idle}));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
@@ -143,7 +159,7 @@ class CountdownTest : public HazardStatusTest,
 
 TEST_P(CountdownTest, BarIsFullAtThreeSecondsAndTheTextRoundsUp) {
     const CountdownCase& c = GetParam();
-    status.show_start_countdown(c.remaining_sec);
+    show(HazardStatus::start_countdown(c.remaining_sec));
     expect_bar(true, c.ratio, HazardStatus::COUNTDOWN_BAR_COLOUR);
     EXPECT_EQ(banner(),
               (TopBannerView{true, QString::fromUtf8(c.text), false, BannerPhase::Warning}));
@@ -158,14 +174,14 @@ INSTANTIATE_TEST_SUITE_P(Countdowns, CountdownTest,
 TEST_F(HazardStatusTest, AWarningBarShrinksFrameByFrameAndIsGoneAfterItsLength) {
     timing.disaster_warning_sec = 5.0;
     phases("idle", 0, "warning", 5.0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     expect_bar(true, 1.0, HazardStatus::WARNING_BAR_COLOUR);
     EXPECT_EQ(cues, QStringList{"disaster-warning"});
 
     // Frames of 1/64 s keep the arithmetic exact: 320 frames are 5 seconds.
     double last_ratio = 1.0;
     for (int frame = 1; frame < 320; ++frame) {
-        status.step_frame(1.0 / 64, true, 0.0);
+        show(status.step_frame(1.0 / 64, true, 0.0));
         const QVariantList shown = bar();
         ASSERT_TRUE(shown[0].toBool()) << "frame " << frame;
         ASSERT_LT(shown[1].toDouble(), last_ratio) << "frame " << frame;
@@ -173,12 +189,12 @@ TEST_F(HazardStatusTest, AWarningBarShrinksFrameByFrameAndIsGoneAfterItsLength) 
         last_ratio = shown[1].toDouble();
         // Refreshes with the server's seconds in between do not restart it.
         if (frame % 20 == 0) {
-            status.update_phase_and_bar(room.root());
+            show(status.update_phase_and_bar(room.root()));
             ASSERT_NEAR(bar()[1].toDouble(), last_ratio, 1e-9);
         }
     }
     for (int frame = 0; frame < 3; ++frame) {
-        status.step_frame(1.0 / 64, true, 0.0);
+        show(status.step_frame(1.0 / 64, true, 0.0));
         expect_bar(false, 0.0, HazardStatus::WARNING_BAR_COLOUR);
     }
     EXPECT_EQ(status.disaster_display_sec(), 0.0);
@@ -187,20 +203,20 @@ TEST_F(HazardStatusTest, AWarningBarShrinksFrameByFrameAndIsGoneAfterItsLength) 
 
 TEST_F(HazardStatusTest, EachChangeOfHazardPhaseRestartsTheDisplaySeconds) {
     phases("idle", 0, "warning", 4.0);
-    status.update_phase_and_bar(room.root());
-    status.step_frame(1.0, true, 0.0);
+    show(status.update_phase_and_bar(room.root()));
+    show(status.step_frame(1.0, true, 0.0));
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 3.0);
 
     phases("idle", 0, "disaster", 5.0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 5.0);
-    status.step_frame(2.0, false, 0.0);
+    show(status.step_frame(2.0, false, 0.0));
     expect_bar(true, 0.6, HazardStatus::DISASTER_BAR_COLOUR);
 
     phases("idle", 0, "calm", 15.0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     map.clear();
-    status.step_frame(1.0, true, 0.0);
+    show(status.step_frame(1.0, true, 0.0));
     // In calm the frame step leaves the bar to the refresh.
     EXPECT_EQ(map.count(QStringLiteral("set_banner_cd_bar")), 0);
     EXPECT_EQ(cues, QStringList{"disaster-warning"});
@@ -208,29 +224,29 @@ TEST_F(HazardStatusTest, EachChangeOfHazardPhaseRestartsTheDisplaySeconds) {
 
 TEST_F(HazardStatusTest, AFinishedMatchMakesTheNextWarningAChangeAgain) {
     phases("idle", 0, "warning", 5.0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     status.reset_for_finished();
     EXPECT_EQ(status.last_disaster_phase(), std::nullopt);
     EXPECT_EQ(status.disaster_display_sec(), 0.0);
     // The frame step of a finished room shows no hazard bar.
     map.clear();
-    status.step_frame(1.0, false, 0.0);
+    show(status.step_frame(1.0, false, 0.0));
     EXPECT_EQ(map.count(QStringLiteral("set_banner_cd_bar")), 0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     EXPECT_EQ(cues, (QStringList{"disaster-warning", "disaster-warning"}));
 }
 
 TEST_F(HazardStatusTest, TheFrameStepShowsTheCountdownWhilePlayBegins) {
     phases("idle", 0, "warning", 5.0);
-    status.update_phase_and_bar(room.root());
-    status.step_frame(1.0, true, 2.4);
+    show(status.update_phase_and_bar(room.root()));
+    show(status.step_frame(1.0, true, 2.4));
     expect_bar(true, 0.8, HazardStatus::COUNTDOWN_BAR_COLOUR);
     EXPECT_EQ(banner().text, QStringLiteral("游戏即将在 3 秒后开始"));
     // The hazard seconds wait while the countdown shows.
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 5.0);
     // Outside play a countdown value is not shown.
     map.clear();
-    status.step_frame(1.0, false, 2.4);
+    show(status.step_frame(1.0, false, 2.4));
     EXPECT_EQ(map.count(QStringLiteral("set_top_banner")), 0);
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 4.0);
 }
@@ -256,8 +272,8 @@ class BannerTest : public HazardStatusTest, public ::testing::WithParamInterface
 TEST_P(BannerTest, TheFirstRowThatHoldsGivesTheBanner) {
     const BannerCase& c = GetParam();
     phases(c.oath, c.oath_sec, c.hazard, 3.0);
-    status.update_phase_and_bar(room.root());
-    status.update_top_banner(c.sworn);
+    show(status.update_phase_and_bar(room.root()));
+    show(status.top_banner(c.sworn));
     EXPECT_EQ(banner(), (TopBannerView{c.show, QString::fromUtf8(c.text), c.blinking, c.phase}));
 }
 
@@ -290,14 +306,14 @@ TEST_F(HazardStatusTest, TheOathBannerTakesTheKeyNameAtEveryRefresh) {
     QString key = QStringLiteral("J");
     status.set_key_name([&key](const QString&) { return key; });
     phases("responding", 1.0, "calm", 0);
-    status.update_phase_and_bar(room.root());
-    status.update_top_banner(false);
+    show(status.update_phase_and_bar(room.root()));
+    show(status.top_banner(false));
     EXPECT_EQ(banner().text, QStringLiteral("立即按J键宣誓！"));
     key = QStringLiteral("Space");
-    status.update_top_banner(false);
+    show(status.top_banner(false));
     EXPECT_EQ(banner().text, QStringLiteral("立即按Space键宣誓！"));
     status.set_key_name({});
-    status.update_top_banner(false);
+    show(status.top_banner(false));
     EXPECT_EQ(banner().text, QStringLiteral("立即按?键宣誓！"));
 }
 
@@ -309,9 +325,9 @@ TEST_F(HazardStatusTest, SheltersArePassedOutsideCalmWithTheServersSeconds) {
     room.add_shelter(300.5, 200, 40);
 
     phases("idle", 0, "warning", 4.0);
-    status.update_phase_and_bar(room.root());
-    status.step_frame(1.5, true, 0.0);
-    status.update_shelters(room.root());
+    show(status.update_phase_and_bar(room.root()));
+    show(status.step_frame(1.5, true, 0.0));
+    show(status.disaster(room.root()));
     const QVariantList shelters{
         QVariantMap{{"x", 100.0}, {"y", 50.0}, {"radius", 46.0}},
         QVariantMap{{"x", 300.5}, {"y", 200.0}, {"radius", 40.0}},
@@ -320,8 +336,8 @@ TEST_F(HazardStatusTest, SheltersArePassedOutsideCalmWithTheServersSeconds) {
               (QVariantList{phase(HazardPhase::Warning), 4.0, shelters}));
 
     phases("idle", 0, "calm", 12.0);
-    status.update_phase_and_bar(room.root());
-    status.update_shelters(room.root());
+    show(status.update_phase_and_bar(room.root()));
+    show(status.disaster(room.root()));
     EXPECT_EQ(map.last(QStringLiteral("set_disaster")),
               (QVariantList{phase(HazardPhase::Calm), 12.0, QVariantList{}}));
 }
@@ -329,9 +345,9 @@ TEST_F(HazardStatusTest, SheltersArePassedOutsideCalmWithTheServersSeconds) {
 TEST_F(HazardStatusTest, AnUnknownHazardWordShowsSheltersButIsNotAnnounced) {
     room.add_shelter(100, 50, 46);
     phases("idle", 0, "storm", 4.0);
-    status.update_phase_and_bar(room.root());
-    status.update_top_banner(false);
-    status.update_shelters(room.root());
+    show(status.update_phase_and_bar(room.root()));
+    show(status.top_banner(false));
+    show(status.disaster(room.root()));
     expect_bar(false, 0.0, HazardStatus::NO_BAR_COLOUR);
     EXPECT_FALSE(banner().show);
     EXPECT_EQ(
@@ -341,9 +357,34 @@ TEST_F(HazardStatusTest, AnUnknownHazardWordShowsSheltersButIsNotAnnounced) {
     EXPECT_TRUE(cues.isEmpty());
     // A known phase after it is a change: the warning sounds and counts down.
     phases("idle", 0, "warning", 5.0);
-    status.update_phase_and_bar(room.root());
+    show(status.update_phase_and_bar(room.root()));
     EXPECT_EQ(cues, QStringList{"disaster-warning"});
     EXPECT_DOUBLE_EQ(status.disaster_display_sec(), 5.0);
+}
+
+// A refresh in play gives its whole slice at once: the phase bar, the start
+// countdown only while it runs, and the banner and overlay of the phases.
+TEST_F(HazardStatusTest, ARefreshGivesThePhaseBarTheCountdownWhileItRunsAndTheBanner) {
+    timing.disaster_warning_sec = 5.0;
+    room.add_shelter(100, 50, 46);
+    phases("idle", 0, "warning", 2.5);
+    const HazardStatus::View counting = status.refresh(room.root(), 1.2, false);
+    EXPECT_EQ(cues, QStringList{"disaster-warning"});
+    EXPECT_TRUE(counting.bar.visible);
+    EXPECT_DOUBLE_EQ(counting.bar.ratio, 0.5);
+    ASSERT_TRUE(counting.countdown.has_value());
+    EXPECT_EQ(counting.countdown->banner.text, QStringLiteral("游戏即将在 2 秒后开始"));
+    EXPECT_DOUBLE_EQ(counting.countdown->bar.ratio, 0.4);
+    EXPECT_EQ(counting.banner.text, QStringLiteral("灾害即将来临，请尽快进入庇护所！"));
+    EXPECT_EQ(counting.disaster.phase, HazardPhase::Warning);
+    EXPECT_EQ(counting.disaster.shelters.size(), 1);
+
+    phases("responding", 1.0, "calm", 0);
+    const HazardStatus::View sworn = status.refresh(room.root(), 0.0, true);
+    EXPECT_FALSE(sworn.countdown.has_value());
+    EXPECT_EQ(sworn.banner.text, QStringLiteral("所有机器人宣誓效忠人类！"));
+    EXPECT_TRUE(sworn.disaster.shelters.isEmpty());
+    EXPECT_EQ(cues, QStringList{"disaster-warning"});
 }
 
 } // namespace
