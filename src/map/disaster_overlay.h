@@ -58,7 +58,6 @@ public:
     // pixels), or all of it for a null rectangle.
     using UnderlayRepaint = std::function<void(const QRectF&)>;
     void set_underlay_repaint(UnderlayRepaint repaint) { _underlay_repaint = std::move(repaint); }
-    [[nodiscard]] bool clarity() const { return _clarity; }
     // The tint and the shelter discs over the map area, in the map area's
     // own pixels; nothing in calm or without clarity.
     void paint_under_figures(QPainter& painter) const;

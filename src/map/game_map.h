@@ -148,7 +148,6 @@ public:
     [[nodiscard]] QList<QList<QLabel*>> result_rows() const;
     // The line beside the title that tells the player the outcome.
     [[nodiscard]] QLabel& outcome_label();
-    [[nodiscard]] const GroupNode& entity_layer() const { return *_entity_layer; }
 
     // The per-frame work, also run by the frame loop: smoothing, the fly-out,
     // the overlays' bars and the banner's blinking.

@@ -43,7 +43,6 @@ public:
     // A dark band around the glyphs that keeps the text readable on any
     // background; a width of 0 (the default) draws plain text.
     void set_text_outline(const QColor& colour, double outline_px);
-    [[nodiscard]] double text_outline_px() const { return _outline_px; }
 
     // Another layer draws the panel (see CallLayer): the scene then draws
     // nothing of it, while its place, scale, opacity and visibility still

@@ -23,7 +23,6 @@ public:
     void set_text(const QString& text);
     [[nodiscard]] const QString& text() const { return _look.text; }
     void set_text_font(const QFont& font);
-    [[nodiscard]] const QFont& text_font() const { return _look.font; }
     void set_fill(const QColor& colour);
     [[nodiscard]] const QColor& fill() const { return _look.fill; }
 

@@ -31,7 +31,6 @@ public:
     [[nodiscard]] RowLook shown_look() const;
     [[nodiscard]] EntityBody& avatar() const { return *_avatar; }
     [[nodiscard]] ElidedLabel& label() const { return *_label; }
-    [[nodiscard]] QLabel& badge() const { return *_badge; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

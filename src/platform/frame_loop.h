@@ -59,7 +59,6 @@ public:
     // Runs fn once at the start of the next frame.
     void call_next_frame(QObject* context, std::function<void()> fn);
 
-    [[nodiscard]] double elapsed_sec() const { return _elapsed_sec; }
     [[nodiscard]] quint64 frame_count() const { return _frame_count; }
 
 signals:

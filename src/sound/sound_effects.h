@@ -38,8 +38,6 @@ public:
     // The category a path names: the text after its last "/".
     [[nodiscard]] static QString category_from_path(const QString& dir_path);
 
-    [[nodiscard]] const SoundEffectsTable& streams_by_dir() const { return _streams_by_dir; }
-
 private:
     [[nodiscard]] SoundPlayer& choose_player();
 

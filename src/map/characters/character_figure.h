@@ -40,7 +40,6 @@ public:
     ~CharacterFigure() override;
 
     void set_external_control(bool on) { _external_control = on; }
-    [[nodiscard]] bool external_control() const { return _external_control; }
     // Where local-input mode reads the move actions; none reads as nothing held.
     void set_move_input(const MoveInput* input) { _input = input; }
 

@@ -44,7 +44,6 @@ public:
     // Keeps the first error only, at the reader's offset.
     void note_error(const SchemaReader& reader, ErrorCode code, std::string_view message);
     void note_error(DecodeError error);
-    [[nodiscard]] bool has_error() const { return _first_error.has_value(); }
     // The first error, taken out.
     [[nodiscard]] std::optional<DecodeError> take_error();
 
