@@ -1,8 +1,10 @@
 #include "map/prompt_text.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 
@@ -21,13 +23,13 @@ void PromptText::set_text(const QString& text) {
     }
     _look.text = text;
     updateGeometry();
-    update();
+    _changed();
 }
 
 void PromptText::set_text_font(const QFont& font) {
     _look.font = font;
     updateGeometry();
-    update();
+    _changed();
 }
 
 void PromptText::set_fill(const QColor& colour) {
@@ -35,6 +37,11 @@ void PromptText::set_fill(const QColor& colour) {
         return;
     }
     _look.fill = colour;
+    _changed();
+}
+
+void PromptText::_changed() {
+    _picture = QPixmap();
     update();
 }
 
@@ -55,7 +62,26 @@ QImage PromptText::fill_coverage() const {
 
 void PromptText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    _look.draw(painter, rect());
+    // A fade (the banner's blinking) shows the text through a picture that
+    // Qt renders anew at every step of the fade, stroking every glyph each
+    // time. Rendered into that picture, a picture of our own kept until the
+    // text changes gives the same pixels for a blit. Unfaded, the text is
+    // drawn straight onto what lies behind it.
+    const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+    if (fade == nullptr || !fade->isEnabled() || qFuzzyIsNull(fade->opacity() - 1.0)) {
+        _look.draw(painter, rect());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    if (_picture.size() != pixels || _picture.devicePixelRatio() != ratio) {
+        _picture = QPixmap(pixels);
+        _picture.setDevicePixelRatio(ratio);
+        _picture.fill(Qt::transparent);
+        QPainter into(&_picture);
+        _look.draw(into, QRectF(QPointF(), QSizeF(size())));
+    }
+    painter.drawPixmap(QPoint(), _picture);
 }
 
 } // namespace map

@@ -4,6 +4,7 @@
 
 #include "map/outlined_text.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace map {
@@ -35,7 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text changed: the picture is drawn anew when next needed.
+    void _changed();
+
     OutlinedText _look;
+    // The text as drawn while a fade shows it, kept until it changes.
+    QPixmap _picture;
 };
 
 } // namespace map

@@ -6,6 +6,7 @@
 #include "rendered_pixels.h"
 
 #include "map/call_layer.h"
+#include "map/disaster_banner.h"
 #include "map/disaster_overlay.h"
 #include "map/entity_node.h"
 #include "map/game_map.h"
@@ -213,6 +214,32 @@ TEST_F(MapRepaint, ACallThatStandsStillIsNotRepaintedEveryFrame) {
     map.set_entities({caller}, QStringLiteral("e1"));
     frames(3);
     EXPECT_GT(call_paints.paints, 0);
+}
+
+TEST_F(MapRepaint, ABannerBarThatStandsStillIsNotRepainted) {
+    PaintCounter banner_paints{map.banner()};
+    map.set_top_banner(
+        {.show = true, .text = QStringLiteral("灾难来临"), .phase = BannerPhase::Warning});
+    map.set_banner_cd_bar({.visible = true, .ratio = 0.5, .colour = {0.9, 0.5, 0.1, 1.0}});
+    frames(3);
+    banner_paints.reset();
+    for (int i = 0; i < 10; ++i) {
+        map.set_banner_cd_bar({.visible = true, .ratio = 0.5, .colour = {0.9, 0.5, 0.1, 1.0}});
+        frames(2);
+    }
+    EXPECT_EQ(banner_paints.paints, 0);
+    EXPECT_FALSE(map.animating());
+
+    // A running bar repaints; a blinking text asks for every frame.
+    map.set_banner_cd_bar({.visible = true, .ratio = 0.4, .colour = {0.9, 0.5, 0.1, 1.0}});
+    frames(1);
+    EXPECT_GT(banner_paints.paints, 0);
+    map.set_top_banner({.show = true,
+                        .text = QStringLiteral("灾难来临"),
+                        .blinking = true,
+                        .phase = BannerPhase::Warning});
+    frames(1);
+    EXPECT_TRUE(map.animating());
 }
 
 struct LookCase {
