@@ -10,6 +10,7 @@
 #include "settings/settings_manager.h"
 
 #include "file_io.h"
+#include "recording_log.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,9 +33,9 @@ struct Client {
         : slot(InstanceSlot::claim(data_dir)), settings(data_dir) {
         input::add_default_actions(map);
         key_binds.emplace(map, data_dir);
-        testing::internal::CaptureStdout();
+        const test_support::RecordingLog log;
         settings::set_up_client_beside_owner(slot, settings, *key_binds, random);
-        printed = testing::internal::GetCapturedStdout();
+        printed = log.lines.join(u'\n');
     }
 
     InstanceSlot slot;
@@ -42,7 +43,8 @@ struct Client {
     input::InputActionMap map;
     std::optional<KeyBindManager> key_binds;
     platform::RandomSource random;
-    std::string printed;
+    // The log lines of the start, one text.
+    QString printed;
 };
 
 class ClientBesideOwnerTest : public testing::Test {
@@ -63,10 +65,11 @@ TEST_F(ClientBesideOwnerTest, TheSecondClientIsAnotherPlayerWithTheSameNickname)
     Client first(dir.path());
     Client second(dir.path());
     EXPECT_TRUE(first.slot.owns_settings());
-    EXPECT_EQ(first.printed, "") << "the owner runs as a single client always has";
+    EXPECT_EQ(first.printed, QString()) << "the owner runs as a single client always has";
     EXPECT_EQ(first.settings.get_player_id(), owner_id);
     EXPECT_FALSE(second.slot.owns_settings());
-    EXPECT_NE(second.printed.find("[设置] 另一个窗口已在使用这些设置"), std::string::npos);
+    EXPECT_TRUE(second.printed.contains(QStringLiteral("[设置] 另一个窗口已在使用这些设置")))
+        << second.printed.toStdString();
     EXPECT_NE(second.settings.get_player_id(), owner_id);
     EXPECT_TRUE(SettingsManager::is_valid_player_id(second.settings.get_player_id()));
     EXPECT_EQ(second.settings.get_player_nickname(), QStringLiteral("小明"));
@@ -93,15 +96,16 @@ TEST_F(ClientBesideOwnerTest, TheSecondClientWritesNothingOverTheOwnersFiles) {
 
     Client second(dir.path());
     second.settings.set_player_nickname(QStringLiteral("小红"));
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     const int code = second.settings.save_and_log_failure(SettingsManager::SAVE_NICKNAME_FAILED);
     const ConfigError rebound =
         second.key_binds->set_action_key(QStringLiteral("place_bomb"), Qt::Key_Y);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const QString printed = log.lines.join(u'\n');
 
     EXPECT_EQ(code, settings::error_code(ConfigError::owned_by_other_client));
     EXPECT_EQ(rebound, ConfigError::owned_by_other_client);
-    EXPECT_NE(printed.find("这个窗口的改动只在本次运行中有效"), std::string::npos) << printed;
+    EXPECT_TRUE(printed.contains(QStringLiteral("这个窗口的改动只在本次运行中有效")))
+        << printed.toStdString();
     EXPECT_EQ(read_all(dir.filePath("settings.cfg")), settings_before);
     EXPECT_EQ(read_all(dir.filePath("keybinds.cfg")), keys_before);
     // The change holds for the second client's run; it read the owner's keys.

@@ -8,6 +8,7 @@
 
 #include "../input/input_event_printer.h"
 #include "file_io.h"
+#include "recording_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +25,8 @@ using settings::ConfigError;
 using settings::KeyBindManager;
 using settings::SettingsManager;
 
-const std::string FULL_DISK_LINE =
-    "[设置] 磁盘空间已满，原文件没有改动，新的设置在本次运行中仍然有效\n";
+const QString FULL_DISK_LINE =
+    QStringLiteral("[设置] 磁盘空间已满，原文件没有改动，新的设置在本次运行中仍然有效");
 
 // A disk without room: every write fails before a byte reaches the file.
 struct FullDisk {
@@ -60,12 +61,11 @@ TEST_F(FullDiskTest, SavingSettingsKeepsTheOldFileAndTheNewNicknameForTheRun) {
     SettingsManager manager(dir.path());
     manager.set_file_writer(disk.writer());
     manager.set_player_nickname(QStringLiteral("新名字"));
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     const int code = manager.save_and_log_failure(SettingsManager::SAVE_SETTINGS_FAILED);
-    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, settings::error_code(ConfigError::disk_full));
-    EXPECT_EQ(printed,
-              QStringLiteral("保存设置失败: %1\n").arg(code).toStdString() + FULL_DISK_LINE);
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("保存设置失败: %1").arg(code), FULL_DISK_LINE}));
     EXPECT_EQ(disk.writes, 1);
     EXPECT_EQ(read_all(path), before);
     EXPECT_EQ(manager.get_player_nickname(), QStringLiteral("新名字"));
@@ -105,14 +105,13 @@ TEST_F(FullDiskTest, ARebindingOnAFullDiskHoldsForTheRunAndKeepsTheOldFile) {
     std::vector<int> failures;
     QObject::connect(&manager, &KeyBindManager::save_failed,
                      [&](int code) { failures.push_back(code); });
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     // P moves from the oath to placing bombs; both steps of it hit the full disk.
     const ConfigError result = manager.set_action_key(QStringLiteral("place_bomb"), Qt::Key_P);
-    const std::string printed = testing::internal::GetCapturedStdout();
     const int code = settings::error_code(ConfigError::disk_full);
     EXPECT_EQ(result, ConfigError::disk_full);
-    EXPECT_EQ(printed,
-              QStringLiteral("保存按键设置失败: %1\n").arg(code).toStdString() + FULL_DISK_LINE);
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("保存按键设置失败: %1").arg(code), FULL_DISK_LINE}));
     EXPECT_EQ(failures, std::vector<int>{code});
     EXPECT_EQ(disk.writes, 2);
     EXPECT_EQ(read_all(path), before);

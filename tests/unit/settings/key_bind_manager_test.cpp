@@ -8,6 +8,7 @@
 
 #include "../input/input_event_printer.h"
 #include "file_io.h"
+#include "recording_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -474,14 +475,13 @@ TEST_P(UnwritableDataDir, TheBindingHoldsForThisRunAndTheFailureIsClear) {
     QObject::connect(run.manager.get(), &KeyBindManager::save_failed,
                      [&](int code) { failures.push_back(code); });
 
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     const ConfigError result = run.manager->set_action_key("oath", Qt::Key_P);
-    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, ConfigError::cannot_write);
-    EXPECT_EQ(printed, QStringLiteral("保存按键设置失败: %1\n[设置] %2\n")
-                           .arg(settings::error_code(ConfigError::cannot_write))
-                           .arg(settings::save_failure_sentence(ConfigError::cannot_write))
-                           .toStdString());
+    EXPECT_EQ(log.lines, (QStringList{QStringLiteral("保存按键设置失败: %1")
+                                          .arg(settings::error_code(ConfigError::cannot_write)),
+                                      QStringLiteral("[设置] ") + settings::save_failure_sentence(
+                                                                      ConfigError::cannot_write)}));
     EXPECT_EQ(failures, std::vector<int>{settings::error_code(ConfigError::cannot_write)});
 
     EXPECT_EQ(run.events("oath"), keys({Qt::Key_P}));

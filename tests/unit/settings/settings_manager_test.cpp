@@ -4,6 +4,7 @@
 #include "settings/text_utils.h"
 
 #include "file_io.h"
+#include "recording_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,14 +284,13 @@ TEST_P(FailedSave, ReturnsACodeAndKeepsMemoryAsItWas) {
     EXPECT_EQ(manager->get_player_nickname(), QStringLiteral("小明"));
     EXPECT_TRUE(manager->has_player_nickname_configured());
 
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     EXPECT_EQ(manager->save_and_log_failure(SettingsManager::SAVE_NICKNAME_FAILED), code);
     EXPECT_EQ(
-        testing::internal::GetCapturedStdout(),
-        QStringLiteral("保存昵称失败: %1\n[设置] 文件无法写入，原文件没有改动，新的设置在本次运行中"
-                       "仍然有效\n")
-            .arg(code)
-            .toStdString());
+        log.lines,
+        (QStringList{QStringLiteral("保存昵称失败: %1").arg(code),
+                     QStringLiteral("[设置] 文件无法写入，原文件没有改动，新的设置在本次运行中"
+                                    "仍然有效")}));
 }
 
 TEST_P(FailedSave, NewPlayerIdIsStillAnsweredForTheRun) {
@@ -304,9 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedSave, testing::Values("target_is_folder", "
 
 TEST_F(SettingsManagerTest, SuccessfulSaveLogsNothing) {
     auto manager = start();
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     EXPECT_EQ(manager->save_and_log_failure(SettingsManager::SAVE_SETTINGS_FAILED), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(u'\n').toStdString();
 }
 
 TEST(SettingsManagerPaths, FileLivesInTheGivenFolderOrTheUserDataDirectory) {

@@ -6,9 +6,11 @@
 #include "sound/sound_effects.h"
 
 #include "platform/random_source.h"
+#include "recording_log.h"
 #include "sound/sound_effects_preloads.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,13 +115,17 @@ TEST_F(MixerTest, SoundThatCannotBeLoadedIsLoggedAndPlaysNothing) {
     junk.close();
 
     MixerSoundBackend backend(_audio, dir.path());
-    testing::internal::CaptureStdout();
+    test_support::RecordingLog log;
     backend.load_sounds({"missing.mp3", "junk.mp3"});
-    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(backend.loaded_count(), 0);
-    EXPECT_NE(log.find("[Sound] 无法加载音效: "), std::string::npos) << log;
-    EXPECT_NE(log.find("missing.mp3"), std::string::npos) << log;
-    EXPECT_NE(log.find("junk.mp3"), std::string::npos) << log;
+    // One line per file, in the order they were asked for.
+    ASSERT_EQ(log.lines.size(), 2) << log.lines.join(u'\n').toStdString();
+    const auto line_start = [&dir](const char* name) {
+        return QStringLiteral("[Sound] 无法加载音效: %1: ")
+            .arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(name))));
+    };
+    EXPECT_TRUE(log.lines[0].startsWith(line_start("missing.mp3"))) << log.lines[0].toStdString();
+    EXPECT_TRUE(log.lines[1].startsWith(line_start("junk.mp3"))) << log.lines[1].toStdString();
 
     auto player = backend.create_player(0);
     player->play("missing.mp3");
@@ -168,10 +174,13 @@ TEST_F(MixerTest, MusicThatEndsRaisesTheEventOnTheMainThreadAndCanLoop) {
 }
 
 TEST_F(MixerTest, MissingMusicIsLoggedAndNeverPlays) {
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     MixerMusicPlayer music(_audio, QStringLiteral("/nonexistent/music.mp3"));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("[Sound] 无法加载音乐: "), std::string::npos) << log;
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith(
+        QStringLiteral("[Sound] 无法加载音乐: ") +
+        QDir::toNativeSeparators(QStringLiteral("/nonexistent/music.mp3")) + QStringLiteral(": ")))
+        << log.lines[0].toStdString();
     EXPECT_FALSE(music.has_music());
     music.play();
     EXPECT_FALSE(music.is_playing());

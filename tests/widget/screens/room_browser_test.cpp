@@ -3,6 +3,7 @@
 #include "settings/rejoin_ticket.h"
 
 #include "fake_room.h"
+#include "recording_log.h"
 #include "screens/nickname_prompt.h"
 #include "screens/room_browser.h"
 #include "ui_lobby.h"
@@ -456,13 +457,12 @@ TEST_F(RoomBrowserTest, AFailedNicknameSaveIsPrintedAndThePendingActionStillRuns
     // A folder where the file should be: the save cannot write it.
     ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
     browser->ui().CreateBtn->click();
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     submit_nickname(QStringLiteral("阿花"));
-    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
-    EXPECT_TRUE(
-        printed.startsWith(QStringLiteral("保存昵称失败: %1\n")
-                               .arg(settings::error_code(settings::ConfigError::cannot_write))))
-        << printed.toStdString();
+    ASSERT_FALSE(log.lines.isEmpty());
+    EXPECT_EQ(log.lines.first(),
+              QStringLiteral("保存昵称失败: %1")
+                  .arg(settings::error_code(settings::ConfigError::cannot_write)));
     EXPECT_EQ(client().count_of(Op::create_room), 1);
     EXPECT_EQ(world.settings->get_player_nickname(), QStringLiteral("阿花"));
 }
@@ -597,12 +597,12 @@ TEST_F(RoomBrowserTest, CreatePrintsTheCountsItUsesAndTheOptionItSends) {
     open();
     browser->ui().PlayerSpin->setValue(7);
     browser->ui().BotSpin->setValue(3);
-    testing::internal::CaptureStdout();
+    const test_support::RecordingLog log;
     browser->ui().CreateBtn->click();
-    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
     ASSERT_EQ(client().count_of(Op::create_room), 1);
-    EXPECT_EQ(printed, QStringLiteral("[Lobby] 创建房间: player_spin.value=7 players=7 bots=3\n"
-                                      "[Lobby] 发送 options: maxClients=7\n"));
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("[Lobby] 创建房间: player_spin.value=7 players=7 bots=3"),
+                           QStringLiteral("[Lobby] 发送 options: maxClients=7")}));
 }
 
 TEST_F(RoomBrowserTest, BlankNameCreatesUnderThePlaceholder) {

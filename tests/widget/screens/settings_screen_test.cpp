@@ -3,6 +3,7 @@
 
 #include "input/action_names.h"
 
+#include "recording_log.h"
 #include "screens/settings_screen.h"
 #include "settings/config_error.h"
 #include "settings/widgets/key_bind_popup.h"
@@ -160,12 +161,13 @@ TEST_F(SettingsScreenTest, AFailedSaveIsPrintedAndTheScreenStillLeaves) {
     // A folder where the file should be: the save cannot write it.
     ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
     QSignalSpy failed(screen.get(), &SettingsScreen::save_failed);
-    testing::internal::CaptureStdout();
+    test_support::RecordingLog log;
     screen->ui().ConfirmBtn->click();
-    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
-              QStringLiteral("保存设置失败: %1\n[设置] %2\n")
-                  .arg(settings::error_code(settings::ConfigError::cannot_write))
-                  .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("保存设置失败: %1")
+                               .arg(settings::error_code(settings::ConfigError::cannot_write)),
+                           QStringLiteral("[设置] ") + settings::save_failure_sentence(
+                                                           settings::ConfigError::cannot_write)}));
     EXPECT_EQ(finished->count(), 1);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.first().first().toString(),
