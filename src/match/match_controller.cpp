@@ -3,7 +3,7 @@
 #include "match/rejoin_keeper.h"
 
 #include "input/input_util.h"
-#include "match/integer_text.h"
+#include "match/match_result.h"
 #include "match/messages.h"
 #include "match/on_screen_controls_view.h"
 #include "match/state_reading.h"
@@ -12,10 +12,7 @@
 #include "platform/log_line.h"
 #include "room/room.h"
 #include "room/room_holder.h"
-#include "room/schemas/entity.h"
-#include "room/schemas/game_config.h"
 #include "room/schemas/game_state.h"
-#include "room/schemas/result_row.h"
 #include "room/state/state_node.h"
 #include "settings/settings_manager.h"
 #include "settings/text_utils.h"
@@ -27,21 +24,8 @@ namespace {
 using room::StateRecord;
 using room::StateValue;
 using GS = room::schemas::GameStateFields;
-using EF = room::schemas::GameStateEntityFields;
-using RF = room::schemas::ResultRowFields;
-using CF = room::schemas::GameConfigFields;
 
 const QString DEFAULT_NICKNAME = QStringLiteral("玩家");
-const QString UNKNOWN_NUMBER = QStringLiteral("?");
-
-bool is_number(const StateValue& value) {
-    return value.kind() == StateValue::Kind::Number;
-}
-
-QString text_or(const StateValue& value, const QString& fallback) {
-    QString text = value.to_qstring();
-    return text.isEmpty() ? fallback : text;
-}
 
 } // namespace
 
@@ -52,9 +36,10 @@ MatchController::MatchController(room::RoomHolder& holder, settings::SettingsMan
     : QObject(parent), _holder(holder), _settings(settings), _frame_loop(frame_loop), _clock(clock),
       _map(map), _ui(ui), _feed(clock, [this](const QString& category) { _play_cue(category); }),
       _bombs(
-          _timing, [this](const QString& category) { _play_cue(category); },
+          _room_settings.timing(), [this](const QString& category) { _play_cue(category); },
           [this](const QString& line) { _append_local_feed(line); }),
-      _hazard(_timing, [this](const QString& category) { _play_cue(category); }, {}),
+      _hazard(_room_settings.timing(), [this](const QString& category) { _play_cue(category); },
+              {}),
       _input(nullptr, nullptr, clock, _input_effects), _music(music) {}
 
 MatchController::~MatchController() {
@@ -125,8 +110,8 @@ void MatchController::_apply_room_ready() {
         _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket, _frame_loop);
         // Back in the seat after a restart: the server named the figure only
         // to the run that stopped, so the figure is the one its ticket kept.
-        if (_my_entity_id.isEmpty()) {
-            _my_entity_id = _rejoin_keeper->earlier_entity_id();
+        if (_own.id().isEmpty()) {
+            _own.assign(_rejoin_keeper->earlier_entity_id());
         }
     }
 
@@ -165,11 +150,10 @@ void MatchController::_on_assign(const QVariant& payload) {
     if (!entity_id) {
         return;
     }
-    _my_entity_id = std::move(*entity_id);
-    _eliminated_my_entity_id.clear();
+    _own.assign(std::move(*entity_id));
     _roster.forget_known();
     if (_rejoin_keeper != nullptr) {
-        _rejoin_keeper->set_own_entity_id(_my_entity_id);
+        _rejoin_keeper->set_own_entity_id(_own.id());
     }
     if (_has_room()) {
         _send_nickname();
@@ -182,10 +166,9 @@ void MatchController::_on_eliminated(const QVariant& payload) {
     if (!message) {
         return;
     }
-    _eliminated_my_entity_id = _my_entity_id;
-    _my_entity_id.clear();
+    _own.eliminate();
     if (_rejoin_keeper != nullptr) {
-        _rejoin_keeper->set_own_entity_id(_my_entity_id);
+        _rejoin_keeper->set_own_entity_id(_own.id());
     }
     _append_local_feed(*message);
     if (_has_room()) {
@@ -199,9 +182,7 @@ void MatchController::_on_defuse_punishment(const QVariant& payload) {
     if (!message.isEmpty()) {
         _append_local_feed(message);
     }
-    _show_foot_note(FootNoteView{QStringLiteral("你身上没有炸弹，4秒内无法再次拆弹"),
-                                 DEFUSE_PENALTY_NOTE_COLOUR});
-    _defuse_penalty_until_ms = _clock.monotonic_ms() + DEFUSE_PENALTY_MS;
+    _show_foot_note(_defuse_penalty.begin(_clock.monotonic_ms()));
 }
 
 void MatchController::_on_defuse_blocked(const QVariant& payload) {
@@ -279,8 +260,7 @@ void MatchController::on_connect_pressed() {
 }
 
 bool MatchController::leaving_forfeits() const {
-    return _room_bound && _has_room() && _current_phase == RoomPhase::Playing &&
-           _eliminated_my_entity_id.isEmpty();
+    return _room_bound && _has_room() && _current_phase == RoomPhase::Playing && !_own.is_out();
 }
 
 void MatchController::on_leave_room_pressed() {
@@ -374,24 +354,14 @@ void MatchController::_update_state_display() {
 
     _update_on_screen_controls_visibility();
 
-    const int bot_count = whole_number(state->field(GS::botCount));
-    // Names come from other players: shown on one line whatever they hold.
-    _ui.set_room_info(settings::one_line_text(state->field(GS::roomDisplayName).to_qstring()),
-                      whole_number(state->field(GS::humanCount)), bot_count);
-
-    if (is_number(state->field(GS::worldW)) && is_number(state->field(GS::worldH)) &&
-        is_number(state->field(GS::suspicionRadius)) &&
-        is_number(state->field(GS::bombPlaceRange))) {
-        _map.set_world_config(WorldConfig{
-            .world_w = whole_number(state->field(GS::worldW)),
-            .world_h = whole_number(state->field(GS::worldH)),
-            .suspicion_radius = whole_number(state->field(GS::suspicionRadius)),
-            .bomb_place_range = whole_number(state->field(GS::bombPlaceRange)),
-            .bomb_place_tolerance = whole_number(state->field(GS::bombPlaceTolerance)),
-        });
+    const RoomSettings::View room = _room_settings.refresh(*state);
+    _ui.set_room_info(room.room_name, room.human_count, room.bot_count);
+    if (room.world) {
+        _map.set_world_config(*room.world);
     }
-
-    _intake_config(*state);
+    if (room.ring_timing) {
+        _map.set_bomb_ring_timing(*room.ring_timing);
+    }
 
     const EventFeed::View feed =
         _feed.merge(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
@@ -403,7 +373,7 @@ void MatchController::_update_state_display() {
 
     switch (_current_phase) {
     case RoomPhase::Lobby:
-        _refresh_lobby(*state, bot_count);
+        _refresh_lobby(*state, room.bot_count);
         break;
     case RoomPhase::Finished:
         _refresh_finished(*state);
@@ -414,39 +384,13 @@ void MatchController::_update_state_display() {
     }
 }
 
-void MatchController::_intake_config(const StateRecord& state) {
-    const StateRecord* config = state.field(GS::config).record();
-    if (config == nullptr) {
-        return;
-    }
-    const auto take = [config](std::size_t index, double& target, double scale) {
-        const StateValue& value = config->field(index);
-        if (is_number(value)) {
-            target = value.to_number() * scale;
-        }
-    };
-    take(CF::oathResponseSec, _timing.oath_response_sec, 1.0);
-    take(CF::oathCdSec, _timing.oath_cd_sec, 1.0);
-    take(CF::disasterWarningSec, _timing.disaster_warning_sec, 1.0);
-    take(CF::disasterSec, _timing.disaster_disaster_sec, 1.0);
-    take(CF::bombDurationSec, _timing.bomb_duration_ms, 1000.0);
-    take(CF::bombArmSec, _timing.bomb_arm_ms, 1000.0);
-    take(CF::bombExposeSec, _timing.bomb_expose_ms, 1000.0);
-    take(CF::defuseWindowSec, _timing.defuse_window_ms, 1000.0);
-    _map.set_bomb_ring_timing(BombRingTiming{
-        .total_ms = _timing.bomb_duration_ms,
-        .arm_ms = _timing.bomb_arm_ms,
-        .expose_ms = _timing.bomb_expose_ms,
-    });
-}
-
 void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _map.set_death_anim_enabled(false);
     _map.set_game_over(GameOverView{});
 
     _roster.forget_known();
     _transitions.forget_head_texts();
-    _eliminated_my_entity_id.clear();
+    _own.forget_elimination();
     _bombs.forget_exposure();
     _music.on_lobby();
 
@@ -466,7 +410,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _map.set_banner_cd_bar(BannerBarView{});
     _map.set_top_banner(TopBannerView{});
     _map.set_entities({}, QString());
-    _defuse_penalty_until_ms = 0;
+    _defuse_penalty.clear();
     _bombs.forget_last_target_number();
     _map.set_disaster(DisasterView{});
 }
@@ -481,37 +425,11 @@ void MatchController::_refresh_finished(const StateRecord& state) {
     _map.set_banner_cd_bar(BannerBarView{});
     _map.set_top_banner(TopBannerView{});
 
-    const QString winner_id = state.field(GS::winnerEntityId).to_qstring();
-    const bool won = !winner_id.isEmpty() &&
-                     (winner_id == _my_entity_id || winner_id == _eliminated_my_entity_id);
-    const QString own_id = _my_entity_id.isEmpty() ? _eliminated_my_entity_id : _my_entity_id;
-
     // The figures that went out with the patch that ended the match were
     // never shown as out by a playing refresh: the table marks them now.
     const room::StateMap* entities = state.field(GS::entities).map();
-    _ui.set_entity_list(_roster.final_list_items(entities, own_id));
-
-    GameOverView game_over{.show = true,
-                           .own_entity_id = own_id,
-                           .is_winner = won,
-                           .out_entity_ids = _roster.out_at_the_end(entities)};
-    if (const room::StateList* result_rows = state.field(GS::resultRows).list()) {
-        for (const StateValue& element : result_rows->items()) {
-            const StateRecord* row = element.record();
-            if (row == nullptr) {
-                continue;
-            }
-            game_over.result_rows.append(ResultRowRecord{
-                .publicNumber = text_or(row->field(RF::publicNumber), UNKNOWN_NUMBER),
-                .nickname =
-                    settings::one_line_text(text_or(row->field(RF::nickname), DEFAULT_NICKNAME)),
-                .survivalSec = row->field(RF::survivalSec).to_number(0.0),
-                .outcome = row->field(RF::outcome).to_qstring(),
-                .entityId = row->field(RF::entityId).to_qstring(),
-            });
-        }
-    }
-    _map.set_game_over(game_over);
+    _ui.set_entity_list(_roster.final_list_items(entities, _own.shown_id()));
+    _map.set_game_over(match_result(state, _own, _roster.out_at_the_end(entities)));
 }
 
 void MatchController::_refresh_playing(const StateRecord& state) {
@@ -526,7 +444,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     FigureRecords figures =
         entities != nullptr && !too_many_figures ? _roster.take(*entities) : FigureRecords{};
     const HazardStatus::View hazard =
-        _hazard.refresh(state, _countdown_remaining, _roster.has_sworn(_my_entity_id));
+        _hazard.refresh(state, _countdown_remaining, _roster.has_sworn(_own.id()));
     _map.set_banner_cd_bar(hazard.bar);
     if (hazard.countdown) {
         // Shown at once, then (with figures) replaced by the phase banner;
@@ -537,7 +455,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
 
     if (entities == nullptr) {
         _bombs.forget_exposure();
-        _defuse_penalty_until_ms = 0;
+        _defuse_penalty.clear();
         _ui.set_entity_list({});
         _ui.set_defuse_prompt(false);
         _map.set_defuse_overlay(DefuseOverlayView{});
@@ -549,17 +467,17 @@ void MatchController::_refresh_playing(const StateRecord& state) {
         _end_for_too_many_figures(entities->size());
         return;
     }
-    _transitions.notice(_roster.present(), _my_entity_id);
-    _targets.select(figures, _my_entity_id,
+    _transitions.notice(_roster.present(), _own.id());
+    _targets.select(figures, _own.id(),
                     state.field(GS::bombPlaceRange).to_number(TargetSelection::DEFAULT_BOMB_RANGE));
-    const BombStatus::OwnBombs own_bombs = _bombs.track_bombs(state, _my_entity_id, figures);
+    const BombStatus::OwnBombs own_bombs = _bombs.track_bombs(state, _own.id(), figures);
     _targets.apply_bomb_override(own_bombs.has_own_bomb, own_bombs.own_bomb_target);
-    const BombStatus::View bombs = _bombs.update_defuse_status(state, _my_entity_id);
+    const BombStatus::View bombs = _bombs.update_defuse_status(state, _own.id());
     _ui.set_defuse_prompt(bombs.defuse_prompt);
     _map.set_defuse_overlay(bombs.defuse_overlay);
     _targets.mark_target_rings(figures);
-    _ui.set_entity_list(_roster.list_items(_my_entity_id, _targets));
-    _map.set_entities(figures, _my_entity_id);
+    _ui.set_entity_list(_roster.list_items(_own.id(), _targets));
+    _map.set_entities(figures, _own.id());
     _map.set_top_banner(hazard.banner);
     _map.set_disaster(hazard.disaster);
 }
@@ -571,10 +489,10 @@ void MatchController::_process_frame(double delta_sec) {
     _play_frames.set_needed(playing);
     _input.step(ActionInput::Situation{
         .has_room = _has_room(),
-        .my_entity_id = _my_entity_id,
+        .my_entity_id = _own.id(),
         .playing = playing,
         .countdown_remaining_sec = _countdown_remaining,
-        .defuse_penalty_until_ms = _defuse_penalty_until_ms,
+        .defuse_penalty_until_ms = _defuse_penalty.until_ms(),
         .preferred_target_id = _targets.preferred_target_id(),
         .bombs_on_me_count = _bombs.bombs_on_me_count(),
         .exposed_bombs_on_me_count = _bombs.exposed_bombs_on_me_count(),

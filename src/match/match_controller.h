@@ -2,6 +2,7 @@
 
 #include "match/action_input.h"
 #include "match/bomb_status.h"
+#include "match/defuse_penalty.h"
 #include "match/event_feed.h"
 #include "match/figure_roster.h"
 #include "match/figure_transitions.h"
@@ -11,7 +12,9 @@
 #include "match/lobby_seats.h"
 #include "match/match_music.h"
 #include "match/match_timing.h"
+#include "match/own_figure.h"
 #include "match/refresh_scheduler.h"
+#include "match/room_settings.h"
 #include "match/state_enums.h"
 #include "match/target_selection.h"
 #include "platform/frame_demand.h"
@@ -110,9 +113,6 @@ public:
     // A state with more is no game this client can show (a fault or an
     // attack): the room ends with a reason instead of freezing the screen.
     static constexpr std::size_t MAX_FIGURES = 256;
-    static constexpr std::int64_t DEFUSE_PENALTY_MS = 4000;
-    static constexpr Rgba DEFUSE_PENALTY_NOTE_COLOUR{1.0, 0.82, 0.2, 1.0};
-    static constexpr Rgba NO_BAR_COLOUR{1.0, 1.0, 1.0, 1.0};
 
     // Where the player's input comes from. The action map and the controls
     // may be absent: no action is then held and key names show as "?", or no
@@ -147,23 +147,23 @@ public:
     // held. Call once, after connecting to the signals.
     void start();
 
-    [[nodiscard]] const QString& my_entity_id() const { return _my_entity_id; }
-    [[nodiscard]] const QString& eliminated_my_entity_id() const {
-        return _eliminated_my_entity_id;
-    }
+    [[nodiscard]] const QString& my_entity_id() const { return _own.id(); }
+    [[nodiscard]] const QString& eliminated_my_entity_id() const { return _own.eliminated_id(); }
     [[nodiscard]] RoomPhase current_phase() const { return _current_phase; }
     // Whether leaving the room now loses the match: during play (its start
     // countdown included) while the player has not been put out. Leaving
     // the lobby or the result table costs nothing.
     [[nodiscard]] bool leaving_forfeits() const;
-    [[nodiscard]] std::int64_t defuse_penalty_until_ms() const { return _defuse_penalty_until_ms; }
+    [[nodiscard]] std::int64_t defuse_penalty_until_ms() const {
+        return _defuse_penalty.until_ms();
+    }
     [[nodiscard]] bool bgm_started_for_game() const { return _music.started_for_game(); }
     [[nodiscard]] const EventFeed& feed() const { return _feed; }
     [[nodiscard]] const TargetSelection& target_selection() const { return _targets; }
     [[nodiscard]] const BombStatus& bomb_status() const { return _bombs; }
 
     using Timing = MatchTiming;
-    [[nodiscard]] const Timing& timing() const { return _timing; }
+    [[nodiscard]] const Timing& timing() const { return _room_settings.timing(); }
 
 public slots:
     // Events of the side panel.
@@ -227,7 +227,6 @@ private:
     [[nodiscard]] QString _player_nickname() const;
 
     void _update_state_display();
-    void _intake_config(const room::StateRecord& state);
     void _refresh_lobby(const room::StateRecord& state, int bot_count);
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
@@ -256,7 +255,7 @@ private:
     PlayerInput _player_input;
     const settings::RejoinTicket* _rejoin_ticket = nullptr;
     std::unique_ptr<RejoinKeeper> _rejoin_keeper;
-    Timing _timing;
+    RoomSettings _room_settings;
     EventFeed _feed;
     TargetSelection _targets;
     BombStatus _bombs;
@@ -279,13 +278,12 @@ private:
                                 [this] { return _feed.has_waiting_local_lines(); }};
     bool _started = false;
 
-    QString _my_entity_id;
-    QString _eliminated_my_entity_id;
+    OwnFigure _own;
     RoomPhase _current_phase = RoomPhase::Lobby;
     double _countdown_remaining = 0.0;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;
-    std::int64_t _defuse_penalty_until_ms = 0;
+    DefusePenalty _defuse_penalty;
 };
 
 } // namespace match

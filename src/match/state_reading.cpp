@@ -18,6 +18,10 @@ std::string_view word_of(const room::StateValue& value) {
 
 } // namespace
 
+bool is_number(const room::StateValue& value) {
+    return value.kind() == room::StateValue::Kind::Number;
+}
+
 int whole_number(const room::StateValue& value) {
     const double number = value.to_number(0.0);
     if (!std::isfinite(number)) {

@@ -10,6 +10,9 @@ class StateValue;
 
 namespace match {
 
+// Whether the value is a number (not absent, not a text).
+[[nodiscard]] bool is_number(const room::StateValue& value);
+
 // A state number as a whole number: truncated toward zero, 0 when absent or
 // not a finite number, kept within the range of int.
 [[nodiscard]] int whole_number(const room::StateValue& value);
