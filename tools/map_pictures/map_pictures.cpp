@@ -7,7 +7,9 @@
 #include "map/game_map.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
+#include "platform/log.h"
 #include "platform/random_source.h"
+#include "platform/stdout_log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +97,9 @@ void with_rings(FigureRecords& figures) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // What the map's code logs shows as the client's would.
+    platform::StdoutLog stdout_log;
+    const platform::Log::Installation log_installation(stdout_log);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

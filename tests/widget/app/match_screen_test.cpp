@@ -14,6 +14,7 @@
 #include "panel/game_ui.h"
 #include "placed_figures.h"
 #include "platform/clock.h"
+#include "recording_log.h"
 #include "room/error/room_error.h"
 #include "room/schemas/entity.h"
 #include "room/schemas/game_state.h"
@@ -125,9 +126,9 @@ TEST_F(MatchScreenTest, ANicknameThatCouldNotBeSavedIsTheOneTheMatchSends) {
         qobject_cast<screens::SettingsScreen*>(window.screens().current_screen());
     ASSERT_NE(settings_screen, nullptr);
     settings_screen->ui().NicknameEdit->setText(QStringLiteral("新名字"));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     settings_screen->ui().ConfirmBtn->click();
-    testing::internal::GetCapturedStdout();
     ScreenWorld::settle();
     ASSERT_EQ(window.screens().current_kind(), ScreenKind::title);
 

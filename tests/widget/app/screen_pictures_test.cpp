@@ -4,6 +4,7 @@
 #include "app/look.h"
 #include "app/main_window.h"
 #include "platform/clock.h"
+#include "recording_log.h"
 #include "room/error/room_error.h"
 #include "room/room_listing.h"
 #include "screens/connecting_screen.h"
@@ -145,7 +146,8 @@ TEST_P(ScreenPictures, ANicknameThatCouldNotBeSaved) {
     window.screens().show_room_browser();
     auto& browser = current<screens::RoomBrowser>();
     browser.nickname_popup()->line_edit()->setText(QStringLiteral("夜行的猫"));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     browser.nickname_popup()->ui().ConfirmBtn->click();
     take(QStringLiteral("lobby-nickname-unsaved"));
 
@@ -153,7 +155,6 @@ TEST_P(ScreenPictures, ANicknameThatCouldNotBeSaved) {
     auto& settings_screen = current<screens::SettingsScreen>();
     settings_screen.ui().NicknameEdit->setText(QStringLiteral("小明"));
     settings_screen.ui().ConfirmBtn->click();
-    testing::internal::GetCapturedStdout();
     take(QStringLiteral("title-settings-unsaved"));
     window.screens().show_settings();
     take(QStringLiteral("settings-unsaved"));
@@ -312,11 +313,11 @@ TEST_P(ScreenPictures, SettingsThatCannotBeSaved) {
     auto& screen = current<screens::SettingsScreen>();
     screen.ui().OathBtn->click();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier);
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     QCoreApplication::sendEvent(screen.key_bind_popup(), &key);
     take(QStringLiteral("settings-not-saved"));
     screen.ui().ConfirmBtn->click();
-    testing::internal::GetCapturedStdout();
     take(QStringLiteral("title-settings-not-saved"));
 }
 

@@ -478,9 +478,9 @@ TEST_F(RoomBrowserTest, AFailedNicknameSaveIsShownOnTheBrowser) {
     open();
     QLabel* notice = browser->ui().SaveNotice;
     EXPECT_FALSE(notice->isVisibleTo(browser.get()));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     submit_nickname(QStringLiteral("阿花"));
-    testing::internal::GetCapturedStdout();
     EXPECT_TRUE(notice->isVisibleTo(browser.get()));
     EXPECT_EQ(notice->text(),
               QStringLiteral("昵称未能保存：%1")

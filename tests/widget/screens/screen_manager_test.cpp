@@ -233,9 +233,9 @@ TEST_F(ScreenManagerTest, SettingsThatCannotBeSavedAreNamedOnTheTitleMenu) {
     click(current<screens::TitleScreen>().ui().SettingsBtn);
     // A folder where the file should be: the save cannot write it.
     ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("settings.cfg")));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     click(current<screens::SettingsScreen>().ui().ConfirmBtn);
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(manager.current_kind(), ScreenKind::title);
     host.show();
     const QLabel& notice = *current<screens::TitleScreen>().ui().Notice;
@@ -334,4 +334,5 @@ TEST_F(ScreenManagerTest, TheFirstControlTakesTheFocusAndEnterPressesTheDefault)
 
 } // namespace
 
+#include "recording_log.h"
 #include "screen_manager_test.moc"

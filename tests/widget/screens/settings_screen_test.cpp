@@ -193,9 +193,9 @@ TEST_F(SettingsScreenTest, ARebindingThatCannotBeSavedSaysSoAndStillHolds) {
     // A folder where the file should be: the next save cannot write it.
     ASSERT_TRUE(QFile::remove(world.key_binds->config_path()));
     ASSERT_TRUE(QDir(world.data_dir.path()).mkpath(QStringLiteral("keybinds.cfg")));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     rebind("defuse", Qt::Key_T);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(screen->ui().KeysHint->text(),
               QStringLiteral("按键设置未能保存：%1")
                   .arg(settings::save_failure_sentence(settings::ConfigError::cannot_write)));
@@ -404,9 +404,9 @@ TEST_F(SettingsScreenTest, ANicknameThatCouldNotBeSavedIsShownAsUnsavedUntilItIs
     open();
     EXPECT_FALSE(screen->ui().UnsavedNotice->isVisibleTo(screen.get()));
     screen->ui().NicknameEdit->setText(QStringLiteral("新名字"));
-    testing::internal::CaptureStdout();
+    // The failure lines it logs are expected; they go to a sink of their own.
+    const test_support::RecordingLog failure_lines;
     screen->ui().ConfirmBtn->click();
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(finished->count(), 1);
 
     open();
