@@ -363,13 +363,7 @@ void MatchController::_update_state_display() {
         _map.set_bomb_ring_timing(*room.ring_timing);
     }
 
-    const EventFeed::View feed =
-        _feed.merge(state->field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
-    if (feed.kill_note) {
-        _bombs.forget_last_target_number();
-        _show_foot_note(*feed.kill_note);
-    }
-    _ui.set_feed_lines(feed.lines);
+    _show_feed(*state);
 
     switch (_current_phase) {
     case RoomPhase::Lobby:
@@ -382,6 +376,25 @@ void MatchController::_update_state_display() {
         _refresh_playing(*state);
         break;
     }
+}
+
+void MatchController::_show_late_feed_lines() {
+    if (!_has_room() || _room->state() == nullptr || !_feed.has_waiting_local_lines()) {
+        return;
+    }
+    // The same merge as the refresh's feed step: the server's lines are
+    // unchanged since, so only the waiting lines are added.
+    _show_feed(*_room->state());
+}
+
+void MatchController::_show_feed(const StateRecord& state) {
+    const EventFeed::View feed =
+        _feed.merge(state.field(GS::killFeed), _bombs.last_my_bomb_target_public_number());
+    if (feed.kill_note) {
+        _bombs.forget_last_target_number();
+        _show_foot_note(*feed.kill_note);
+    }
+    _ui.set_feed_lines(feed.lines);
 }
 
 void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {

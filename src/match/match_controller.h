@@ -227,6 +227,12 @@ private:
     [[nodiscard]] QString _player_nickname() const;
 
     void _update_state_display();
+    // The feed lines that the last refresh's own steps added after its feed
+    // step (the set-bomb line), shown without waiting for the next refresh.
+    void _show_late_feed_lines();
+    // The refresh's feed step: merges the server's lines with the local ones
+    // and shows them, with the foot note of a kill they confirm.
+    void _show_feed(const room::StateRecord& state);
     void _refresh_lobby(const room::StateRecord& state, int bot_count);
     void _refresh_finished(const room::StateRecord& state);
     void _refresh_playing(const room::StateRecord& state);
@@ -275,7 +281,7 @@ private:
     bool _room_bound = false;
     // Runs the full refresh once per state update of the room.
     RefreshScheduler _refreshes{[this] { _update_state_display(); },
-                                [this] { return _feed.has_waiting_local_lines(); }};
+                                [this] { _show_late_feed_lines(); }};
     bool _started = false;
 
     OwnFigure _own;

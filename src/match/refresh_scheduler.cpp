@@ -16,8 +16,8 @@ void RefreshScheduler::field_notified(bool inside_update) {
 void RefreshScheduler::update_applied() {
     const bool notified = std::exchange(_update_notified, false);
     _refresh();
-    if (notified && _policy == Policy::OncePerUpdate && _lines_waiting()) {
-        _refresh();
+    if (notified && _policy == Policy::OncePerUpdate) {
+        _show_late_lines();
     }
 }
 

@@ -14,9 +14,10 @@ namespace match {
 //
 // One thing a repeated refresh did show: a feed line that a refresh's own
 // later steps add (the player's bomb being set) shows from the next refresh
-// on, which was the update's second one. An update with notifications whose
-// refresh leaves such a line waiting therefore runs a second refresh, so the
-// line shows when it always did.
+// on, which was the update's second one. After the refresh of an update with
+// notifications the feed therefore shows such lines at once, as that second
+// refresh did; everything else it would do again is already shown (and a
+// second sync of the figures would read them all as standing still).
 class RefreshScheduler {
 public:
     enum class Policy {
@@ -27,10 +28,10 @@ public:
         EveryNotification,
     };
 
-    // refresh runs the full refresh; lines_waiting tells, after one, whether
-    // it left a feed line waiting for the next.
-    RefreshScheduler(std::function<void()> refresh, std::function<bool()> lines_waiting)
-        : _refresh(std::move(refresh)), _lines_waiting(std::move(lines_waiting)) {}
+    // refresh runs the full refresh; show_late_lines shows the feed lines
+    // that the refresh's own steps added after its feed step.
+    RefreshScheduler(std::function<void()> refresh, std::function<void()> show_late_lines)
+        : _refresh(std::move(refresh)), _show_late_lines(std::move(show_late_lines)) {}
 
     void set_policy(Policy policy) { _policy = policy; }
     [[nodiscard]] Policy policy() const { return _policy; }
@@ -43,7 +44,7 @@ public:
 
 private:
     std::function<void()> _refresh;
-    std::function<bool()> _lines_waiting;
+    std::function<void()> _show_late_lines;
     Policy _policy = Policy::OncePerUpdate;
     // A notification of the update under way has waited for its end.
     bool _update_notified = false;
