@@ -38,8 +38,17 @@ void FrameBudget::note_error(DecodeError error) {
     }
 }
 
-std::optional<DecodeError> FrameBudget::take_error() {
-    return std::exchange(_first_error, std::nullopt);
+std::expected<void, DecodeError> FrameBudget::finish(const SchemaReader& reader) {
+    if (_exhausted) {
+        note_error(reader, ErrorCode::LimitExceeded, TOO_MUCH_WORK);
+    }
+    if (reader.failed()) {
+        note_error(reader.to_error());
+    }
+    if (_first_error) {
+        return std::unexpected(*std::exchange(_first_error, std::nullopt));
+    }
+    return {};
 }
 
 } // namespace room

@@ -4,6 +4,7 @@
 #include "room/decoder/schema_reader.h"
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <string_view>
 
@@ -44,8 +45,9 @@ public:
     // Keeps the first error only, at the reader's offset.
     void note_error(const SchemaReader& reader, ErrorCode code, std::string_view message);
     void note_error(DecodeError error);
-    // The first error, taken out.
-    [[nodiscard]] std::optional<DecodeError> take_error();
+    // Ends the frame read by reader: its first error (running out of budget,
+    // an error noted, or the reader's own), or success.
+    [[nodiscard]] std::expected<void, DecodeError> finish(const SchemaReader& reader);
 
 private:
     std::size_t _growth_left = MAX_LIST_GROWTH;

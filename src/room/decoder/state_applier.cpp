@@ -101,16 +101,7 @@ std::expected<void, DecodeError> StateApplier::apply(std::span<const std::byte> 
     }
     end_segment(*cur);
     _report.end();
-    if (_budget.exhausted()) {
-        _budget.note_error(reader, ErrorCode::LimitExceeded, FrameBudget::TOO_MUCH_WORK);
-    }
-    if (reader.failed()) {
-        _budget.note_error(reader.to_error());
-    }
-    if (std::optional<DecodeError> error = _budget.take_error()) {
-        return std::unexpected(std::move(*error));
-    }
-    return {};
+    return _budget.finish(reader);
 }
 
 void StateApplier::record_operation(SchemaReader& reader, Ref& cur) {
