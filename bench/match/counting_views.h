@@ -43,7 +43,11 @@ public:
     void set_connect_btn_visible(bool) override { ++calls; }
     void set_connect_btn_text(const QString&) override { ++calls; }
     void set_connect_btn_disabled(bool) override { ++calls; }
-    void set_room_info(const QString&, int, int) override { ++calls; }
+    // Called once by every full refresh.
+    void set_room_info(const QString&, int, int) override {
+        ++calls;
+        ++refreshes;
+    }
     void set_host_controls_editable(bool) override { ++calls; }
     void set_feed_lines(const QStringList& lines) override {
         ++calls;
@@ -61,6 +65,7 @@ public:
 
     std::size_t calls = 0;
     std::size_t items = 0;
+    std::size_t refreshes = 0;
     match::FigureListItems last_entity_list;
 };
 

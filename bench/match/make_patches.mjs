@@ -9,14 +9,18 @@
 // e0, and bombs among the others, so that target selection and every bomb
 // and hazard step have work at each refresh.
 //
-// Usage: node make_patches.mjs <server/package.json> <figures> <patches> <out file>
+// With a fifth argument of 4, each patch also changes three more root fields,
+// as a tick of play does: the oath and hazard seconds count down and the
+// client count moves, so that a patch raises four root notifications.
+//
+// Usage: node make_patches.mjs <server/package.json> <figures> <patches> <out file> [fields]
 // Output: a sequence of records, each a 32-bit little-endian length and bytes:
 // reflection, full state, then the patches in order.
 import { createRequire } from "node:module";
 import { writeFileSync } from "node:fs";
 import { defineGameState } from "../../tests/protocol/game_state_schema.mjs";
 
-const [packageJson, figuresArg, patchesArg, outFile] = process.argv.slice(2);
+const [packageJson, figuresArg, patchesArg, outFile, fieldsArg = "1"] = process.argv.slice(2);
 if (!packageJson || !figuresArg || !patchesArg || !outFile) {
   console.error("usage: node make_patches.mjs <server/package.json> <figures> <patches> <out>");
   process.exit(2);
@@ -94,8 +98,15 @@ const encoder = new Encoder(state);
 const records = [Buffer.from(Reflection.encode(encoder))];
 records.push(Buffer.from(encoder.encodeAll()));
 encoder.discardChanges();
+const fourFields = fieldsArg === "4";
 for (let p = 0; p < patches; ++p) {
   state.serverTimeMs += 50;
+  if (fourFields) {
+    // Both stay above zero over the patches, so no phase ends.
+    state.oathRemainingSec = 2 - p * 0.02;
+    state.disasterRemainingSec = 5 - p * 0.05;
+    state.clientCount = 2 + (p % 2);
+  }
   state.entities.forEach((entity) => {
     entity.x = Math.min(640, Math.max(0, entity.x + (random() - 0.5) * 6));
     entity.y = Math.min(360, Math.max(0, entity.y + (random() - 0.5) * 6));
