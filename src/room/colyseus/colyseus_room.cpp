@@ -548,6 +548,8 @@ void ColyseusRoom::finish_reconnect(const RootSnapshot* before) {
     emit reconnected();
     const StateRecord* root = _decoder.root();
     if (before != nullptr && root != nullptr) {
+        // The differences are one update, as a patch's changes are.
+        const UpdateDelivery update(*this);
         for (const auto& [key, change] : root_differences(*before, *root)) {
             if (is_released() || _state != State::Joined) {
                 return;

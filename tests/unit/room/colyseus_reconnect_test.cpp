@@ -252,8 +252,12 @@ TEST_F(ColyseusReconnect, MessagesSentWhileAwayGoOutInOrderAfterwardsTheLatestTe
 TEST_F(ColyseusReconnect, TheRebuiltStateNotifiesOnlyWhatReallyChanged) {
     join();
     int phase_changes = 0;
+    int phase_changes_in_an_update = 0;
     int seat_changes = 0;
-    room->on_field("phase:replace", [&](const FieldChange&) { ++phase_changes; });
+    room->on_field("phase:replace", [&](const FieldChange&) {
+        ++phase_changes;
+        phase_changes_in_an_update += room->is_delivering_update() ? 1 : 0;
+    });
     room->on_field("humanSlotInfos:change", [&](const FieldChange&) { ++seat_changes; });
     QSignalSpy states(room.get(), &Room::state_changed);
     QSignalSpy back(room.get(), &Room::reconnected);
@@ -276,6 +280,8 @@ TEST_F(ColyseusReconnect, TheRebuiltStateNotifiesOnlyWhatReallyChanged) {
     ASSERT_TRUE(back.wait(WAIT_MS));
     ASSERT_TRUE(wait_until([&] { return !states.isEmpty(); }));
     EXPECT_EQ(phase_changes, 2);
+    // Like a patch's, the rebuilt state's differences come as one update.
+    EXPECT_EQ(phase_changes_in_an_update, 2);
     EXPECT_EQ(room->state()->field("phase").to_qstring(), QStringLiteral("lobby"));
 }
 
