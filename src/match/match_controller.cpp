@@ -15,7 +15,8 @@
 #include "room/schemas/game_state.h"
 #include "room/state/state_node.h"
 #include "settings/settings_manager.h"
-#include "settings/text_utils.h"
+
+#include <utility>
 
 namespace match {
 
@@ -198,15 +199,10 @@ void MatchController::_on_room_leave() {
     _feed.clear_all();
     const std::optional<room::RoomError> reason =
         _room != nullptr ? _room->leave_reason() : std::nullopt;
-    _holder.clear_room();
-    const bool to_room_browser = _intended_exit_to_lobby;
-    if (!to_room_browser) {
-        _holder.client.reset();
-    }
-    _intended_exit_to_lobby = false;
-    _release_room();
-    _ui.set_reconnecting(std::nullopt);
-    _ui.set_latency_ms(std::nullopt);
+    const bool to_room_browser = std::exchange(_intended_exit_to_lobby, false);
+    // The room browser lists rooms with the same client.
+    _let_go_of_room(/*keep_client=*/to_room_browser);
+    _hide_connection_health();
     // Last: the screen change may replace this controller.
     if (to_room_browser) {
         emit exit_to_room_browser_requested();
@@ -231,11 +227,8 @@ void MatchController::_end_for_too_many_figures(std::size_t figure_count) {
     // The server frees the seat at once; the room's own end is not waited for.
     _room->leave();
     _feed.clear_all();
-    _holder.clear_room();
-    _holder.client.reset();
-    _release_room();
-    _ui.set_reconnecting(std::nullopt);
-    _ui.set_latency_ms(std::nullopt);
+    _let_go_of_room(/*keep_client=*/false);
+    _hide_connection_health();
     // Last: the screen change may replace this controller.
     emit membership_lost(room::player_sentence(reason));
     emit exit_to_title_requested();
@@ -243,10 +236,21 @@ void MatchController::_end_for_too_many_figures(std::size_t figure_count) {
 
 void MatchController::_go_back_to_title() {
     _feed.clear_local();
-    _holder.clear_room();
-    _holder.client.reset();
-    _release_room();
+    _let_go_of_room(/*keep_client=*/false);
     emit exit_to_title_requested();
+}
+
+void MatchController::_let_go_of_room(bool keep_client) {
+    _holder.clear_room();
+    if (!keep_client) {
+        _holder.client.reset();
+    }
+    _release_room();
+}
+
+void MatchController::_hide_connection_health() {
+    _ui.set_reconnecting(std::nullopt);
+    _ui.set_latency_ms(std::nullopt);
 }
 
 // Player requests ----------------------------------------------------------

@@ -218,6 +218,11 @@ private:
     void _on_room_leave();
     void _on_room_error(const room::RoomError& error);
     void _go_back_to_title();
+    // Takes the room out of the holder (and the room client unless it is
+    // kept for the room browser) and lets go of it.
+    void _let_go_of_room(bool keep_client);
+    // No connection: the side panel shows neither latency nor reconnecting.
+    void _hide_connection_health();
     // The state holds more figures than MAX_FIGURES: leave the room and show
     // the title with the reason.
     void _end_for_too_many_figures(std::size_t figure_count);
