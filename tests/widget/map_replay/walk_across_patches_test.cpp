@@ -7,6 +7,7 @@
 //
 // The real match controller drives the real map panel with a match recorded
 // from the development server (tests/unit/match/fixtures/recorded_match.bin).
+// A picture of the map in mid-match goes to build/pictures/ for each way.
 #include "recorded_stream_room.h"
 
 #include "map/characters/character_figure.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QPointF>
 
@@ -61,6 +63,13 @@ struct Reading {
     int moved_and_animated = 0;
 };
 
+// Where a picture of the map in mid-match goes, one per policy.
+QString picture_path(Policy policy) {
+    return QStringLiteral(CLIENT_BINARY_DIR "/pictures/walk-after-a-patch-%1.png")
+        .arg(policy == Policy::OncePerUpdate ? QStringLiteral("once-per-update")
+                                             : QStringLiteral("every-notification"));
+}
+
 Reading replay(Policy policy) {
     QString error;
     const test_support::RecordedStream stream = test_support::read_recorded_stream(FIXTURE, &error);
@@ -80,6 +89,7 @@ Reading replay(Policy policy) {
     std::unique_ptr<match::MatchController> controller;
 
     Reading reading;
+    bool picture_taken = false;
     QHash<QString, QPointF> last_positions;
     for (const test_support::RecordedStream::Message& message : stream.messages) {
         const int patches_before = room->patch_count();
@@ -125,6 +135,11 @@ Reading replay(Policy policy) {
         for (const QString& id : moved_ids) {
             const QString animation = map.marker(id)->node->figure().current_animation();
             reading.moved_and_animated += animation == u"walk" || animation == u"run" ? 1 : 0;
+        }
+        if (!picture_taken && reading.moved > 300) {
+            picture_taken = true;
+            QDir().mkpath(QStringLiteral(CLIENT_BINARY_DIR "/pictures"));
+            EXPECT_TRUE(map.grab().save(picture_path(policy)));
         }
     }
     return reading;
