@@ -11,9 +11,12 @@ A helper process finds the screens through the accessibility tree and
 clicks through them (desk.py of the two-player test); it ends before any
 measurement, so no accessibility client is listening while the client is
 measured. The match is driven through the server's test control: robots
-added to reach each figure count, each hazard phase held, the oath kept idle
-so that the cases differ only in what they name, and the result table
-brought by a bomb on the one human.
+added to reach each figure count (they keep wandering through hazards, so
+figures walk in every phase), each hazard phase held, the oath kept idle so
+that the cases differ only in what they name, and the result table brought
+by a bomb on the one human. Time per frame is shown only where at least one
+frame a second was shown: a screen that shows nothing new costs CPU, not
+frames.
 
 Runs inside an X display and a D-Bus session of its own (live_bench.sh).
 """
@@ -181,8 +184,8 @@ class Bench:
             "cpu_percent": 100.0 * (process1 - process0) / wall,
             "main_percent": 100.0 * (main1 - main0) / wall,
             "fps": frames / len(lines),
-            "main_ms_per_frame": 1000.0 * (main1 - main0) / frames if frames else None,
-            "paint_ms_per_frame": paint_ms / frames if frames else None,
+            "main_ms_per_frame": 1000.0 * (main1 - main0) / frames if frames >= len(lines) else None,
+            "paint_ms_per_frame": paint_ms / frames if frames >= len(lines) else None,
         }
         self.rows.append(row)
         print(format_row(row), flush=True)
@@ -225,7 +228,7 @@ class Bench:
         for figures in args.figures:
             have = len(self.state()["state"].get("entities") or {})
             if figures > have:
-                self.control("/robots", {"count": figures - have})
+                self.control("/robots", {"count": figures - have, "ignoreShelters": True})
             for phase in ("calm", "warning", "disaster"):
                 self.control("/hazard", {"phase": phase, "remainingSec": 3600})
                 self.measure(f"{figures}-{phase}", figures, phase)

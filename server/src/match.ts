@@ -34,6 +34,8 @@ interface RobotMind {
   untilNextChoice: number;
   /** Seconds into the "responding" oath phase at which the robot swears. */
   swearAt: number;
+  /** Keeps wandering through warnings and disasters (added by a benchmark). */
+  ignoresShelters?: boolean;
 }
 
 /** A figure on the map, with what the rules know about it beyond the state. */
@@ -151,9 +153,11 @@ export class Match {
   /**
    * Adds `count` robots at random places, wandering like the others, with
    * numbers after the highest in play; for tests and benchmarks that need
-   * more figures than a room's bot count allows. Returns their ids.
+   * more figures than a room's bot count allows. With `ignoreShelters` they
+   * keep wandering through hazards, so that a benchmark of each hazard
+   * phase sees figures walk in all of them. Returns their ids.
    */
-  addRobots(count: number): string[] {
+  addRobots(count: number, ignoreShelters = false): string[] {
     const { state, random } = this.host;
     const entities = state.entities ?? (state.entities = new MapSchema<GameStateEntity>());
     let number = Math.max(0, ...[...this.figures.values()].map((f) => Number(f.number) || 0));
@@ -164,7 +168,7 @@ export class Match {
       number += 1;
       this.figures.set(id, {
         id, number: String(number), human: false, nickname: "", dir: facing, alive: true, left: false,
-        defusePenaltySec: 0, robot: { untilNextChoice: 0, swearAt: 0 },
+        defusePenaltySec: 0, robot: { untilNextChoice: 0, swearAt: 0, ignoresShelters: ignoreShelters },
       });
       const entity = new GameStateEntity();
       entity.id = id;
@@ -244,7 +248,8 @@ export class Match {
     const x = entity.x ?? 0;
     const y = entity.y ?? 0;
     const phase = this.host.state.disasterPhase;
-    const shelter = phase === "warning" || phase === "disaster" ? this.nearestShelter(x, y) : undefined;
+    const hazard = (phase === "warning" || phase === "disaster") && !mind.ignoresShelters;
+    const shelter = hazard ? this.nearestShelter(x, y) : undefined;
     if (shelter) {
       const dx = (shelter.x ?? 0) - x;
       const dy = (shelter.y ?? 0) - y;

@@ -205,14 +205,17 @@ function hazard(room: GameRoom, body: Record<string, unknown>): unknown {
   return { ok: true };
 }
 
-/** More robots in the running match than a room's bot count allows. */
+/** More robots in the running match than a room's bot count allows; with ignoreShelters they wander through hazards. */
 function addRobots(room: GameRoom, body: Record<string, unknown>): unknown {
   const match = requireMatch(room);
   const count = body.count;
   if (!Number.isInteger(count) || (count as number) < 1 || (count as number) > MAX_ADDED_ROBOTS) {
     throw new ControlError(400, `"count" must be an integer from 1 to ${MAX_ADDED_ROBOTS}`);
   }
-  return { ok: true, ids: match.addRobots(count as number) };
+  if (body.ignoreShelters !== undefined && typeof body.ignoreShelters !== "boolean") {
+    throw new ControlError(400, `"ignoreShelters" must be a boolean`);
+  }
+  return { ok: true, ids: match.addRobots(count as number, body.ignoreShelters === true) };
 }
 
 function oath(room: GameRoom, body: Record<string, unknown>): unknown {

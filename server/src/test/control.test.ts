@@ -93,6 +93,23 @@ describe("control channel for game situations", () => {
     await lobby.leave();
   });
 
+  it("adds robots that keep wandering through a hazard when asked", async () => {
+    const { rooms, roomId } = await startPausedMatch(server, 1, 1);
+    const seeking: string[] = (await server.control("POST", `/__test/rooms/${roomId}/robots`, { count: 20 })).body.ids;
+    const wandering: string[] = (await server.control("POST", `/__test/rooms/${roomId}/robots`, { count: 20, ignoreShelters: true })).body.ids;
+    await controlOk(server, `/__test/rooms/${roomId}/hazard`, { phase: "warning", remainingSec: 3600 });
+    // Long enough for every robot that seeks shelter to reach one.
+    await advance(server, roomId, 15);
+    const before = (await serverState(server, roomId)).entities;
+    await advance(server, roomId, 2);
+    const after = (await serverState(server, roomId)).entities;
+    const moved = (ids: string[]) => ids.filter((id) => after[id].x !== before[id].x || after[id].y !== before[id].y).length;
+    assert.ok(moved(seeking) <= 2, `${moved(seeking)} of 20 robots still walk after reaching shelter`);
+    assert.ok(moved(wandering) >= 10, `only ${moved(wandering)} of 20 wandering robots walked`);
+    assert.equal((await server.control("POST", `/__test/rooms/${roomId}/robots`, { count: 1, ignoreShelters: 1 })).status, 400);
+    await leaveAll(rooms);
+  });
+
   it("puts fields at edge values: unknown phase, empty public number, ten seats, no config", async () => {
     const { rooms, roomId, entityIds } = await startPausedMatch(server, 2, 1);
     await controlOk(server, `/__test/rooms/${roomId}/edge`, { case: "emptyPublicNumber", entityId: entityIds[1] });
