@@ -365,11 +365,6 @@ bool EntityNode::head_display_running() const {
     return _head_display != nullptr && _head_display->state() == QAbstractAnimation::Running;
 }
 
-bool EntityNode::foot_note_running() const {
-    return _foot_note_sequence != nullptr &&
-           _foot_note_sequence->state() == QAbstractAnimation::Running;
-}
-
 void EntityNode::update_head_text(const match::FigureDisplayRecord& e) {
     const bool present = !e.headText.isEmpty() && e.headTextRemainingSec > 0.0;
     if (!present) {

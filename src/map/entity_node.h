@@ -143,7 +143,6 @@ public:
     // 1 facing right, -1 mirrored.
     [[nodiscard]] int facing() const { return _facing; }
     [[nodiscard]] bool head_display_running() const;
-    [[nodiscard]] bool foot_note_running() const;
     [[nodiscard]] const QString& last_head_text() const { return _last_head_text; }
     [[nodiscard]] QPointF fly_out_velocity() const { return _velocity; }
     [[nodiscard]] double fly_out_angular_speed() const { return _angular_speed; }

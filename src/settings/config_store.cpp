@@ -216,12 +216,6 @@ bool ConfigStore::has_key(const QString& section, const QString& key) const {
     return _document->find(section, key) != nullptr;
 }
 
-void ConfigStore::erase_key(const QString& section, const QString& key) {
-    if (toml::table* table = _document->root[utf8(section)].as_table()) {
-        table->erase(utf8(key));
-    }
-}
-
 std::optional<QString> ConfigStore::text(const QString& section, const QString& key) const {
     const std::optional<std::string> value = _document->exact<std::string>(section, key);
     if (!value) {

@@ -54,7 +54,6 @@ public:
     [[nodiscard]] QStringList sections() const;
     [[nodiscard]] QStringList keys(const QString& section) const;
     [[nodiscard]] bool has_key(const QString& section, const QString& key) const;
-    void erase_key(const QString& section, const QString& key);
 
     // Typed reads: empty when the key is absent or holds another type.
     [[nodiscard]] std::optional<QString> text(const QString& section, const QString& key) const;

@@ -24,7 +24,6 @@ public:
     [[nodiscard]] QString kind_name() const override { return QStringLiteral("SquareDisplay"); }
 
     [[nodiscard]] double hue_offset() const { return _hue_offset; }
-    [[nodiscard]] AnimationPlayer& sprite() { return *_sprite; }
     // The frame shown: 0 is the rest frame, walk frames follow, then run frames.
     [[nodiscard]] int frame_index() const { return _frame; }
 
