@@ -23,7 +23,6 @@ namespace match {
 namespace {
 
 using room::StateRecord;
-using room::StateValue;
 using GS = room::schemas::GameStateFields;
 
 const QString DEFAULT_NICKNAME = QStringLiteral("玩家");
@@ -264,7 +263,7 @@ void MatchController::on_connect_pressed() {
 }
 
 bool MatchController::leaving_forfeits() const {
-    return _room_bound && _has_room() && _current_phase == RoomPhase::Playing && !_own.is_out();
+    return _room_bound && _has_room() && _progress.in_play() && !_own.is_out();
 }
 
 void MatchController::on_leave_room_pressed() {
@@ -340,20 +339,11 @@ void MatchController::_update_state_display() {
         return;
     }
 
-    // Any other phase value is ignored and the previous phase stays.
-    if (const std::optional<RoomPhase> phase = room_phase(state->field(GS::phase))) {
-        _current_phase = *phase;
-    }
-
-    if (_current_phase != RoomPhase::Lobby) {
+    _progress.take(*state);
+    if (_progress.phase() != RoomPhase::Lobby) {
         _map.set_lobby_ready_overlay(ReadyOverlayView{});
         _ui.set_host_controls_editable(false);
         _nickname_sent_in_lobby = false;
-    }
-
-    const StateValue& countdown = state->field(GS::countdownRemainingSec);
-    if (is_number(countdown)) {
-        _countdown_remaining = countdown.to_number();
     }
 
     _update_on_screen_controls_visibility();
@@ -369,7 +359,7 @@ void MatchController::_update_state_display() {
 
     _show_feed(*state);
 
-    switch (_current_phase) {
+    switch (_progress.phase()) {
     case RoomPhase::Lobby:
         _refresh_lobby(*state, room.bot_count);
         break;
@@ -453,7 +443,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     _lobby_seats.forget();
     _map.set_game_over(GameOverView{});
     _map.set_death_anim_enabled(true);
-    _music.on_playing(_countdown_remaining);
+    _music.on_playing(_progress.countdown_remaining_sec());
 
     // The figures first: the banner tells the player's oath call by them.
     const room::StateMap* entities = state.field(GS::entities).map();
@@ -461,7 +451,7 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     FigureRecords figures =
         entities != nullptr && !too_many_figures ? _roster.take(*entities) : FigureRecords{};
     const HazardStatus::View hazard =
-        _hazard.refresh(state, _countdown_remaining, _roster.has_sworn(_own.id()));
+        _hazard.refresh(state, _progress.countdown_remaining_sec(), _roster.has_sworn(_own.id()));
     _map.set_banner_cd_bar(hazard.bar);
     if (hazard.countdown) {
         // Shown at once, then (with figures) replaced by the phase banner;
@@ -502,19 +492,20 @@ void MatchController::_refresh_playing(const StateRecord& state) {
 // Input --------------------------------------------------------------------
 
 void MatchController::_process_frame(double delta_sec) {
-    const bool playing = _current_phase == RoomPhase::Playing;
+    const bool playing = _progress.in_play();
     _play_frames.set_needed(playing);
     _input.step(ActionInput::Situation{
         .has_room = _has_room(),
         .my_entity_id = _own.id(),
         .playing = playing,
-        .countdown_remaining_sec = _countdown_remaining,
+        .countdown_remaining_sec = _progress.countdown_remaining_sec(),
         .defuse_penalty_until_ms = _defuse_penalty.until_ms(),
         .preferred_target_id = _targets.preferred_target_id(),
         .bombs_on_me_count = _bombs.bombs_on_me_count(),
         .exposed_bombs_on_me_count = _bombs.exposed_bombs_on_me_count(),
     });
-    const HazardStatus::Frame hazard = _hazard.step_frame(delta_sec, playing, _countdown_remaining);
+    const HazardStatus::Frame hazard =
+        _hazard.step_frame(delta_sec, playing, _progress.countdown_remaining_sec());
     if (hazard.bar) {
         _map.set_banner_cd_bar(*hazard.bar);
     }
@@ -527,9 +518,7 @@ void MatchController::_update_on_screen_controls_visibility() {
     if (_player_input.controls == nullptr) {
         return;
     }
-    _player_input.controls->set_controls_visible(_player_input.os.is_mobile() &&
-                                                 _current_phase == RoomPhase::Playing &&
-                                                 _countdown_remaining <= 0.0);
+    _player_input.controls->set_controls_visible(_progress.shows_touch_controls(_player_input.os));
 }
 
 void MatchController::InputEffects::send(const OutgoingMessage& message) {

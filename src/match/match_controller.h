@@ -11,6 +11,7 @@
 #include "match/hazard_status.h"
 #include "match/lobby_seats.h"
 #include "match/match_music.h"
+#include "match/match_progress.h"
 #include "match/match_timing.h"
 #include "match/own_figure.h"
 #include "match/refresh_scheduler.h"
@@ -66,12 +67,14 @@ class RejoinKeeper;
 class OnScreenControlsView;
 
 // The root of the match screen. It takes the joined room from the session
-// holder, listens to the room's messages, events and state notifications, and
-// on every notification derives what the map panel and the side panel show
-// from the room state and its own memory (the full refresh). It turns the
-// panels' events into messages to the server or into screen changes, and
-// plays the match music. Sound cues leave it as cue_raised events, which the
-// program hands to the sound effects.
+// holder, listens to the room's messages, events and state updates, and at
+// each update runs the full refresh: it asks its parts (room settings, lobby
+// seats, figure roster, target selection, bomb and hazard status, event feed,
+// result, music) for their slices of the screen and hands them to the map
+// panel and the side panel, every view call made here in the refresh's
+// order. It turns the panels' events into messages to the server or into
+// screen changes. Sound cues leave it as cue_raised events, which the program
+// hands to the sound effects.
 class MatchController : public QObject {
     Q_OBJECT
 public:
@@ -149,7 +152,7 @@ public:
 
     [[nodiscard]] const QString& my_entity_id() const { return _own.id(); }
     [[nodiscard]] const QString& eliminated_my_entity_id() const { return _own.eliminated_id(); }
-    [[nodiscard]] RoomPhase current_phase() const { return _current_phase; }
+    [[nodiscard]] RoomPhase current_phase() const { return _progress.phase(); }
     // Whether leaving the room now loses the match: during play (its start
     // countdown included) while the player has not been put out. Leaving
     // the lobby or the result table costs nothing.
@@ -290,8 +293,7 @@ private:
     bool _started = false;
 
     OwnFigure _own;
-    RoomPhase _current_phase = RoomPhase::Lobby;
-    double _countdown_remaining = 0.0;
+    MatchProgress _progress;
     bool _nickname_sent_in_lobby = false;
     bool _intended_exit_to_lobby = false;
     DefusePenalty _defuse_penalty;
