@@ -99,6 +99,23 @@ def cpu_seconds(stat_path):
     return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND
 
 
+def thread_seconds(pid):
+    """CPU seconds of each thread of the process but its main one, by thread
+    name (threads of one name, such as a pool's, summed)."""
+    seconds = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        if tid == str(pid):
+            continue
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as comm:
+                name = comm.read().strip()
+            spent = cpu_seconds(f"/proc/{pid}/task/{tid}/stat")
+        except OSError:
+            continue  # the thread ended meanwhile
+        seconds[name] = seconds.get(name, 0.0) + spent
+    return seconds
+
+
 class MeterLog:
     """The frame meter's lines in the client's log, read as they come."""
 
@@ -164,9 +181,11 @@ class Bench:
         started = time.monotonic()
         process0 = cpu_seconds(f"/proc/{self.client.pid}/stat")
         main0 = cpu_seconds(f"/proc/{self.client.pid}/task/{self.client.pid}/stat")
+        threads0 = thread_seconds(self.client.pid)
         time.sleep(self.args.seconds)
         process1 = cpu_seconds(f"/proc/{self.client.pid}/stat")
         main1 = cpu_seconds(f"/proc/{self.client.pid}/task/{self.client.pid}/stat")
+        threads1 = thread_seconds(self.client.pid)
         wall = time.monotonic() - started
         # The line of the last second comes a moment after it.
         time.sleep(0.3)
@@ -176,6 +195,8 @@ class Bench:
             raise Failure(f"{case}: the client logged no frame meter line in {wall:.1f} s")
         frames = sum(f for f, _ in lines)
         paint_ms = sum(p for _, p in lines)
+        others = {name: spent - threads0.get(name, 0.0) for name, spent in threads1.items()}
+        busiest = max(others, key=others.get, default=None)
         row = {
             "case": case,
             "figures": figures,
@@ -186,6 +207,8 @@ class Bench:
             "fps": frames / len(lines),
             "main_ms_per_frame": 1000.0 * (main1 - main0) / frames if frames >= len(lines) else None,
             "paint_ms_per_frame": paint_ms / frames if frames >= len(lines) else None,
+            "busiest_other_thread": busiest,
+            "busiest_other_percent": 100.0 * others[busiest] / wall if busiest else 0.0,
         }
         self.rows.append(row)
         print(format_row(row), flush=True)
@@ -271,14 +294,23 @@ def number(value, digits=1):
     return "-" if value is None else f"{value:.{digits}f}"
 
 
-HEADER = f"{'case':<16}{'CPU %':>8}{'main %':>8}{'fps':>7}{'main ms/fr':>12}{'paint ms/fr':>13}  goal"
+HEADER = (
+    f"{'case':<16}{'CPU %':>8}{'main %':>8}{'fps':>7}{'main ms/fr':>12}{'paint ms/fr':>13}"
+    f"  {'busiest other thread':<24}goal"
+)
+
+
+def other_thread(row):
+    if not row["busiest_other_thread"] or row["busiest_other_percent"] < 0.5:
+        return "-"
+    return f"{row['busiest_other_thread'][:15]} {row['busiest_other_percent']:.1f} %"
 
 
 def format_row(row):
     return (
         f"{row['case']:<16}{number(row['cpu_percent']):>8}{number(row['main_percent']):>8}"
         f"{number(row['fps']):>7}{number(row['main_ms_per_frame'], 2):>12}"
-        f"{number(row['paint_ms_per_frame'], 2):>13}  {goal_verdict(row)}"
+        f"{number(row['paint_ms_per_frame'], 2):>13}  {other_thread(row):<24}{goal_verdict(row)}"
     )
 
 
