@@ -1,7 +1,5 @@
 #include "match/match_controller.h"
 
-#include "match/rejoin_keeper.h"
-
 #include "input/input_util.h"
 #include "match/match_result.h"
 #include "match/messages.h"
@@ -40,13 +38,16 @@ MatchController::MatchController(room::RoomHolder& holder, settings::SettingsMan
           [this](const QString& line) { _append_local_feed(line); }),
       _hazard(_room_settings.timing(), [this](const QString& category) { _play_cue(category); },
               {}),
-      _input(nullptr, nullptr, clock, _input_effects), _music(music) {}
-
-MatchController::~MatchController() {
-    // The room outlives the screen; its handlers point at this object. The
-    // music stops after it, as the members go.
-    _release_room();
+      _input(nullptr, nullptr, clock, _input_effects), _music(music),
+      _membership(holder, frame_loop) {
+    connect(&_membership, &RoomMembership::reconnecting_changed, this,
+            [this](std::optional<int> attempt) { _ui.set_reconnecting(attempt); });
+    connect(&_membership, &RoomMembership::latency_changed, this,
+            [this](std::optional<int> latency_ms) { _ui.set_latency_ms(latency_ms); });
+    connect(&_membership, &RoomMembership::ended, this, &MatchController::_on_membership_ended);
 }
+
+MatchController::~MatchController() = default;
 
 void MatchController::set_player_input(PlayerInput input) {
     _player_input = std::move(input);
@@ -69,78 +70,35 @@ void MatchController::start() {
     // actions themselves; here the controls start hidden.
     _update_on_screen_controls_visibility();
     connect(&_frame_loop, &platform::FrameLoop::frame, this, &MatchController::_process_frame);
-    if (_holder.has_room()) {
-        _client = _holder.client;
-        _room = _holder.room;
+    if (_membership.take_held_room()) {
         _ui.set_connect_btn_visible(false);
-        _apply_room_ready();
+        _bind_room();
     } else {
         _ui.set_connect_btn_text(QStringLiteral("进入大厅"));
     }
 }
 
-void MatchController::_apply_room_ready() {
+void MatchController::_bind_room() {
     using messages::Incoming;
-    _room->on_message(messages::type_name(Incoming::Assign),
-                      [this](const QVariant& p) { _on_assign(p); });
-    _room->on_message(messages::type_name(Incoming::Eliminated),
-                      [this](const QVariant& p) { _on_eliminated(p); });
-    _room->on_message(messages::type_name(Incoming::DefusePunishment),
-                      [this](const QVariant& p) { _on_defuse_punishment(p); });
-    _room->on_message(messages::type_name(Incoming::DefuseBlocked),
-                      [this](const QVariant& p) { _on_defuse_blocked(p); });
-
-    connect(_room.get(), &room::Room::error_raised, this, &MatchController::_on_room_error);
-    connect(_room.get(), &room::Room::left, this, &MatchController::_on_room_leave);
-    // The connection's health reaches the side panel as it changes.
-    connect(_room.get(), &room::Room::reconnecting, this,
-            [this](int attempt) { _ui.set_reconnecting(attempt); });
-    connect(_room.get(), &room::Room::reconnected, this,
-            [this] { _ui.set_reconnecting(std::nullopt); });
-    connect(_room.get(), &room::Room::latency_changed, this,
-            [this](int latency_ms) { _ui.set_latency_ms(latency_ms); });
-    // A room handed over mid-way shows what it already knows.
-    if (_room->is_reconnecting()) {
-        _ui.set_reconnecting(1);
-    }
-    if (const auto latency = _room->latency_ms()) {
-        _ui.set_latency_ms(latency);
-    }
-    if (_rejoin_ticket != nullptr) {
-        _rejoin_keeper = std::make_unique<RejoinKeeper>(_room, *_rejoin_ticket, _frame_loop);
-        // Back in the seat after a restart: the server named the figure only
-        // to the run that stopped, so the figure is the one its ticket kept.
-        if (_own.id().isEmpty()) {
-            _own.assign(_rejoin_keeper->earlier_entity_id());
-        }
-    }
-
+    room::Room& room = *_membership.room();
+    room.on_message(messages::type_name(Incoming::Assign),
+                    [this](const QVariant& p) { _on_assign(p); });
+    room.on_message(messages::type_name(Incoming::Eliminated),
+                    [this](const QVariant& p) { _on_eliminated(p); });
+    room.on_message(messages::type_name(Incoming::DefusePunishment),
+                    [this](const QVariant& p) { _on_defuse_punishment(p); });
+    room.on_message(messages::type_name(Incoming::DefuseBlocked),
+                    [this](const QVariant& p) { _on_defuse_blocked(p); });
     // From here on the result overlay's leave and rematch, the map's ready
     // button and the side panel's leave button act.
-    _room_bound = true;
-
-    _bind_room_state();
+    _membership.bind(NOTIFICATION_KEYS, _refreshes);
+    // Back in the seat after a restart: the server named the figure only to
+    // the run that stopped, so the figure is the one its ticket kept.
+    if (_own.id().isEmpty()) {
+        _own.assign(_membership.earlier_entity_id());
+    }
     _ui.set_connect_btn_disabled(true);
     _update_state_display();
-}
-
-void MatchController::_bind_room_state() {
-    for (const char* key : NOTIFICATION_KEYS) {
-        _room->on_field(QString::fromLatin1(key), [this](const room::FieldChange&) {
-            _refreshes.field_notified(_has_room() && _room->is_delivering_update());
-        });
-    }
-    connect(_room.get(), &room::Room::state_changed, this, [this] { _refreshes.update_applied(); });
-}
-
-void MatchController::_release_room() {
-    if (_room == nullptr) {
-        return;
-    }
-    _room->clear_handlers();
-    disconnect(_room.get(), nullptr, this, nullptr);
-    _released_room = std::move(_room);
-    _room.reset();
 }
 
 // Server messages ----------------------------------------------------------
@@ -152,9 +110,7 @@ void MatchController::_on_assign(const QVariant& payload) {
     }
     _own.assign(std::move(*entity_id));
     _roster.forget_known();
-    if (_rejoin_keeper != nullptr) {
-        _rejoin_keeper->set_own_entity_id(_own.id());
-    }
+    _membership.keep_own_entity_id(_own.id());
     if (_has_room()) {
         _send_nickname();
         _update_state_display();
@@ -167,9 +123,7 @@ void MatchController::_on_eliminated(const QVariant& payload) {
         return;
     }
     _own.eliminate();
-    if (_rejoin_keeper != nullptr) {
-        _rejoin_keeper->set_own_entity_id(_own.id());
-    }
+    _membership.keep_own_entity_id(_own.id());
     _append_local_feed(*message);
     if (_has_room()) {
         _update_state_display();
@@ -194,62 +148,22 @@ void MatchController::_on_defuse_blocked(const QVariant& payload) {
 
 // Room events --------------------------------------------------------------
 
-void MatchController::_on_room_leave() {
-    _feed.clear_all();
-    const std::optional<room::RoomError> reason =
-        _room != nullptr ? _room->leave_reason() : std::nullopt;
-    const bool to_room_browser = std::exchange(_intended_exit_to_lobby, false);
-    // The room browser lists rooms with the same client.
-    _let_go_of_room(/*keep_client=*/to_room_browser);
-    _hide_connection_health();
-    // Last: the screen change may replace this controller.
-    if (to_room_browser) {
-        emit exit_to_room_browser_requested();
+void MatchController::_on_membership_ended(RoomMembership::Ending ending, const QString& reason) {
+    using enum RoomMembership::Ending;
+    if (ending == Failed) {
+        _feed.clear_local();
     } else {
-        emit membership_lost(reason ? room::player_sentence(*reason)
-                                    : QStringLiteral("与服务器的连接已断开"));
-        emit exit_to_title_requested();
+        _feed.clear_all();
     }
-}
-
-void MatchController::_on_room_error(const room::RoomError& /*error*/) {
-    _go_back_to_title();
-}
-
-void MatchController::_end_for_too_many_figures(std::size_t figure_count) {
-    const room::RoomError reason =
-        room::make_error(room::ErrorCode::TooManyFigures,
-                         QStringLiteral("the state holds %1 figures, at most %2 are shown")
-                             .arg(figure_count)
-                             .arg(MAX_FIGURES));
-    room::log_error(reason);
-    // The server frees the seat at once; the room's own end is not waited for.
-    _room->leave();
-    _feed.clear_all();
-    _let_go_of_room(/*keep_client=*/false);
-    _hide_connection_health();
     // Last: the screen change may replace this controller.
-    emit membership_lost(room::player_sentence(reason));
-    emit exit_to_title_requested();
-}
-
-void MatchController::_go_back_to_title() {
-    _feed.clear_local();
-    _let_go_of_room(/*keep_client=*/false);
-    emit exit_to_title_requested();
-}
-
-void MatchController::_let_go_of_room(bool keep_client) {
-    _holder.clear_room();
-    if (!keep_client) {
-        _holder.client.reset();
+    if (ending == LeftOnPurpose) {
+        emit exit_to_room_browser_requested();
+        return;
     }
-    _release_room();
-}
-
-void MatchController::_hide_connection_health() {
-    _ui.set_reconnecting(std::nullopt);
-    _ui.set_latency_ms(std::nullopt);
+    if (ending == Lost) {
+        emit membership_lost(reason);
+    }
+    emit exit_to_title_requested();
 }
 
 // Player requests ----------------------------------------------------------
@@ -263,64 +177,40 @@ void MatchController::on_connect_pressed() {
 }
 
 bool MatchController::leaving_forfeits() const {
-    return _room_bound && _has_room() && _progress.in_play() && !_own.is_out();
+    return _membership.is_bound() && _has_room() && _progress.in_play() && !_own.is_out();
 }
 
 void MatchController::on_leave_room_pressed() {
-    if (_room_bound) {
-        _leave();
-    }
+    _membership.leave();
 }
 
 void MatchController::on_game_over_leave_pressed() {
-    if (_room_bound) {
-        _leave();
-    }
-}
-
-void MatchController::_leave() {
-    _intended_exit_to_lobby = true;
-    if (_has_room()) {
-        // The screen changes when the room's leave event comes.
-        _room->leave();
-        return;
-    }
-    _intended_exit_to_lobby = false;
-    _go_back_to_title();
+    _membership.leave();
 }
 
 void MatchController::on_game_over_rematch_pressed() {
-    if (_room_bound && _has_room()) {
-        messages::send(*_room, messages::rematch());
+    if (_membership.is_bound()) {
+        _membership.send(messages::rematch());
     }
 }
 
 void MatchController::on_ready_pressed() {
     if (_has_room()) {
-        _frame_loop.call_at_frame_end(this, [this] { _send_ready(); });
-    }
-}
-
-void MatchController::_send_ready() {
-    if (_has_room()) {
-        messages::send(*_room, messages::ready());
+        // Dropped if the room is gone by then.
+        _frame_loop.call_at_frame_end(this, [this] { _membership.send(messages::ready()); });
     }
 }
 
 void MatchController::on_capacity_changed(int value) {
-    if (_has_room()) {
-        messages::send(*_room, messages::set_capacity(value));
-    }
+    _membership.send(messages::set_capacity(value));
 }
 
 void MatchController::on_bot_count_changed(int value) {
-    if (_has_room()) {
-        messages::send(*_room, messages::set_bot_count(value));
-    }
+    _membership.send(messages::set_bot_count(value));
 }
 
 void MatchController::_send_nickname() {
-    messages::send(*_room, messages::set_nickname(_player_nickname()));
+    _membership.send(messages::set_nickname(_player_nickname()));
 }
 
 QString MatchController::_player_nickname() const {
@@ -334,7 +224,7 @@ void MatchController::_update_state_display() {
     if (!_has_room()) {
         return;
     }
-    const StateRecord* state = _room->state();
+    const StateRecord* state = _room()->state();
     if (state == nullptr) {
         return;
     }
@@ -373,12 +263,12 @@ void MatchController::_update_state_display() {
 }
 
 void MatchController::_show_late_feed_lines() {
-    if (!_has_room() || _room->state() == nullptr || !_feed.has_waiting_local_lines()) {
+    if (!_has_room() || _room()->state() == nullptr || !_feed.has_waiting_local_lines()) {
         return;
     }
     // The same merge as the refresh's feed step: the server's lines are
     // unchanged since, so only the waiting lines are added.
-    _show_feed(*_room->state());
+    _show_feed(*_room()->state());
 }
 
 void MatchController::_show_feed(const StateRecord& state) {
@@ -401,7 +291,7 @@ void MatchController::_refresh_lobby(const StateRecord& state, int bot_count) {
     _bombs.forget_exposure();
     _music.on_lobby();
 
-    const LobbySeats::View lobby = _lobby_seats.refresh(state, bot_count, _room->session_id());
+    const LobbySeats::View lobby = _lobby_seats.refresh(state, bot_count, _room()->session_id());
     _map.set_lobby_ready_overlay(lobby.ready_overlay);
 
     if (!_nickname_sent_in_lobby) {
@@ -471,7 +361,11 @@ void MatchController::_refresh_playing(const StateRecord& state) {
     }
 
     if (too_many_figures) {
-        _end_for_too_many_figures(entities->size());
+        _membership.abandon(
+            room::make_error(room::ErrorCode::TooManyFigures,
+                             QStringLiteral("the state holds %1 figures, at most %2 are shown")
+                                 .arg(entities->size())
+                                 .arg(MAX_FIGURES)));
         return;
     }
     _transitions.notice(_roster.present(), _own.id());
@@ -522,9 +416,7 @@ void MatchController::_update_on_screen_controls_visibility() {
 }
 
 void MatchController::InputEffects::send(const OutgoingMessage& message) {
-    if (_controller._has_room()) {
-        messages::send(*_controller._room, message);
-    }
+    _controller._membership.send(message);
 }
 
 void MatchController::InputEffects::play_cue(const QString& category) {

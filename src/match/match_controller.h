@@ -15,6 +15,7 @@
 #include "match/match_timing.h"
 #include "match/own_figure.h"
 #include "match/refresh_scheduler.h"
+#include "match/room_membership.h"
 #include "match/room_settings.h"
 #include "match/state_enums.h"
 #include "match/target_selection.h"
@@ -62,16 +63,15 @@ class MusicPlayer;
 
 namespace match {
 
-class RejoinKeeper;
-
 class OnScreenControlsView;
 
-// The root of the match screen. It takes the joined room from the session
-// holder, listens to the room's messages, events and state updates, and at
-// each update runs the full refresh: it asks its parts (room settings, lobby
-// seats, figure roster, target selection, bomb and hazard status, event feed,
-// result, music) for their slices of the screen and hands them to the map
-// panel and the side panel, every view call made here in the refresh's
+// The root of the match screen. Its room membership takes the joined room
+// from the session holder, follows the connection and says how the
+// membership ended; the controller listens to the room's messages, and at
+// each state update runs the full refresh: it asks its parts (room settings,
+// lobby seats, figure roster, target selection, bomb and hazard status, event
+// feed, result, music) for their slices of the screen and hands them to the
+// map panel and the side panel, every view call made here in the refresh's
 // order. It turns the panels' events into messages to the server or into
 // screen changes. Sound cues leave it as cue_raised events, which the program
 // hands to the sound effects.
@@ -143,7 +143,9 @@ public:
     void set_refresh_policy(RefreshScheduler::Policy policy) { _refreshes.set_policy(policy); }
     // Where the joined room is kept for a rejoin after the program stopped
     // unasked (see RejoinKeeper); none keeps nothing. Set before start().
-    void set_rejoin_ticket(const settings::RejoinTicket* ticket) { _rejoin_ticket = ticket; }
+    void set_rejoin_ticket(const settings::RejoinTicket* ticket) {
+        _membership.set_rejoin_ticket(ticket);
+    }
 
     // Runs the creation steps of the match screen: binds the held room and
     // runs the first refresh, or offers the connect button when no room is
@@ -209,28 +211,18 @@ private:
         MatchController& _controller;
     };
 
-    [[nodiscard]] bool _has_room() const { return _room != nullptr; }
-    void _apply_room_ready();
-    void _bind_room_state();
-    void _release_room();
+    // The joined room while the membership lasts; null before and after.
+    [[nodiscard]] room::Room* _room() const { return _membership.room(); }
+    [[nodiscard]] bool _has_room() const { return _room() != nullptr; }
+    // Registers the handlers of the server's messages and binds the room.
+    void _bind_room();
 
     void _on_assign(const QVariant& payload);
     void _on_eliminated(const QVariant& payload);
     void _on_defuse_punishment(const QVariant& payload);
     void _on_defuse_blocked(const QVariant& payload);
-    void _on_room_leave();
-    void _on_room_error(const room::RoomError& error);
-    void _go_back_to_title();
-    // Takes the room out of the holder (and the room client unless it is
-    // kept for the room browser) and lets go of it.
-    void _let_go_of_room(bool keep_client);
-    // No connection: the side panel shows neither latency nor reconnecting.
-    void _hide_connection_health();
-    // The state holds more figures than MAX_FIGURES: leave the room and show
-    // the title with the reason.
-    void _end_for_too_many_figures(std::size_t figure_count);
-    void _leave();
-    void _send_ready();
+    // The room is let go: the screen goes where the way it ended says.
+    void _on_membership_ended(RoomMembership::Ending ending, const QString& reason);
     void _send_nickname();
     [[nodiscard]] QString _player_nickname() const;
 
@@ -267,8 +259,6 @@ private:
     GameMapView& _map;
     GameUiView& _ui;
     PlayerInput _player_input;
-    const settings::RejoinTicket* _rejoin_ticket = nullptr;
-    std::unique_ptr<RejoinKeeper> _rejoin_keeper;
     RoomSettings _room_settings;
     EventFeed _feed;
     TargetSelection _targets;
@@ -280,13 +270,6 @@ private:
     LobbySeats _lobby_seats;
     FigureRoster _roster;
     FigureTransitions _transitions{[this](const QString& category) { _play_cue(category); }};
-
-    std::shared_ptr<room::RoomClient> _client;
-    std::shared_ptr<room::Room> _room;
-    // A room let go of while one of its own signals runs; kept alive until
-    // the controller goes.
-    std::shared_ptr<room::Room> _released_room;
-    bool _room_bound = false;
     // Runs the full refresh once per state update of the room.
     RefreshScheduler _refreshes{[this] { _update_state_display(); },
                                 [this] { _show_late_feed_lines(); }};
@@ -295,8 +278,10 @@ private:
     OwnFigure _own;
     MatchProgress _progress;
     bool _nickname_sent_in_lobby = false;
-    bool _intended_exit_to_lobby = false;
     DefusePenalty _defuse_penalty;
+    // Last, so that it goes first: the room's handlers point at the parts
+    // above, and the music stops after the room is let go.
+    RoomMembership _membership;
 };
 
 } // namespace match
