@@ -6,11 +6,9 @@
 #include "map/aspect_ratio_box.h"
 #include "map/bomb_countdown_ring.h"
 #include "map/call_layer.h"
-#include "map/characters/character_figure.h"
 #include "map/defuse_overlay.h"
 #include "map/disaster_banner.h"
 #include "map/disaster_overlay.h"
-#include "map/entity_node.h"
 #include "map/group_node.h"
 #include "map/map_canvas.h"
 #include "map/world_scale.h"
@@ -24,8 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace map {
 
@@ -47,7 +43,7 @@ constexpr int ROW_MARGIN = 6;
 GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
                  platform::RandomSource& random, QWidget* parent, ActionKeyName key_name)
     : QWidget(parent), _ui(std::make_unique<Ui::GameMap>()), _frame_loop(frame_loop),
-      _frames(frame_loop), _clock(clock), _random(random) {
+      _frames(frame_loop), _clock(clock) {
     _ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     const QString sheet = look::style_sheet_resource(QStringLiteral(":/map/game_map.qss"));
@@ -125,20 +121,16 @@ GameMap::GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
     defuse.raise();
     _prompt_layer->raise();
 
+    _markers = std::make_unique<MarkerLayer>(*_ui->MapCanvas, *_entity_layer, *_call_layer, random,
+                                             _palette);
+
     connect(&frame_loop, &platform::FrameLoop::frame, this, &GameMap::step_frame);
     connect(&frame_loop, &platform::FrameLoop::fixed_update, this, &GameMap::_fixed_update);
 }
 
 GameMap::~GameMap() {
     // Markers go before the scene; the proxy's widget goes with the proxy.
-    for (auto& record : _markers) {
-        delete record.node;
-    }
-    _markers.clear();
-    for (EntityNode* node : _departing) {
-        delete node;
-    }
-    _departing.clear();
+    _markers.reset();
 }
 
 MapCanvas& GameMap::canvas() {
@@ -267,26 +259,21 @@ void GameMap::set_lobby_ready_overlay(const match::ReadyOverlayView& overlay) {
 }
 
 void GameMap::set_death_anim_enabled(bool on) {
-    _fly_out_enabled = on;
+    _markers->set_fly_out_enabled(on);
 }
 
 void GameMap::set_bomb_ring_timing(const match::BombRingTiming& timing) {
-    _ring_timing =
-        BombCountdownRing::Timing::clamped(timing.total_ms, timing.arm_ms, timing.expose_ms);
+    _markers->set_ring_timing(
+        BombCountdownRing::Timing::clamped(timing.total_ms, timing.arm_ms, timing.expose_ms));
 }
 
 void GameMap::set_self_foot_note(const QString& text, const match::Rgba& colour) {
     _changed();
-    const auto found = _markers.constFind(_own_entity_id);
-    if (_own_entity_id.isEmpty() || found == _markers.constEnd() || found->node == nullptr) {
-        return;
-    }
-    found->node->set_foot_note(text, to_colour(colour), 2.0, 0.1);
+    _markers->set_foot_note(_own_entity_id, text, to_colour(colour));
 }
 
 const GameMap::MarkerRecord* GameMap::marker(const QString& entity_id) const {
-    const auto found = _markers.constFind(entity_id);
-    return found == _markers.constEnd() ? nullptr : &*found;
+    return _markers->marker(entity_id);
 }
 
 void GameMap::set_entities(const match::FigureRecords& figures, const QString& own_entity_id) {
@@ -296,174 +283,19 @@ void GameMap::set_entities(const match::FigureRecords& figures, const QString& o
     _sync_markers();
 }
 
-bool GameMap::_in_a_shelter(double x, double y) const {
-    for (const match::ShelterRecord& shelter : _shelters) {
-        const double dx = x - shelter.x;
-        const double dy = y - shelter.y;
-        if (dx * dx + dy * dy <= shelter.radius * shelter.radius) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void GameMap::_release(EntityNode* node) {
-    delete node;
-}
-
-void GameMap::_hold_for_sync() {
-    MapCanvas& canvas = *_ui->MapCanvas;
-    if (!canvas.scene_updates_held()) {
-        canvas.hold_scene_updates();
-    }
-}
-
-void GameMap::_mark_dirty(const EntityNode& node) {
-    if (_ui->MapCanvas->scene_updates_held() && node.isVisible()) {
-        _held_dirty |= node.mapRectToScene(node.boundingRect() | node.childrenBoundingRect());
-    }
-}
-
-void GameMap::_release_held_updates() {
-    // What changed while held and is drawn by the scene beyond the markers:
-    // the result table (its buttons light up under the pointer).
-    const bool full = _held_full || _game_over_item->isVisible();
-    _ui->MapCanvas->release_scene_updates(_held_dirty, full);
-    _held_dirty = QRectF();
-    _held_full = false;
-}
-
 void GameMap::_sync_markers() {
-    _hold_for_sync();
-    const WorldPlacement placement = world_placement();
-    const double suspicion_px = _suspicion_radius * placement.scale;
-    const double bomb_px = _bomb_place_range * placement.scale;
-    const bool warning = _disaster_phase == match::HazardPhase::Warning;
-    const QSizeF area = map_area_size();
-
-    for (MarkerRecord& record : _markers) {
-        record.present = false;
-    }
-
-    for (const match::FigureEntry& entry : _figures) {
-        const match::FigureDisplayRecord& e = entry.record;
-        const QPointF target = placement.to_area(QPointF(e.x, e.y));
-        const bool is_me = entry.entity_id == _own_entity_id;
-        const bool circles = DRAW_RADIUS_CIRCLES == DebugRadiusCircles::ALL ||
-                             (DRAW_RADIUS_CIRCLES == DebugRadiusCircles::PLAYER && is_me);
-        const bool running = warning && !_in_a_shelter(e.x, e.y);
-
-        auto found = _markers.find(entry.entity_id);
-        // A figure that comes back while its old marker still flies out gets
-        // a new marker at once; the old one finishes its flight on its own.
-        if (found != _markers.end() && found->node->is_dead()) {
-            _departing.push_back(found->node);
-            _markers.erase(found);
-            found = _markers.end();
-        }
-        if (found == _markers.end()) {
-            auto* node = new EntityNode(_random, _ring_timing, _entity_layer);
-            node->set_call_layer(_call_layer);
-            node->set_map_size(area);
-            node->set_palette(&_palette);
-            node->set_display_position(target);
-            node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, false,
-                              QPointF(), running);
-            _mark_dirty(*node);
-            _markers.insert(entry.entity_id,
-                            MarkerRecord{node, target, e.x, e.y, true,
-                                         MarkerInputs{e, is_me, suspicion_px, bomb_px, circles,
-                                                      false, QPointF(), running, area}});
-            continue;
-        }
-        MarkerRecord& record = *found;
-        const double dx = e.x - record.prev_ex;
-        const double dy = e.y - record.prev_ey;
-        const bool moving = dx != 0.0 || dy != 0.0;
-        QPointF direction;
-        if (moving) {
-            direction = QPointF(dx, dy) / std::hypot(dx, dy);
-        }
-        MarkerInputs inputs{e,      is_me,     suspicion_px, bomb_px, circles,
-                            moving, direction, running,      area};
-        const bool changed = inputs != record.inputs;
-        if (changed) {
-            _mark_dirty(*record.node);
-            record.inputs = std::move(inputs);
-        }
-        record.node->set_map_size(area);
-        record.node->update_data(e, is_me, suspicion_px, bomb_px, entry.entity_id, circles, moving,
-                                 direction, running);
-        if (changed) {
-            _mark_dirty(*record.node);
-        }
-        record.prev_ex = e.x;
-        record.prev_ey = e.y;
-        record.present = true;
-    }
-
-    for (auto it = _markers.begin(); it != _markers.end();) {
-        if (it->present) {
-            ++it;
-        } else if (_fly_out_enabled) {
-            // Repeats at later syncs without further effect.
-            _mark_dirty(*it->node);
-            it->node->start_death_fly_out();
-            ++it;
-        } else {
-            _mark_dirty(*it->node);
-            _release(it->node);
-            it = _markers.erase(it);
-        }
-    }
-    if (!_fly_out_enabled) {
-        for (EntityNode* node : _departing) {
-            _mark_dirty(*node);
-            _release(node);
-        }
-        _departing.clear();
-    }
+    _markers->sync(_figures, _own_entity_id,
+                   MarkerLayer::Surroundings{
+                       world_placement(), map_area_size(), _suspicion_radius, _bomb_place_range,
+                       _disaster_phase == match::HazardPhase::Warning, _shelters});
 }
 
 void GameMap::step_frame(double delta_sec) {
-    // From here on the scene's changes repaint themselves, the sync's with them.
-    _release_held_updates();
-    const WorldPlacement placement = world_placement();
-    const QSizeF area = map_area_size();
-    bool moving = !_departing.empty();
-    for (auto it = _markers.begin(); it != _markers.end();) {
-        MarkerRecord& record = *it;
-        if (!record.present) {
-            // Flying out: only the fly-out moves it.
-            if (record.node->step_fly_out(delta_sec, area)) {
-                _release(record.node);
-                it = _markers.erase(it);
-                continue;
-            }
-            moving = true;
-            ++it;
-            continue;
-        }
-        const QPointF target = placement.to_area(QPointF(record.prev_ex, record.prev_ey));
-        const QPointF gap = target - record.pos;
-        if (std::abs(gap.x()) < SETTLED_PX && std::abs(gap.y()) < SETTLED_PX) {
-            record.pos = target;
-        } else {
-            record.pos += gap * LERP_WEIGHT;
-            moving = true;
-        }
-        // An unchanged place asks for no repaint.
-        record.node->set_display_position(record.pos);
-        ++it;
-    }
-    for (std::size_t i = 0; i < _departing.size();) {
-        if (_departing[i]->step_fly_out(delta_sec, area)) {
-            _release(_departing[i]);
-            _departing.erase(_departing.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    // The syncs since the last frame repaint now, the whole area while the
+    // result table shows (its buttons light up under the pointer); from here
+    // on the scene's changes repaint themselves.
+    _markers->release_held_updates(_game_over_item->isVisible());
+    const bool moving = _markers->step_frame(delta_sec, world_placement(), map_area_size());
 
     const std::int64_t now_ms = _clock.monotonic_ms();
     defuse_overlay().step_frame();
@@ -476,9 +308,7 @@ void GameMap::step_frame(double delta_sec) {
 }
 
 void GameMap::_fixed_update(double step_sec) {
-    for (MarkerRecord& record : _markers) {
-        record.node->figure().fixed_update(step_sec);
-    }
+    _markers->fixed_update(step_sec);
 }
 
 void GameMap::_apply_panel_style(PanelStyle style) {
@@ -551,9 +381,7 @@ void GameMap::set_game_over(const match::GameOverView& game_over) {
     // A call still showing at the end would lie over the table.
     _call_layer->setVisible(!game_over.show);
     // Behind the table, the figures that are out of the match say so.
-    for (auto it = _markers.cbegin(); it != _markers.cend(); ++it) {
-        it->node->set_out(game_over.show && game_over.out_entity_ids.contains(it.key()));
-    }
+    _markers->set_out(game_over.show, game_over.out_entity_ids);
     if (!game_over.show) {
         return;
     }
@@ -584,8 +412,7 @@ void GameMap::set_colour_vision(look::ColourVision vision) {
     _palette = look::MapPalette::of(vision);
     // The markers take the colours at the next sync, whose inputs may be
     // the same as before.
-    _hold_for_sync();
-    _held_full = true;
+    _markers->repaint_all_with_next_frame();
     _changed();
 }
 

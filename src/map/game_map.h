@@ -4,14 +4,12 @@
 
 #include "look/colour_vision.h"
 #include "map/action_key_name.h"
-#include "map/bomb_countdown_ring.h"
+#include "map/marker_layer.h"
 #include "map/world_scale.h"
 #include "match/game_map_view.h"
 #include "platform/frame_demand.h"
 
-#include <QHash>
 #include <QPointF>
-#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -43,13 +41,10 @@ class EntityNode;
 class GroupNode;
 class MapCanvas;
 
-// Which figures show the two reach circles.
-enum class DebugRadiusCircles { NONE, ALL, PLAYER };
-
-// The map panel of the match screen: the world with one marker per figure at
-// its scaled and smoothed place, the result and ready overlays, the defuse
-// overlay, the hazard overlay over the whole panel and the top banner. It
-// holds no game rules; everything it shows comes from the controller's calls.
+// The map panel of the match screen: the world with its markers (MarkerLayer),
+// the result and ready overlays, the defuse overlay, the hazard overlay over
+// the whole panel and the top banner. It holds no game rules; everything it
+// shows comes from the controller's calls.
 class GameMap final : public QWidget, public match::GameMapView {
     Q_OBJECT
 public:
@@ -61,45 +56,14 @@ public:
     // marker from the next update on.
     void set_colour_vision(look::ColourVision vision);
 
-    static constexpr double LERP_WEIGHT = 0.25;
-    // A marker this close to its target (in pixels, along each axis) stands
-    // on it: the smoothing would only move it by invisible fractions.
-    static constexpr double SETTLED_PX = 1.0 / 1024.0;
-    static constexpr DebugRadiusCircles DRAW_RADIUS_CIRCLES = DebugRadiusCircles::PLAYER;
     static QColor own_row_won() { return look::result::OWN_ROW_WON; }
     static QColor own_row_lost() { return look::result::OWN_ROW_LOST; }
     static QColor other_row() { return look::result::OTHER_ROW; }
 
     enum class PanelStyle { Win, Lose };
 
-    // Everything a sync hands a marker; an unchanged set changes nothing on
-    // screen.
-    struct MarkerInputs {
-        match::FigureDisplayRecord record;
-        bool is_me = false;
-        double suspicion_px = 0.0;
-        double bomb_px = 0.0;
-        bool circles = false;
-        bool moving = false;
-        QPointF direction;
-        bool running = false;
-        QSizeF area;
-
-        friend bool operator==(const MarkerInputs&, const MarkerInputs&) = default;
-    };
-
-    // One marker per figure that exists or is flying out.
-    struct MarkerRecord {
-        EntityNode* node = nullptr;
-        // Displayed place in map-area pixels.
-        QPointF pos;
-        // The figure's world place at the previous sync.
-        double prev_ex = 0.0;
-        double prev_ey = 0.0;
-        // Whether the last sync held a record for the figure.
-        bool present = true;
-        MarkerInputs inputs;
-    };
+    using MarkerInputs = MarkerLayer::MarkerInputs;
+    using MarkerRecord = MarkerLayer::MarkerRecord;
 
     GameMap(platform::FrameLoop& frame_loop, const platform::Clock& clock,
             platform::RandomSource& random, QWidget* parent = nullptr,
@@ -130,9 +94,11 @@ public:
     [[nodiscard]] const MarkerRecord* marker(const QString& entity_id) const;
     // The figures of the last sync, as the controller handed them.
     [[nodiscard]] const match::FigureRecords& figures() const { return _figures; }
-    [[nodiscard]] qsizetype marker_count() const { return _markers.size(); }
+    [[nodiscard]] qsizetype marker_count() const { return _markers->marker_count(); }
     // Markers of figures that came back while their old marker still flew.
-    [[nodiscard]] const std::vector<EntityNode*>& departing_markers() const { return _departing; }
+    [[nodiscard]] const std::vector<EntityNode*>& departing_markers() const {
+        return _markers->departing_markers();
+    }
     [[nodiscard]] QGraphicsScene& scene() { return *_scene; }
     [[nodiscard]] MapCanvas& canvas();
     [[nodiscard]] DisasterBanner& banner();
@@ -170,13 +136,6 @@ private:
     // Shows the world's floor where the world lies, with bars beside it.
     void _show_world_rect();
     void _sync_markers();
-    [[nodiscard]] bool _in_a_shelter(double x, double y) const;
-    void _release(EntityNode* node);
-    // What a sync changed, repainted with the next frame's changes (see
-    // MapCanvas::hold_scene_updates).
-    void _hold_for_sync();
-    void _mark_dirty(const EntityNode& node);
-    void _release_held_updates();
     void _apply_panel_style(PanelStyle style);
     // The header row has no colour of its own.
     void _add_result_row(const QStringList& texts, const QColor* colour, bool is_own);
@@ -191,7 +150,6 @@ private:
     platform::FrameLoop& _frame_loop;
     platform::FrameDemand _frames;
     const platform::Clock& _clock;
-    platform::RandomSource& _random;
     QGraphicsScene* _scene = nullptr;
     GroupNode* _entity_layer = nullptr;
     QGraphicsProxyWidget* _game_over_item = nullptr;
@@ -208,19 +166,12 @@ private:
     WorldPlacement _last_valid_placement;
     match::HazardPhase _disaster_phase = match::HazardPhase::Calm;
     QList<match::ShelterRecord> _shelters;
-    bool _fly_out_enabled = false;
-    // What every bomb ring made from now on takes; rings already made keep
-    // theirs.
-    BombCountdownRing::Timing _ring_timing;
     match::FigureRecords _figures;
     QString _own_entity_id;
-    QHash<QString, MarkerRecord> _markers;
-    std::vector<EntityNode*> _departing;
-    // The scene area a held sync changed, and whether it must all repaint.
-    QRectF _held_dirty;
-    bool _held_full = false;
     PanelStyle _panel_style = PanelStyle::Lose;
     look::MapPalette _palette = look::MapPalette::of(look::ColourVision::standard);
+    // Made once the scene and the call layer exist; reads _palette.
+    std::unique_ptr<MarkerLayer> _markers;
 };
 
 } // namespace map
