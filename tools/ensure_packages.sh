@@ -83,6 +83,6 @@ fi
 node_major=$(node --version 2>/dev/null | sed -n 's/^v\([0-9][0-9]*\)\..*/\1/p')
 if [ -z "$node_major" ] || [ "$node_major" -lt 20 ]; then
     echo "Installing Node.js 20 with npm (found: $(node --version 2>/dev/null || echo none))"
-    $SUDO npm install --global --no-audit --no-fund --loglevel=error node@20 >/dev/null
+    $SUDO npm install --global --no-audit --no-fund --no-update-notifier --loglevel=error node@20 >/dev/null
     hash -r
 fi

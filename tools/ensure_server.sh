@@ -2,6 +2,8 @@
 # Installs the development server's npm packages from the lock file and
 # compiles it, each only when something changed.
 set -euo pipefail
+# npx and npm would otherwise print a notice of newer npm versions.
+export NPM_CONFIG_UPDATE_NOTIFIER=false
 cd "$(dirname "$0")/../server"
 [ -f package.json ] || exit 0
 stamp=node_modules/.installed-lock
