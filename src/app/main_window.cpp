@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/leave_confirmation.h"
 #include "app/match_screen.h"
 #include "match/match_controller.h"
 #include "settings/settings_manager.h"

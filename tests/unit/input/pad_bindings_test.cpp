@@ -4,6 +4,8 @@
 #include "input/pad_action_feeder.h"
 #include "input/pad_bindings.h"
 
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <set>

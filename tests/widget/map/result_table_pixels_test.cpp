@@ -4,6 +4,7 @@
 #include "map/game_map.h"
 #include "map/label_panel.h"
 #include "map/map_canvas.h"
+#include "map/stage_light.h"
 #include "platform/clock.h"
 #include "platform/frame_loop.h"
 #include "platform/random_source.h"

@@ -15,6 +15,9 @@ namespace {
 
 using panel::ListRow;
 using panel::RowLook;
+using panel_testing::figure;
+using panel_testing::seat_list;
+using panel_testing::SeatSpec;
 
 // The panel's own dark background under the row.
 const QColor PANEL = QColor::fromRgbF(0.09, 0.09, 0.11, 1.0);

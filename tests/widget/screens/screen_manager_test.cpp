@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "fake_room.h"
+#include "recording_log.h"
 #include "screens/about_screen.h"
 #include "screens/connecting_screen.h"
 #include "screens/guide_screen.h"
@@ -334,5 +335,4 @@ TEST_F(ScreenManagerTest, TheFirstControlTakesTheFocusAndEnterPressesTheDefault)
 
 } // namespace
 
-#include "recording_log.h"
 #include "screen_manager_test.moc"
