@@ -1,3 +1,5 @@
+#include "map_fixture.h"
+
 #include "map/bomb_countdown_ring.h"
 #include "map/characters/character_figure.h"
 #include "map/defuse_overlay.h"
@@ -27,32 +29,18 @@ namespace {
 
 using map::EntityNode;
 using map::GameMap;
+using map_testing::figure;
 using match::BannerPhase;
-using match::FigureDisplayRecord;
 using match::FigureEntry;
 using match::FigureRecords;
 using match::HazardPhase;
 
 constexpr double ONE_FRAME = 1.0 / 60.0;
 
-FigureEntry figure(const QString& id, double x, double y, int dir = 0) {
-    return {id, FigureDisplayRecord{.publicNumber = id.mid(1), .x = x, .y = y, .dir = dir}};
-}
-
 // A map panel whose map area is exactly 1280 x 720: twice the 640 x 360 world.
 class GameMapTest : public testing::Test {
 protected:
-    GameMapTest() {
-        map.resize(1296, 826);
-        map.show();
-        map.canvas().setFixedSize(1280, 720);
-        QCoreApplication::sendPostedEvents();
-        map.set_world_config({.world_w = 640,
-                              .world_h = 360,
-                              .suspicion_radius = 52,
-                              .bomb_place_range = 48,
-                              .bomb_place_tolerance = 13});
-    }
+    GameMapTest() { map_testing::show_at_twice_the_world(map); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {

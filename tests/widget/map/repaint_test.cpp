@@ -3,6 +3,7 @@
 // for a repaint, and whatever was repainted piece by piece looks exactly as
 // a fresh render of the whole panel.
 
+#include "map_fixture.h"
 #include "rendered_pixels.h"
 
 #include "map/call_layer.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using map::GameMap;
+using map_testing::figure;
 using match::BannerPhase;
 using match::HazardPhase;
 
@@ -48,26 +50,13 @@ public:
     QRegion painted;
 };
 
-match::FigureEntry figure(const char* id, double x, double y) {
-    return {QString::fromLatin1(id),
-            {.publicNumber = QString::fromLatin1(id).mid(1), .x = x, .y = y}};
-}
-
 const QList<match::ShelterRecord> SHELTERS = {{.x = 320, .y = 200, .radius = 60},
                                               {.x = 120, .y = 120, .radius = 40}};
 
 class MapRepaint : public testing::Test {
 protected:
     MapRepaint() {
-        map.resize(1296, 826);
-        map.show();
-        map.canvas().setFixedSize(1280, 720);
-        QCoreApplication::sendPostedEvents();
-        map.set_world_config({.world_w = 640,
-                              .world_h = 360,
-                              .suspicion_radius = 52,
-                              .bomb_place_range = 48,
-                              .bomb_place_tolerance = 13});
+        map_testing::show_at_twice_the_world(map);
         clock.set_ms(1000);
     }
 
