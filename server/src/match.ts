@@ -81,6 +81,22 @@ export function clearMatchSituation(state: GameState): void {
   state.disasterRemainingSec = 0;
 }
 
+/** A figure's state at the start: a random place inside the margins, nothing said. */
+function entityAtRandomPlace(id: string, publicNumber: string, facing: number, random: Random): GameStateEntity {
+  const entity = new GameStateEntity();
+  entity.id = id;
+  entity.publicNumber = publicNumber;
+  entity.x = random.real(WORLD_MARGIN, WORLD_W - WORLD_MARGIN);
+  entity.y = random.real(WORLD_MARGIN, WORLD_H - WORLD_MARGIN);
+  entity.dir = facing;
+  entity.oathDone = false;
+  entity.stunRemainingSec = 0;
+  entity.headText = "";
+  entity.headTextRemainingSec = 0;
+  entity.headTextKind = "";
+  return entity;
+}
+
 export class Match {
   readonly figures = new Map<string, Figure>();
   /** Seconds of play since the start countdown ended. */
@@ -131,18 +147,7 @@ export class Match {
         robot: player ? undefined : { untilNextChoice: 0, swearAt: 0 },
       };
       this.figures.set(id, figure);
-      const entity = new GameStateEntity();
-      entity.id = id;
-      entity.publicNumber = figure.number;
-      entity.x = random.real(WORLD_MARGIN, WORLD_W - WORLD_MARGIN);
-      entity.y = random.real(WORLD_MARGIN, WORLD_H - WORLD_MARGIN);
-      entity.dir = facing;
-      entity.oathDone = false;
-      entity.stunRemainingSec = 0;
-      entity.headText = "";
-      entity.headTextRemainingSec = 0;
-      entity.headTextKind = "";
-      entities.set(id, entity);
+      entities.set(id, entityAtRandomPlace(id, figure.number, facing, random));
     }
     state.entities = entities;
     for (const figure of this.figures.values()) {
@@ -170,18 +175,7 @@ export class Match {
         id, number: String(number), human: false, nickname: "", dir: facing, alive: true, left: false,
         defusePenaltySec: 0, robot: { untilNextChoice: 0, swearAt: 0, ignoresShelters: ignoreShelters },
       });
-      const entity = new GameStateEntity();
-      entity.id = id;
-      entity.publicNumber = String(number);
-      entity.x = random.real(WORLD_MARGIN, WORLD_W - WORLD_MARGIN);
-      entity.y = random.real(WORLD_MARGIN, WORLD_H - WORLD_MARGIN);
-      entity.dir = facing;
-      entity.oathDone = false;
-      entity.stunRemainingSec = 0;
-      entity.headText = "";
-      entity.headTextRemainingSec = 0;
-      entity.headTextKind = "";
-      entities.set(id, entity);
+      entities.set(id, entityAtRandomPlace(id, String(number), facing, random));
       ids.push(id);
     }
     return ids;
