@@ -33,7 +33,16 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "two_players"))
 
-from desk import BUTTON, LABEL, DevServer, Failure, Player, end_process, wait_until  # noqa: E402
+from desk import (  # noqa: E402
+    BUTTON,
+    LABEL,
+    DevServer,
+    Failure,
+    Player,
+    client_environment,
+    end_process,
+    wait_until,
+)
 
 ENTER_LOBBY = "进入大厅"
 NICKNAME_WINDOW = "设置昵称"
@@ -140,22 +149,8 @@ class Bench:
         self.rows = []
         os.makedirs(args.pictures, exist_ok=True)
         home = os.path.join(args.work, "home")
-        for sub in ("data", "config", "cache", "runtime"):
-            os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
-        env = dict(os.environ)
-        env.update(
-            {
-                "HOME": home,
-                "XDG_DATA_HOME": os.path.join(home, "data"),
-                "XDG_CONFIG_HOME": os.path.join(home, "config"),
-                "XDG_CACHE_HOME": os.path.join(home, "cache"),
-                "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                "QT_QPA_PLATFORM": "xcb",
-                "SDL_AUDIODRIVER": "dummy",
-                "CLIENT_FRAME_METER": "1",
-            }
-        )
+        env = client_environment(home)
+        env["CLIENT_FRAME_METER"] = "1"
         self.log_path = os.path.join(args.work, "client.log")
         self._log = open(self.log_path, "w")
         self.client = subprocess.Popen([args.client], env=env, stdout=self._log, stderr=subprocess.STDOUT)

@@ -118,6 +118,27 @@ def _matches(name, wanted):
     return (name or "") == wanted
 
 
+def client_environment(home):
+    """The environment of a client whose whole account lives under home (made
+    here), on the X display, readable through the accessibility tree, silent."""
+    for sub in ("data", "config", "cache", "runtime"):
+        os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+    env = dict(os.environ)
+    env.update(
+        {
+            "HOME": home,
+            "XDG_DATA_HOME": os.path.join(home, "data"),
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_CACHE_HOME": os.path.join(home, "cache"),
+            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "SDL_AUDIODRIVER": "dummy",
+        }
+    )
+    return env
+
+
 class Player:
     """One client process with its own place on the screen. `home` is the
     user's home folder, which holds the client's data folder: players given
@@ -131,22 +152,8 @@ class Player:
         self.geometry = geometry  # (x, y, width, height)
         self.pictures = pictures
         home = home or os.path.join(work, label)
-        for sub in ("data", "config", "cache", "runtime"):
-            os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
         self.data_dir = os.path.join(home, "data")
-        env = dict(os.environ)
-        env.update(
-            {
-                "HOME": home,
-                "XDG_DATA_HOME": os.path.join(home, "data"),
-                "XDG_CONFIG_HOME": os.path.join(home, "config"),
-                "XDG_CACHE_HOME": os.path.join(home, "cache"),
-                "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                "QT_QPA_PLATFORM": "xcb",
-                "SDL_AUDIODRIVER": "dummy",
-            }
-        )
+        env = client_environment(home)
         env.update(environment or {})
         self.env = env
         self.runs = 0
